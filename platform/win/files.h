@@ -1,0 +1,42 @@
+// Win32 file calls, through the path mapping of path.h, with Win32 meaning:
+// TRUE/FALSE (or the documented value) and GetLastError on failure.
+//
+// Attributes: folders are FILE_ATTRIBUTE_DIRECTORY, files ARCHIVE; READONLY is
+// the owner's write bit (SetFileAttributesW clears or restores the write bits);
+// a name starting with '.' reads as HIDDEN (HIDDEN, SYSTEM and ARCHIVE cannot
+// be stored and are ignored when set). A symbolic link is REPARSE_POINT, with
+// DIRECTORY when it leads to a folder, never a plain folder.
+#pragma once
+
+#include "platform/win/windef.h"
+
+#include <string_view>
+
+DWORD GetFileAttributesW(LPCWSTR path);
+BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
+
+// Keeps the source's attributes and last write time; with failIfExists an
+// existing target gives ERROR_FILE_EXISTS; a read-only target ERROR_ACCESS_DENIED.
+BOOL CopyFileW(LPCWSTR existingPath, LPCWSTR newPath, BOOL failIfExists);
+// Never replaces (ERROR_ALREADY_EXISTS); a change of case alone renames.
+BOOL MoveFileW(LPCWSTR existingPath, LPCWSTR newPath);
+// Read-only files and folders are not deleted (ERROR_ACCESS_DENIED).
+BOOL DeleteFileW(LPCWSTR path);
+BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
+BOOL RemoveDirectoryW(LPCWSTR path);
+
+// The folder's entries matching the last component, in name order without
+// regard to case; "." and ".." come first, except in a drive root.
+HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
+BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);
+BOOL FindClose(HANDLE find);
+// The wildcard rule of FindFirstFileW: * and ? without regard to case, with
+// the DOS readings ("*.*" is everything, "name.*" also matches "name", "*."
+// the names without a dot, a ? before a dot or the end also matches nothing).
+bool WinNameMatches(std::wstring_view pattern, std::wstring_view name);
+
+// A folder of this process under the root (C:\Temp\zapi-<pid>\, with the
+// trailing backslash), made on demand and removed when the process ends.
+DWORD GetTempPathW(DWORD bufferChars, LPWSTR buffer);
+// <path>\<up to 3 prefix chars><hex>.TMP; with unique 0 a new empty file is made.
+UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWSTR tempFileName);
