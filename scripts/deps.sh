@@ -1,7 +1,8 @@
 # Sourced by ./run and ./test: installs the Debian packages the build and the
 # tests need when any is missing, through sudo when not root.
 zapi_packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-               libjpeg-dev libsqlite3-dev clang libclang-rt-14-dev python3-ezdxf)
+               libjpeg-dev libsqlite3-dev clang libclang-rt-14-dev python3-ezdxf
+               pkgconf libfontconfig-dev fonts-wqy-microhei libcairo2-dev libshp-dev)
 
 zapi_install_deps() {
     local missing=()
