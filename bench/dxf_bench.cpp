@@ -1,0 +1,122 @@
+// Writing and reading drawing files: a drawing of N lines and N/10 block
+// references with two attributes each, at two sizes, so that the times
+// show whether both directions stay linear in the size of the file.
+// items_per_second counts entities (lines, references and attributes).
+#include "platform/host/database.h"
+#include "platform/host/dxfio.h"
+#include "platform/host/entities.h"
+#include "platform/host/symtab.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+AcDbObjectId tagBlock(AcDbDatabase& db)
+{
+    AcDbBlockTable* bt = nullptr;
+    AcDbObjectId id;
+    db.getBlockTable(bt, AcDb::kForWrite);
+    auto* btr = new AcDbBlockTableRecord();
+    btr->setName(L"TAG");
+    bt->add(id, btr);
+    bt->close();
+    btr->appendAcDbEntity(new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), 1));
+    for (const wchar_t* tag : {L"NO", L"NAME"})
+    {
+        auto* def = new AcDbAttributeDefinition(AcGePoint3d(0, 0, 0), L"", tag, tag);
+        def->setHeight(0.5);
+        AcDbObjectId defId;
+        btr->appendAcDbEntity(defId, def);
+        def->close();
+    }
+    btr->close();
+    return id;
+}
+
+struct Drawing
+{
+    std::unique_ptr<AcDbDatabase> db;
+    int entities = 0;
+};
+
+Drawing build(int lines)
+{
+    Drawing d;
+    d.db = std::make_unique<AcDbDatabase>(true, true);
+    AcDbDatabase& db = *d.db;
+    AcDbObjectId tag = tagBlock(db);
+    AcDbBlockTableRecord* ms = nullptr;
+    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+    for (int i = 0; i < lines; ++i)
+    {
+        auto* l = new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 100.5, 0));
+        AcDbObjectId id;
+        ms->appendAcDbEntity(id, l);
+        l->close();
+    }
+    const int refs = lines / 10;
+    for (int i = 0; i < refs; ++i)
+    {
+        auto* ref = new AcDbBlockReference(AcGePoint3d(i * 3.0, 200, 0), tag);
+        AcDbObjectId id;
+        ms->appendAcDbEntity(id, ref);
+        for (int k = 0; k < 2; ++k)
+        {
+            auto* a = new AcDbAttribute(AcGePoint3d(i * 3.0, 200 + k, 0),
+                                        k ? L"名称" : std::to_wstring(i).c_str(), k ? L"NAME" : L"NO");
+            a->setHeight(0.5);
+            ref->appendAttribute(a);
+            a->close();
+        }
+        ref->close();
+    }
+    ms->close();
+    d.entities = lines + refs * 3;
+    return d;
+}
+
+void BM_WriteDrawing(benchmark::State& state)
+{
+    Drawing d = build(static_cast<int>(state.range(0)));
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        std::string out;
+        zhost::dxfWriteDrawing(*d.db, out);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * d.entities);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ReadDrawing(benchmark::State& state)
+{
+    Drawing d = build(static_cast<int>(state.range(0)));
+    std::string text;
+    zhost::dxfWriteDrawing(*d.db, text);
+    d.db.reset();
+    for (auto _ : state)
+    {
+        AcDbDatabase db(false, true);
+        if (zhost::dxfReadDrawing(db, text) != Acad::eOk)
+        {
+            state.SkipWithError("the drawing did not read back");
+            break;
+        }
+        benchmark::DoNotOptimize(db.objectCount());
+    }
+    state.SetItemsProcessed(state.iterations() * d.entities);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    state.SetComplexityN(state.range(0));
+}
+} // namespace
+
+BENCHMARK(BM_WriteDrawing)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadDrawing)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+BENCHMARK_MAIN();

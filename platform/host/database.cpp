@@ -1,0 +1,215 @@
+#include "platform/host/database.h"
+
+#include <algorithm>
+
+ACRX_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
+
+AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool noDocument) : m_noDocument(noDocument)
+{
+    if (buildDefaultDrawing)
+        zhostBuildDefaultDrawing(this);
+}
+
+AcDbDatabase::~AcDbDatabase()
+{
+    destroyContents();
+}
+
+void AcDbDatabase::destroyContents()
+{
+    // Stubs go out of the live registry before the objects die, so an id
+    // kept by someone turns invalid rather than dangling.
+    for (auto& [h, stub] : m_stubs)
+        zhost::unregisterStub(stub.get());
+    for (auto& [h, stub] : m_stubs)
+    {
+        AcDbObject* o = stub->object;
+        stub->object = nullptr;
+        delete o;
+    }
+    m_stubs.clear();
+}
+
+AcDbStub* AcDbDatabase::newStub(AcDbHandle h)
+{
+    auto stub = std::make_unique<AcDbStub>();
+    stub->db = this;
+    stub->handle = h;
+    AcDbStub* raw = stub.get();
+    m_stubs.emplace(h.value(), std::move(stub));
+    zhost::registerStub(raw);
+    if (!(h < m_nextHandle))
+        m_nextHandle = AcDbHandle(h.value() + 1);
+    return raw;
+}
+
+Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obj)
+{
+    return addAcDbObjectWithHandle(id, obj, AcDbHandle());
+}
+
+Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbObject* obj, AcDbHandle wanted)
+{
+    id = AcDbObjectId();
+    if (!obj)
+        return Acad::eNullObjectPointer;
+    if (obj->zhostResident())
+        return Acad::eAlreadyInDb;
+    AcDbStub* stub = nullptr;
+    if (!wanted.isNull())
+    {
+        auto it = m_stubs.find(wanted.value());
+        if (it == m_stubs.end())
+            stub = newStub(wanted);
+        else if (!it->second->object)
+            stub = it->second.get(); // a reference read ahead of its object
+    }
+    if (!stub)
+    {
+        while (m_stubs.count(m_nextHandle.value()))
+            ++m_nextHandle;
+        stub = newStub(m_nextHandle);
+    }
+    stub->object = obj;
+    id = AcDbObjectId(stub);
+    obj->zhostAttach(id, true);
+    obj->subSetDatabaseDefaults(this);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle)
+{
+    id = AcDbObjectId();
+    if (handle.isNull())
+        return Acad::eNullHandle;
+    auto it = m_stubs.find(handle.value());
+    if (it != m_stubs.end())
+    {
+        id = AcDbObjectId(it->second.get());
+        return Acad::eOk;
+    }
+    if (!createIfNotFound)
+        return Acad::eUnknownHandle;
+    id = AcDbObjectId(newStub(handle));
+    return Acad::eOk;
+}
+
+std::vector<AcDbObjectId> AcDbDatabase::allObjectIds() const
+{
+    std::vector<AcDbStub*> stubs;
+    stubs.reserve(m_stubs.size());
+    for (auto& [h, stub] : m_stubs)
+        if (stub->object)
+            stubs.push_back(stub.get());
+    std::sort(stubs.begin(), stubs.end(), [](AcDbStub* a, AcDbStub* b) { return a->handle < b->handle; });
+    std::vector<AcDbObjectId> ids;
+    ids.reserve(stubs.size());
+    for (AcDbStub* s : stubs)
+        ids.emplace_back(s);
+    return ids;
+}
+
+size_t AcDbDatabase::objectCount() const
+{
+    size_t n = 0;
+    for (auto& [h, stub] : m_stubs)
+        if (stub->object)
+            ++n;
+    return n;
+}
+
+void AcDbDatabase::setWellKnownId(const wchar_t* which, AcDbObjectId id)
+{
+    const std::wstring w(which ? which : L"");
+    if (w == L"LAYER")
+        m_layerTable = id;
+    else if (w == L"LTYPE")
+        m_linetypeTable = id;
+    else if (w == L"STYLE")
+        m_textStyleTable = id;
+    else if (w == L"BLOCK_RECORD")
+        m_blockTable = id;
+    else if (w == L"APPID")
+        m_regAppTable = id;
+    else if (w == L"UCS")
+        m_ucsTable = id;
+    else if (w == L"VPORT")
+        m_viewportTable = id;
+    else if (w == L"VIEW")
+        m_viewTable = id;
+    else if (w == L"DIMSTYLE")
+        m_dimStyleTable = id;
+    else if (w == L"NOD")
+        m_namedObjectsDict = id;
+}
+
+void AcDbDatabase::setStandardIds(AcDbObjectId ltByLayer, AcDbObjectId ltByBlock, AcDbObjectId ltContinuous,
+                                  AcDbObjectId layerZero, AcDbObjectId modelSpace, AcDbObjectId paperSpace)
+{
+    m_ltByLayer = ltByLayer;
+    m_ltByBlock = ltByBlock;
+    m_ltContinuous = ltContinuous;
+    m_layerZero = layerZero;
+    m_modelSpace = modelSpace;
+    m_paperSpace = paperSpace;
+    if (m_currentSpace.isNull())
+        m_currentSpace = modelSpace;
+    if (m_clayer.isNull())
+        m_clayer = layerZero;
+    if (m_celtype.isNull())
+        m_celtype = ltByLayer;
+}
+
+Acad::ErrorStatus AcDbDatabase::setLtscale(double s)
+{
+    if (!(s > 0.0))
+        return Acad::eInvalidInput;
+    m_ltscale = s;
+    return Acad::eOk;
+}
+
+void AcDbDatabase::takeContentsOf(AcDbDatabase& other)
+{
+    destroyContents();
+    m_stubs = std::move(other.m_stubs);
+    other.m_stubs.clear();
+    for (auto& [h, stub] : m_stubs)
+        stub->db = this;
+    m_nextHandle = other.m_nextHandle;
+    other.m_nextHandle = AcDbHandle(1);
+    m_fileName = other.m_fileName;
+    m_layerTable = other.m_layerTable;
+    m_linetypeTable = other.m_linetypeTable;
+    m_textStyleTable = other.m_textStyleTable;
+    m_blockTable = other.m_blockTable;
+    m_regAppTable = other.m_regAppTable;
+    m_ucsTable = other.m_ucsTable;
+    m_viewportTable = other.m_viewportTable;
+    m_viewTable = other.m_viewTable;
+    m_dimStyleTable = other.m_dimStyleTable;
+    m_namedObjectsDict = other.m_namedObjectsDict;
+    m_clayer = other.m_clayer;
+    m_textstyle = other.m_textstyle;
+    m_celtype = other.m_celtype;
+    m_ltByLayer = other.m_ltByLayer;
+    m_ltByBlock = other.m_ltByBlock;
+    m_ltContinuous = other.m_ltContinuous;
+    m_layerZero = other.m_layerZero;
+    m_currentSpace = other.m_currentSpace;
+    m_modelSpace = other.m_modelSpace;
+    m_paperSpace = other.m_paperSpace;
+    m_insbase = other.m_insbase;
+    m_extmin = other.m_extmin;
+    m_extmax = other.m_extmax;
+    m_ltscale = other.m_ltscale;
+    m_textsize = other.m_textsize;
+    m_headerVars = std::move(other.m_headerVars);
+    m_rawClasses = std::move(other.m_rawClasses);
+    AcDbObjectId none;
+    other.m_layerTable = other.m_linetypeTable = other.m_textStyleTable = other.m_blockTable = none;
+    other.m_regAppTable = other.m_ucsTable = other.m_viewportTable = other.m_viewTable = none;
+    other.m_dimStyleTable = other.m_namedObjectsDict = none;
+    other.m_clayer = other.m_textstyle = other.m_celtype = other.m_ltByLayer = other.m_ltByBlock = none;
+    other.m_ltContinuous = other.m_layerZero = other.m_currentSpace = other.m_modelSpace = none;
+    other.m_paperSpace = none;
+}

@@ -1,0 +1,199 @@
+// The drawing database: the object table (handles, ids, ownership of the
+// objects), the well-known tables and dictionaries, header variables, and
+// the drawing file functions.
+#pragma once
+
+#include "platform/host/acarray.h"
+#include "platform/host/dbobject.h"
+#include "platform/host/geometry.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using AcDbObjectIdArray = AcArray<AcDbObjectId>;
+
+class AcDbSymbolTable;
+class AcDbLayerTable;
+class AcDbLinetypeTable;
+class AcDbTextStyleTable;
+class AcDbBlockTable;
+class AcDbRegAppTable;
+class AcDbUCSTable;
+class AcDbViewportTable;
+class AcDbViewTable;
+class AcDbDimStyleTable;
+class AcDbDictionary;
+
+class AcDbDatabase : public AcRxObject
+{
+    ACRX_DECLARE_MEMBERS(AcDbDatabase)
+public:
+    // With buildDefaultDrawing the database holds what a new drawing holds:
+    // layer "0"; line types "ByBlock", "ByLayer", "Continuous"; text style
+    // "Standard"; blocks "*Model_Space" and "*Paper_Space"; APPID "ACAD";
+    // the named-object dictionary with its standard entries. Without it the
+    // database is empty, ready to be read into.
+    explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
+    ~AcDbDatabase() override;
+    AcDbDatabase(const AcDbDatabase&) = delete;
+    AcDbDatabase& operator=(const AcDbDatabase&) = delete;
+
+    // ---- object table
+    // Makes obj resident with a new handle (or the given one when it is
+    // free): the object stays open for write, the caller closes it.
+    Acad::ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* obj);
+    Acad::ErrorStatus addAcDbObjectWithHandle(AcDbObjectId& id, AcDbObject* obj, AcDbHandle wanted);
+    // The id of a handle; with createIfNotFound a reference to an object not
+    // yet read is made (drawing files refer forward).
+    Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle);
+    AcDbHandle handseed() const { return m_nextHandle; }
+    void setHandseed(AcDbHandle h)
+    {
+        if (m_nextHandle < h)
+            m_nextHandle = h;
+    }
+    // Every id with an object, in handle order.
+    std::vector<AcDbObjectId> allObjectIds() const;
+    size_t objectCount() const;
+
+    // ---- well-known objects
+    AcDbObjectId layerTableId() const { return m_layerTable; }
+    AcDbObjectId linetypeTableId() const { return m_linetypeTable; }
+    AcDbObjectId textStyleTableId() const { return m_textStyleTable; }
+    AcDbObjectId blockTableId() const { return m_blockTable; }
+    AcDbObjectId regAppTableId() const { return m_regAppTable; }
+    AcDbObjectId UCSTableId() const { return m_ucsTable; }
+    AcDbObjectId viewportTableId() const { return m_viewportTable; }
+    AcDbObjectId viewTableId() const { return m_viewTable; }
+    AcDbObjectId dimStyleTableId() const { return m_dimStyleTable; }
+    AcDbObjectId namedObjectsDictionaryId() const { return m_namedObjectsDict; }
+    // The database's table and dictionary ids are set by whoever builds its
+    // contents (the defaults or the file reader).
+    void setWellKnownId(const wchar_t* which, AcDbObjectId id);
+
+    Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getSymbolTable(AcDbLinetypeTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getSymbolTable(AcDbTextStyleTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getSymbolTable(AcDbRegAppTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getSymbolTable(AcDbUCSTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getSymbolTable(AcDbViewportTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getSymbolTable(AcDbViewTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getSymbolTable(AcDbDimStyleTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getLayerTable(AcDbLayerTable*& t, AcDb::OpenMode mode) { return getSymbolTable(t, mode); }
+    Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& t, AcDb::OpenMode mode)
+    {
+        return getSymbolTable(t, mode);
+    }
+    Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& t, AcDb::OpenMode mode)
+    {
+        return getSymbolTable(t, mode);
+    }
+    Acad::ErrorStatus getBlockTable(AcDbBlockTable*& t, AcDb::OpenMode mode) { return getSymbolTable(t, mode); }
+    Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& t, AcDb::OpenMode mode) { return getSymbolTable(t, mode); }
+    Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& d, AcDb::OpenMode mode);
+
+    // ---- header variables
+    AcDbObjectId clayer() const { return m_clayer; }
+    Acad::ErrorStatus setClayer(AcDbObjectId layer);
+    AcDbObjectId textstyle() const { return m_textstyle; }
+    Acad::ErrorStatus setTextstyle(AcDbObjectId style);
+    AcDbObjectId celtype() const { return m_celtype; }
+    Acad::ErrorStatus setCeltype(AcDbObjectId linetype);
+    AcDbObjectId byLayerLinetype() const { return m_ltByLayer; }
+    AcDbObjectId byBlockLinetype() const { return m_ltByBlock; }
+    AcDbObjectId continuousLinetype() const { return m_ltContinuous; }
+    AcDbObjectId layerZero() const { return m_layerZero; }
+    AcDbObjectId currentSpaceId() const { return m_currentSpace; }
+    Acad::ErrorStatus setCurrentSpaceId(AcDbObjectId blockRecord);
+    AcDbObjectId modelSpaceId() const { return m_modelSpace; }
+    AcDbObjectId paperSpaceId() const { return m_paperSpace; }
+    void setStandardIds(AcDbObjectId ltByLayer, AcDbObjectId ltByBlock, AcDbObjectId ltContinuous,
+                        AcDbObjectId layerZero, AcDbObjectId modelSpace, AcDbObjectId paperSpace);
+
+    AcGePoint3d insbase() const { return m_insbase; }
+    Acad::ErrorStatus setInsbase(const AcGePoint3d& p)
+    {
+        m_insbase = p;
+        return Acad::eOk;
+    }
+    AcGePoint3d extmin() const { return m_extmin; }
+    AcGePoint3d extmax() const { return m_extmax; }
+    void setExtmin(const AcGePoint3d& p) { m_extmin = p; }
+    void setExtmax(const AcGePoint3d& p) { m_extmax = p; }
+    // Recomputes extmin/extmax from the entities of model space (what ZOOM E does).
+    Acad::ErrorStatus updateExt(bool bExact = false);
+    double ltscale() const { return m_ltscale; }
+    Acad::ErrorStatus setLtscale(double s);
+    double textsize() const { return m_textsize; }
+    void setTextsize(double s) { m_textsize = s; }
+
+    // Header variables this stand-in does not interpret, kept from reading
+    // a drawing and written back ("$ACADVER" and the others are written by
+    // the writer itself).
+    std::vector<std::pair<std::wstring, DxfGroupList>>& otherHeaderVars() { return m_headerVars; }
+    // DXF CLASSES section entries and other raw file sections, kept verbatim.
+    std::vector<DxfGroupList>& rawClasses() { return m_rawClasses; }
+
+    // ---- files (drawing files are DXF text whatever their extension)
+    // Reads a drawing into this database, replacing what it holds. A file
+    // that cannot be read or parsed leaves the database as it was.
+    Acad::ErrorStatus readDwgFile(const wchar_t* fileName, int shareMode = 0x40,
+                                  bool allowCPConversion = false, const wchar_t* password = nullptr);
+    // Writes the drawing; with bakAndRename an existing file is kept as
+    // NAME.bak first.
+    Acad::ErrorStatus saveAs(const wchar_t* fileName, bool bakAndRename = false,
+                             int version = AcDb::kDHL_CURRENT, const void* security = nullptr);
+    Acad::ErrorStatus getFilename(const wchar_t*& name) const
+    {
+        name = m_fileName.c_str();
+        return Acad::eOk;
+    }
+    void setFilename(const std::wstring& name) { m_fileName = name; }
+
+    // Moves the contents of other into this database (other is left
+    // empty); ids handed out for other's objects now name objects of this
+    // database. Used to read into a temporary database and take it only
+    // when the whole file parsed.
+    void takeContentsOf(AcDbDatabase& other);
+    bool noDocument() const { return m_noDocument; }
+
+private:
+    AcDbStub* newStub(AcDbHandle h);
+    void destroyContents();
+
+    std::unordered_map<uint64_t, std::unique_ptr<AcDbStub>> m_stubs;
+    AcDbHandle m_nextHandle{1};
+    bool m_noDocument = false;
+    std::wstring m_fileName;
+
+    AcDbObjectId m_layerTable, m_linetypeTable, m_textStyleTable, m_blockTable, m_regAppTable, m_ucsTable,
+        m_viewportTable, m_viewTable, m_dimStyleTable, m_namedObjectsDict;
+    AcDbObjectId m_clayer, m_textstyle, m_celtype, m_ltByLayer, m_ltByBlock, m_ltContinuous, m_layerZero,
+        m_currentSpace, m_modelSpace, m_paperSpace;
+    AcGePoint3d m_insbase{0, 0, 0};
+    AcGePoint3d m_extmin{1e20, 1e20, 1e20};
+    AcGePoint3d m_extmax{-1e20, -1e20, -1e20};
+    double m_ltscale = 1.0;
+    double m_textsize = 2.5;
+    std::vector<std::pair<std::wstring, DxfGroupList>> m_headerVars;
+    std::vector<DxfGroupList> m_rawClasses;
+};
+
+// Builds the contents of a new drawing into an empty database (used by the
+// constructor with buildDefaultDrawing; defined with the symbol tables).
+void zhostBuildDefaultDrawing(AcDbDatabase* db);
+// Whether an application name is registered in the database's APPID table
+// (defined with the symbol tables).
+bool zhostRegAppExists(AcDbDatabase* db, const wchar_t* appName);
+
+class AcDbHostApplicationServices
+{
+public:
+    AcDbDatabase* workingDatabase() const;
+    void setWorkingDatabase(AcDbDatabase* db);
+};
+AcDbHostApplicationServices* acdbHostApplicationServices();

@@ -1,0 +1,371 @@
+#include "platform/host/dxf.h"
+
+#include "platform/host/dbobject.h"
+#include "platform/host/rx.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+}
+
+int64_t DxfGroup::asInt(int64_t fallback) const
+{
+    if (auto p = std::get_if<int64_t>(&value))
+        return *p;
+    if (auto d = std::get_if<double>(&value))
+        return std::isfinite(*d) ? static_cast<int64_t>(std::llround(*d)) : fallback;
+    return fallback;
+}
+
+double DxfGroup::asReal(double fallback) const
+{
+    if (auto d = std::get_if<double>(&value))
+        return *d;
+    if (auto p = std::get_if<int64_t>(&value))
+        return static_cast<double>(*p);
+    return fallback;
+}
+
+std::wstring DxfGroup::asString() const
+{
+    if (auto s = std::get_if<std::wstring>(&value))
+        return *s;
+    return std::wstring();
+}
+
+AcGePoint3d DxfGroup::asPoint() const
+{
+    if (auto p = std::get_if<AcGePoint3d>(&value))
+        return *p;
+    return AcGePoint3d(0, 0, 0);
+}
+
+AcDbObjectId DxfGroup::asId() const
+{
+    if (auto p = std::get_if<AcDbObjectId>(&value))
+        return *p;
+    return AcDbObjectId();
+}
+
+DxfKind dxfKindOfCode(int code)
+{
+    if (code == -1 || code == -2)
+        return DxfKind::Ename;
+    if (code < 0)
+        return DxfKind::None;
+    if (code == 5 || code == 105 || code == 1005)
+        return DxfKind::Handle;
+    if (code <= 9)
+        return DxfKind::String;
+    if ((code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 ||
+        (code >= 1010 && code <= 1013))
+        return DxfKind::Point;
+    if (code <= 59)
+        return DxfKind::Real;
+    if (code <= 79)
+        return DxfKind::Int16;
+    if (code >= 90 && code <= 99)
+        return DxfKind::Int32;
+    if (code == 100 || code == 101 || code == 102)
+        return DxfKind::String;
+    if (code >= 110 && code <= 149)
+        return DxfKind::Real;
+    if (code >= 160 && code <= 169)
+        return DxfKind::Int64;
+    if (code >= 170 && code <= 179)
+        return DxfKind::Int16;
+    if (code >= 210 && code <= 239)
+        return DxfKind::Real;
+    if (code >= 270 && code <= 289)
+        return DxfKind::Int16;
+    if (code >= 290 && code <= 299)
+        return DxfKind::Bool;
+    if (code >= 300 && code <= 309)
+        return DxfKind::String;
+    if (code >= 310 && code <= 319)
+        return DxfKind::Binary;
+    if (code >= 320 && code <= 329)
+        return DxfKind::Handle;
+    if (code >= 330 && code <= 369)
+        return DxfKind::ObjectRef;
+    if (code >= 370 && code <= 389)
+        return DxfKind::Int16;
+    if (code >= 390 && code <= 399)
+        return DxfKind::ObjectRef;
+    if (code >= 400 && code <= 409)
+        return DxfKind::Int16;
+    if (code >= 410 && code <= 419)
+        return DxfKind::String;
+    if (code >= 420 && code <= 429)
+        return DxfKind::Int32;
+    if (code >= 430 && code <= 439)
+        return DxfKind::String;
+    if (code >= 440 && code <= 459)
+        return DxfKind::Int32;
+    if (code >= 460 && code <= 469)
+        return DxfKind::Real;
+    if (code >= 470 && code <= 479)
+        return DxfKind::String;
+    if (code >= 480 && code <= 481)
+        return DxfKind::ObjectRef;
+    if (code == 999)
+        return DxfKind::String;
+    if (code == 1004)
+        return DxfKind::Binary;
+    if (code >= 1000 && code <= 1009)
+        return DxfKind::String;
+    if (code >= 1010 && code <= 1059)
+        return DxfKind::Real;
+    if (code >= 1060 && code <= 1070)
+        return DxfKind::Int16;
+    if (code == 1071)
+        return DxfKind::Int32;
+    return DxfKind::None;
+}
+
+DxfAttr dxfattr::custom(int code, DxfType type, std::function<DxfValue(const AcDbObject*)> get,
+                        std::function<Acad::ErrorStatus(AcDbObject*, const DxfValue&)> set,
+                        std::function<bool(const AcDbObject*)> present)
+{
+    DxfAttr a;
+    a.code = code;
+    a.type = type;
+    a.get = std::move(get);
+    a.set = std::move(set);
+    a.present = std::move(present);
+    return a;
+}
+
+std::vector<const DxfClassDecl*> dxfDeclChain(const AcRxClass* cls)
+{
+    std::vector<const DxfClassDecl*> chain;
+    for (const AcRxClass* c = cls; c; c = c->myParent())
+        if (c->dxfDecl())
+            chain.insert(chain.begin(), c->dxfDecl());
+    return chain;
+}
+
+namespace
+{
+struct FlatSection
+{
+    const DxfSection* section;
+    int index;
+};
+
+std::vector<FlatSection> flatten(const AcRxClass* cls)
+{
+    std::vector<FlatSection> out;
+    int k = 0;
+    for (const DxfClassDecl* decl : dxfDeclChain(cls))
+        for (const DxfSection& s : decl->sections)
+            out.push_back({&s, k++});
+    return out;
+}
+
+DxfValue toForm(const DxfAttr& a, DxfValue v, DxfForm form, bool& flat)
+{
+    flat = a.type == DxfType::Point2d;
+    if (a.type == DxfType::Angle && form == DxfForm::File)
+    {
+        if (auto d = std::get_if<double>(&v))
+            return DxfValue(*d * 180.0 / kPi);
+    }
+    return v;
+}
+
+DxfValue fromForm(const DxfAttr& a, const DxfValue& v, DxfForm form)
+{
+    if (a.type == DxfType::Angle && form == DxfForm::File)
+    {
+        DxfGroup g(0, v);
+        if (g.isReal() || g.isInt())
+            return DxfValue(g.asReal() * kPi / 180.0);
+    }
+    if ((a.type == DxfType::Real || a.type == DxfType::Angle) && std::holds_alternative<int64_t>(v))
+        return DxfValue(static_cast<double>(std::get<int64_t>(v)));
+    return v;
+}
+
+const DxfAttr* findAttr(const DxfSection& s, int code)
+{
+    for (const DxfAttr& a : s.attrs)
+        if (a.code == code)
+            return &a;
+    return nullptr;
+}
+} // namespace
+
+void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool withXdata)
+{
+    const auto& raw = obj->rawGroups();
+    for (const auto& r : raw)
+        if (r.section < 0)
+            out.push_back(r.group);
+    for (const FlatSection& fs : flatten(obj->isA()))
+    {
+        const DxfSection& s = *fs.section;
+        if (s.marker)
+            out.push_back(DxfGroup::str(100, s.marker));
+        for (const DxfAttr& a : s.attrs)
+        {
+            if (a.present && !a.present(obj))
+                continue;
+            bool flat = false;
+            DxfValue v = toForm(a, a.get(obj), form, flat);
+            out.emplace_back(a.code, std::move(v), flat);
+        }
+        if (s.outExtra)
+            s.outExtra(obj, out, form);
+        for (const auto& r : raw)
+            if (r.section == fs.index)
+                out.push_back(r.group);
+    }
+    if (withXdata)
+        out.insert(out.end(), obj->xdataGroups().begin(), obj->xdataGroups().end());
+}
+
+Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm form, bool keepUnknown)
+{
+    std::vector<FlatSection> sections = flatten(obj->isA());
+    std::vector<bool> begun(sections.size(), false);
+    auto begin = [&](size_t k)
+    {
+        if (!begun[k])
+        {
+            begun[k] = true;
+            if (sections[k].section->inBegin)
+                sections[k].section->inBegin(obj, form);
+        }
+    };
+
+    Acad::ErrorStatus result = Acad::eOk;
+    int current = -1;       // flat index of the section the groups belong to
+    bool inUnknown = false; // after a subclass marker this class does not declare
+    bool sawMarker = false;
+    DxfGroupList xdata;
+    bool hasXdata = false;
+    if (keepUnknown)
+        obj->rawGroups().clear();
+
+    auto keep = [&](const DxfGroup& g)
+    {
+        if (keepUnknown)
+            obj->rawGroups().push_back({current, g});
+        else if (result == Acad::eOk)
+            result = Acad::eInvalidInput;
+    };
+
+    for (const DxfGroup& g : in)
+    {
+        if (g.code >= 1000 || hasXdata)
+        {
+            // Extended data runs to the end of the object.
+            if (g.code == 1001)
+                hasXdata = true;
+            if (hasXdata)
+            {
+                xdata.push_back(g);
+                continue;
+            }
+        }
+        if (g.code == -1 || g.code == 0 || g.code == 5)
+            continue;
+        if (g.code == 100)
+        {
+            sawMarker = true;
+            std::wstring m = g.asString();
+            int found = -1;
+            for (size_t k = 0; k < sections.size(); ++k)
+                if (static_cast<int>(k) > current && sections[k].section->marker &&
+                    m == sections[k].section->marker)
+                {
+                    found = static_cast<int>(k);
+                    break;
+                }
+            if (found < 0)
+            {
+                // A marker met again (sloppy writers) or one we do not know.
+                for (size_t k = 0; k < sections.size(); ++k)
+                    if (sections[k].section->marker && m == sections[k].section->marker)
+                    {
+                        found = static_cast<int>(k);
+                        break;
+                    }
+            }
+            if (found >= 0)
+            {
+                current = found;
+                inUnknown = false;
+            }
+            else
+            {
+                keep(g);
+                inUnknown = true;
+            }
+            continue;
+        }
+        if (inUnknown)
+        {
+            keep(g);
+            continue;
+        }
+
+        // Candidate sections: the current one when markers are in use,
+        // otherwise every section from the most derived class up.
+        std::vector<size_t> order;
+        if (sawMarker && current >= 0)
+            order.push_back(static_cast<size_t>(current));
+        else
+            for (size_t k = sections.size(); k-- > 0;)
+                order.push_back(k);
+
+        bool done = false;
+        for (size_t k : order)
+        {
+            const DxfAttr* a = findAttr(*sections[k].section, g.code);
+            if (!a)
+                continue;
+            begin(k);
+            if (!a->set)
+            {
+                done = true; // written for readers, derived on our side
+                break;
+            }
+            Acad::ErrorStatus es = a->set(obj, fromForm(*a, g.value, form));
+            if (es != Acad::eOk)
+            {
+                if (form == DxfForm::List && result == Acad::eOk)
+                    result = es;
+                else if (form == DxfForm::File)
+                    keep(g);
+            }
+            done = true;
+            break;
+        }
+        if (!done)
+            for (size_t k : order)
+            {
+                const DxfSection& s = *sections[k].section;
+                if (!s.inExtra)
+                    continue;
+                begin(k);
+                if (s.inExtra(obj, g, form))
+                {
+                    done = true;
+                    break;
+                }
+            }
+        if (!done)
+            keep(g);
+    }
+    if (hasXdata)
+    {
+        Acad::ErrorStatus es = obj->setXdataGroups(xdata, form == DxfForm::List);
+        if (es != Acad::eOk && result == Acad::eOk)
+            result = es;
+    }
+    return result;
+}

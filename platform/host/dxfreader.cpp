@@ -1,0 +1,2030 @@
+// The drawing file reader: DXF text (R12 to 2018, ASCII) into a database.
+//
+// The text is split into groups first, then into sections and records (one
+// record per group 0), and only then turned into objects, so that sections
+// may come in any order and references may point forward. Objects are built
+// in a fresh database that replaces the caller's only when the whole file
+// was read.
+#include "platform/host/dxfio.h"
+
+#include "platform/host/database.h"
+#include "platform/host/dictionary.h"
+#include "platform/host/entities.h"
+#include "platform/host/layout.h"
+#include "platform/host/symtab.h"
+#include "platform/win/codepage.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <cwctype>
+#include <iconv.h>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+// ---------------------------------------------------------------- tokenizer
+
+namespace zhost
+{
+DxfTokenizer::DxfTokenizer(std::string_view text) : m_text(text)
+{
+    if (m_text.size() >= 3 && static_cast<unsigned char>(m_text[0]) == 0xEF &&
+        static_cast<unsigned char>(m_text[1]) == 0xBB && static_cast<unsigned char>(m_text[2]) == 0xBF)
+        m_pos = 3;
+}
+
+bool DxfTokenizer::readLine(std::string_view& line)
+{
+    if (m_pos >= m_text.size())
+        return false;
+    size_t start = m_pos;
+    size_t end = start;
+    const size_t n = m_text.size();
+    while (end < n && m_text[end] != '\n' && m_text[end] != '\r')
+        ++end;
+    line = m_text.substr(start, end - start);
+    if (end < n && m_text[end] == '\r')
+        ++end;
+    if (end < n && m_text[end] == '\n' && (end == start + line.size() || m_text[end - 1] == '\r'))
+        ++end;
+    m_pos = end;
+    ++m_line;
+    return true;
+}
+
+namespace
+{
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+} // namespace
+
+bool DxfTokenizer::next(DxfFileToken& token)
+{
+    if (m_status != Acad::eOk)
+        return false;
+    std::string_view codeLine;
+    if (!readLine(codeLine))
+        return false;
+    token.line = m_line;
+    std::string_view c = trim(codeLine);
+    if (c.empty() && m_pos >= m_text.size())
+        return false; // a blank last line
+    int code = 0;
+    auto [ptr, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
+    if (ec != std::errc() || ptr != c.data() + c.size() || c.empty() || code < -10 || code > 5000)
+    {
+        m_status = Acad::eBadDxfSequence;
+        return false;
+    }
+    std::string_view value;
+    if (!readLine(value))
+    {
+        m_status = Acad::eDwgNeedsRecovery;
+        return false;
+    }
+    token.code = code;
+    token.value = value;
+    return true;
+}
+
+bool dxfLooksBinary(std::string_view bytes)
+{
+    static constexpr std::string_view kBinaryDxf = "AutoCAD Binary DXF";
+    if (bytes.substr(0, kBinaryDxf.size()) == kBinaryDxf)
+        return true;
+    // The host's binary drawings start with their version ("AC1024") and
+    // carry control bytes right after it.
+    if (bytes.size() >= 8 && bytes.substr(0, 4) == "AC10")
+    {
+        for (size_t i = 6; i < std::min<size_t>(bytes.size(), 32); ++i)
+        {
+            unsigned char b = static_cast<unsigned char>(bytes[i]);
+            if (b < 0x09 || (b > 0x0D && b < 0x20))
+                return true;
+        }
+    }
+    return false;
+}
+} // namespace zhost
+
+// ---------------------------------------------------------------- reader
+
+namespace
+{
+using zhost::DxfFileToken;
+
+constexpr double kPi = 3.14159265358979323846;
+// Handles above this are taken as damage rather than handles: real drawings
+// stay far below it, and the database's handle seed must not wrap.
+constexpr uint64_t kMaxHandle = uint64_t(1) << 52;
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool wequalsNoCase(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towupper(a[i]) != std::towupper(b[i]))
+            return false;
+    return true;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::wstring widenAscii(std::string_view s)
+{
+    std::wstring w(s.size(), L'\0');
+    for (size_t i = 0; i < s.size(); ++i)
+        w[i] = static_cast<unsigned char>(s[i]);
+    return w;
+}
+
+bool isAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Strict UTF-8: false on any malformed sequence (the caller then tries the
+// file's code page, as some programs write 8-bit text into new versions).
+bool decodeUtf8(std::string_view in, std::wstring& out)
+{
+    out.clear();
+    out.reserve(in.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    size_t n = in.size();
+    for (size_t i = 0; i < n;)
+    {
+        unsigned c = p[i];
+        if (c < 0x80)
+        {
+            out.push_back(static_cast<wchar_t>(c));
+            ++i;
+            continue;
+        }
+        int extra;
+        unsigned cp;
+        if ((c & 0xE0) == 0xC0)
+        {
+            extra = 1;
+            cp = c & 0x1F;
+        }
+        else if ((c & 0xF0) == 0xE0)
+        {
+            extra = 2;
+            cp = c & 0x0F;
+        }
+        else if ((c & 0xF8) == 0xF0)
+        {
+            extra = 3;
+            cp = c & 0x07;
+        }
+        else
+            return false;
+        for (int k = 1; k <= extra; ++k)
+        {
+            if (i + k >= n)
+                return false;
+            unsigned cc = p[i + k];
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        out.push_back(static_cast<wchar_t>(cp));
+        i += extra + 1;
+    }
+    return true;
+}
+
+int hexDigit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+// Text of a drawing file: UTF-8 from AC1021 on, the drawing's code page
+// before (936 unless $DWGCODEPAGE names another known one), where
+// characters outside it come as \U+XXXX (and \M+nXXXX for double-byte
+// code pages).
+class TextDecoder
+{
+public:
+    TextDecoder() = default;
+    ~TextDecoder()
+    {
+        if (m_cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_cd);
+        if (m_latin != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_latin);
+    }
+    TextDecoder(const TextDecoder&) = delete;
+    TextDecoder& operator=(const TextDecoder&) = delete;
+
+    void configure(std::string_view acadver, std::string_view codepage)
+    {
+        int version = 0;
+        acadver = trimmed(acadver);
+        if (acadver.size() > 2 && equalsNoCase(acadver.substr(0, 2), "AC"))
+            std::from_chars(acadver.data() + 2, acadver.data() + acadver.size(), version);
+        m_utf8 = version >= 1021;
+        std::string cp(trimmed(codepage));
+        for (auto& ch : cp)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        std::string iconvName;
+        if (cp == "UTF8" || cp == "UTF-8")
+            m_utf8 = true;
+        else if (cp.rfind("ANSI_", 0) == 0)
+            iconvName = "CP" + cp.substr(5);
+        else if (cp.rfind("DOS", 0) == 0)
+            iconvName = "CP" + cp.substr(3);
+        else if (cp == "BIG5")
+            iconvName = "BIG5";
+        else if (cp == "KSC5601")
+            iconvName = "CP949";
+        else if (cp == "JOHAB")
+            iconvName = "JOHAB";
+        else if (cp.rfind("ISO8859-", 0) == 0)
+            iconvName = "ISO-8859-" + cp.substr(8);
+        if (iconvName == "CP936" || iconvName.empty())
+            return; // GBK through the platform's conversion
+        m_cd = iconv_open("WCHAR_T", iconvName.c_str());
+    }
+    bool utf8() const { return m_utf8; }
+
+    std::wstring decode(std::string_view bytes) const
+    {
+        if (isAscii(bytes))
+        {
+            std::wstring w = widenAscii(bytes);
+            if (!m_utf8 && w.find(L'\\') != std::wstring::npos)
+                unescape(w);
+            return w;
+        }
+        std::wstring w;
+        if (m_utf8 && decodeUtf8(bytes, w))
+            return w;
+        w = codePage(bytes);
+        if (!m_utf8)
+            unescape(w);
+        return w;
+    }
+
+private:
+    std::wstring codePage(std::string_view bytes) const
+    {
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+        {
+            // Text that is not valid code page 936 was written in another
+            // (older files often say none): Windows-1252 reads every byte.
+            int n = MultiByteToWideChar(CP_GBK, MB_ERR_INVALID_CHARS, bytes.data(),
+                                        static_cast<int>(bytes.size()), nullptr, 0);
+            if (n > 0 || bytes.empty())
+                return GbkToWide(bytes);
+            if (m_latin == reinterpret_cast<iconv_t>(-1))
+                m_latin = iconv_open("WCHAR_T", "CP1252");
+            return convert(m_latin, bytes);
+        }
+        return convert(m_cd, bytes);
+    }
+
+    static std::wstring convert(iconv_t cd, std::string_view bytes)
+    {
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return GbkToWide(bytes);
+        std::wstring out(bytes.size() + 1, L'\0');
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(bytes.data());
+        size_t srcLeft = bytes.size();
+        char* dst = reinterpret_cast<char*>(out.data());
+        size_t dstLeft = out.size() * sizeof(wchar_t);
+        while (srcLeft > 0)
+        {
+            if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1))
+                break;
+            if (dstLeft < sizeof(wchar_t))
+                break;
+            // An undecodable byte becomes '?'.
+            *reinterpret_cast<wchar_t*>(dst) = L'?';
+            dst += sizeof(wchar_t);
+            dstLeft -= sizeof(wchar_t);
+            ++src;
+            --srcLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        out.resize((reinterpret_cast<wchar_t*>(dst) - out.data()));
+        return out;
+    }
+
+    static void unescape(std::wstring& w)
+    {
+        std::wstring out;
+        out.reserve(w.size());
+        for (size_t i = 0; i < w.size(); ++i)
+        {
+            if (w[i] == L'\\' && i + 7 <= w.size() && (w[i + 1] == L'U' || w[i + 1] == L'u') &&
+                w[i + 2] == L'+')
+            {
+                // \U+XXXX: a character outside the code page.
+                int v = 0;
+                bool ok = true;
+                for (size_t k = 3; ok && k < 7; ++k)
+                {
+                    int d = hexDigit(w[i + k]);
+                    ok = d >= 0;
+                    v = v * 16 + d;
+                }
+                if (ok && v != 0)
+                {
+                    out.push_back(static_cast<wchar_t>(v));
+                    i += 6;
+                    continue;
+                }
+            }
+            if (w[i] == L'\\' && i + 8 <= w.size() && (w[i + 1] == L'M' || w[i + 1] == L'm') &&
+                w[i + 2] == L'+' && w[i + 3] == L'5')
+            {
+                // \M+5XXXX: a double-byte character of code page 936.
+                int v = 0;
+                bool ok = true;
+                for (size_t k = 4; ok && k < 8; ++k)
+                {
+                    int d = hexDigit(w[i + k]);
+                    ok = d >= 0;
+                    v = v * 16 + d;
+                }
+                if (ok)
+                {
+                    char two[2] = {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+                    std::wstring c = GbkToWide(std::string_view(two, 2));
+                    if (c.size() == 1 && c[0] != L'?')
+                    {
+                        out += c;
+                        i += 7;
+                        continue;
+                    }
+                }
+            }
+            out.push_back(w[i]);
+        }
+        w.swap(out);
+    }
+
+    bool m_utf8 = false;
+    iconv_t m_cd = reinterpret_cast<iconv_t>(-1);
+    mutable iconv_t m_latin = reinterpret_cast<iconv_t>(-1);
+};
+
+// Undoes the writer's escapes of control characters ("^J" for a line feed,
+// "^ " for a caret).
+void decodeCarets(std::wstring& s)
+{
+    if (s.find(L'^') == std::wstring::npos)
+        return;
+    std::wstring out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        if (s[i] == L'^' && i + 1 < s.size())
+        {
+            wchar_t n = s[i + 1];
+            if (n == L' ')
+            {
+                out.push_back(L'^');
+                ++i;
+                continue;
+            }
+            if (n >= L'@' && n <= L'_')
+            {
+                out.push_back(static_cast<wchar_t>(n - L'@'));
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(s[i]);
+    }
+    s.swap(out);
+}
+
+bool parseReal(std::string_view s, double& v)
+{
+    s = trimmed(s);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    if (s.empty())
+    {
+        v = 0.0; // some writers leave optional values empty
+        return true;
+    }
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc::result_out_of_range)
+    {
+        v = 0.0;
+        return true;
+    }
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+}
+
+bool parseInt(std::string_view s, int64_t& v)
+{
+    s = trimmed(s);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    if (s.empty())
+    {
+        v = 0;
+        return true;
+    }
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc() && p == s.data() + s.size())
+        return true;
+    double d;
+    // Integers written as reals ("1.0") by some programs.
+    if (parseReal(s, d) && std::fabs(d) < 9.0e18)
+    {
+        v = static_cast<int64_t>(std::llround(d));
+        return true;
+    }
+    return false;
+}
+
+AcDbHandle parseHandle(std::string_view s)
+{
+    s = trimmed(s);
+    if (s.empty() || s.size() > 16)
+        return AcDbHandle();
+    uint64_t v = 0;
+    for (char c : s)
+    {
+        int d = hexDigit(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+        if (d < 0)
+            return AcDbHandle();
+        v = (v << 4) | static_cast<uint64_t>(d);
+    }
+    if (v >= kMaxHandle)
+        return AcDbHandle();
+    return AcDbHandle(v);
+}
+
+// A record: the groups from one group 0 to the next.
+struct Record
+{
+    std::string_view type;
+    const DxfFileToken* begin = nullptr; // the groups after group 0
+    const DxfFileToken* end = nullptr;
+    size_t line = 0;
+};
+
+struct Section
+{
+    std::string name;
+    std::vector<Record> records;
+    const DxfFileToken* preambleBegin = nullptr; // groups before the first record (the header's variables)
+    const DxfFileToken* preambleEnd = nullptr;
+};
+
+// Groups of an object split into what the object header says and the
+// object's own data.
+struct ObjectHeader
+{
+    AcDbHandle handle;
+    AcDbObjectId owner;
+    bool hasOwner = false;
+    AcDbObjectId xdict;
+    DxfGroupList appGroups;
+    DxfGroupList body;
+    DxfGroupList xdata;
+};
+
+// Subclass markers some R12 types lack and that readers of newer files
+// expect before the type's own groups.
+const wchar_t* markerForOldType(const std::wstring& type)
+{
+    static const std::map<std::wstring, const wchar_t*> markers = {
+        {L"3DFACE", L"AcDbFace"},       {L"TRACE", L"AcDbTrace"}, {L"SHAPE", L"AcDbShape"},
+        {L"VIEWPORT", L"AcDbViewport"}, {L"3DLINE", L"AcDbLine"},
+    };
+    auto it = markers.find(type);
+    return it == markers.end() ? nullptr : it->second;
+}
+
+// Subclass markers that writers use for a class this host declares under
+// another marker (an array of block references carries its reference data
+// under its own marker).
+void aliasMarkers(const AcRxClass* cls, DxfGroupList& groups)
+{
+    static const std::pair<const wchar_t*, const wchar_t*> aliases[] = {
+        {L"AcDbMInsertBlock", L"AcDbBlockReference"},
+    };
+    std::vector<std::wstring> declared;
+    for (const DxfClassDecl* d : dxfDeclChain(cls))
+        for (const DxfSection& s : d->sections)
+            if (s.marker)
+                declared.emplace_back(s.marker);
+    auto has = [&](const std::wstring& m)
+    { return std::find(declared.begin(), declared.end(), m) != declared.end(); };
+    for (DxfGroup& g : groups)
+    {
+        if (g.code != 100)
+            continue;
+        std::wstring m = g.asString();
+        if (has(m))
+            continue;
+        for (const auto& [from, to] : aliases)
+            if (m == from && has(to))
+                g = DxfGroup::str(100, to);
+    }
+}
+
+class Reader
+{
+public:
+    explicit Reader(AcDbDatabase& db) : m_db(db) {}
+    Acad::ErrorStatus run(std::string_view bytes);
+
+private:
+    Acad::ErrorStatus tokenize(std::string_view bytes);
+    Acad::ErrorStatus split();
+    Acad::ErrorStatus convert(const DxfFileToken* b, const DxfFileToken* e, DxfGroupList& out);
+    std::wstring text(std::string_view v) const { return m_decoder.decode(v); }
+    Acad::ErrorStatus header(const DxfFileToken* b, const DxfFileToken* e);
+    void configureDecoder();
+    void reserveHandles();
+    Acad::ErrorStatus classes(const Section& s);
+    Acad::ErrorStatus tables(const Section& s);
+    Acad::ErrorStatus blockRecords(const Section& s);
+    Acad::ErrorStatus blockEntities(const Section& s);
+    Acad::ErrorStatus entities(const std::vector<Record>& recs, size_t from, size_t to, AcDbObjectId block,
+                               bool modelOrPaper);
+    Acad::ErrorStatus objects(const Section& s);
+    void createMissingLayers(const std::vector<const Section*>& entitySections);
+    void finish();
+
+    Acad::ErrorStatus splitHeader(const DxfGroupList& groups, int handleCode, ObjectHeader& h);
+    // Makes the object resident with its handle and reads its data.
+    Acad::ErrorStatus load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id);
+    AcRxClass* chooseObjectClass(const std::wstring& type, const DxfGroupList& groups) const;
+    Acad::ErrorStatus loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id, std::wstring& type,
+                                 bool forceProxy = false);
+    Acad::ErrorStatus attachSubentity(AcDbObjectId owner, AcDbObjectId sub);
+    Acad::ErrorStatus seqend(const Record& rec, AcDbObjectId owner);
+    // Keeps a handle of something that is not an object here (BLOCK, ENDBLK,
+    // SEQEND) so that no new object takes it; false when it is taken.
+    bool reserveHandle(AcDbHandle h);
+
+    AcDbObjectId tableId(const wchar_t* which) const;
+    AcDbObjectId ensureTable(const wchar_t* which, const wchar_t* className);
+    AcDbObjectId findRecord(AcDbObjectId table, const std::wstring& name,
+                            AcDbObjectId except = AcDbObjectId()) const;
+    AcDbObjectId addRecord(AcDbObjectId table, AcDbSymbolTableRecord* rec, const std::wstring& name);
+    AcDbObjectId ensureRecord(AcDbObjectId table, const wchar_t* className, const std::wstring& name);
+
+    AcDbDatabase& m_db;
+    std::vector<DxfFileToken> m_tokens;
+    std::vector<Section> m_sections;
+    TextDecoder m_decoder;
+    std::string_view m_acadver, m_codepage;
+    std::unordered_set<uint64_t> m_usedHandles; // handles of objects made so far
+    AcDbHandle m_handseed;
+    // Header variables naming records, resolved once the tables are read.
+    std::wstring m_clayer, m_celtype, m_textstyle;
+    AcDbObjectId m_firstDictionary;
+    std::unordered_map<std::wstring, AcDbObjectId> m_blocksByName; // folded names
+    std::set<AcDbObjectId> m_blockDone;
+};
+
+Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
+{
+    zhost::DxfTokenizer tok(bytes);
+    DxfFileToken t;
+    m_tokens.reserve(bytes.size() / 12);
+    while (tok.next(t))
+    {
+        m_tokens.push_back(t);
+        if (t.code == 0 && trimmed(t.value) == "EOF")
+            return Acad::eOk; // what follows is not the drawing's
+    }
+    return tok.status();
+}
+
+Acad::ErrorStatus Reader::split()
+{
+    const DxfFileToken* p = m_tokens.data();
+    const DxfFileToken* end = p + m_tokens.size();
+    auto skipComments = [&]()
+    {
+        while (p < end && p->code == 999)
+            ++p;
+    };
+    skipComments();
+    if (p == end)
+        return Acad::eBadDxfSequence;
+    while (p < end)
+    {
+        skipComments();
+        if (p == end)
+            break;
+        if (p->code != 0)
+            return Acad::eBadDxfSequence;
+        std::string_view v = trimmed(p->value);
+        if (v == "EOF")
+            return Acad::eOk;
+        if (v != "SECTION")
+            return Acad::eBadDxfSequence;
+        ++p;
+        skipComments();
+        if (p == end)
+            return Acad::eDwgNeedsRecovery;
+        if (p->code != 2)
+            return Acad::eBadDxfSequence;
+        Section s;
+        s.name = std::string(trimmed(p->value));
+        ++p;
+        s.preambleBegin = p;
+        while (p < end && p->code != 0)
+            ++p;
+        s.preambleEnd = p;
+        bool closed = false;
+        while (p < end)
+        {
+            std::string_view type = trimmed(p->value);
+            if (type == "ENDSEC")
+            {
+                closed = true;
+                ++p;
+                break;
+            }
+            if (type == "EOF" || type == "SECTION")
+                break;
+            Record r;
+            r.type = type;
+            r.line = p->line;
+            ++p;
+            r.begin = p;
+            while (p < end && p->code != 0)
+                ++p;
+            r.end = p;
+            s.records.push_back(r);
+        }
+        if (!closed)
+            return Acad::eDwgNeedsRecovery;
+        m_sections.push_back(std::move(s));
+    }
+    // The text ended without EOF but every section was closed: accepted, as
+    // several writers leave EOF out.
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, DxfGroupList& out)
+{
+    out.clear();
+    out.reserve(e - b);
+    for (const DxfFileToken* t = b; t < e; ++t)
+    {
+        int code = t->code;
+        if (code == 999)
+            continue;
+        switch (dxfKindOfCode(code))
+        {
+        case DxfKind::Real:
+        {
+            double d;
+            if (!parseReal(t->value, d))
+                return Acad::eBadDxfSequence;
+            out.push_back(DxfGroup::real(code, d));
+            break;
+        }
+        case DxfKind::Int16:
+        case DxfKind::Int32:
+        case DxfKind::Int64:
+        case DxfKind::Bool:
+        {
+            int64_t i;
+            if (!parseInt(t->value, i))
+                return Acad::eBadDxfSequence;
+            out.push_back(DxfGroup::integer(code, i));
+            break;
+        }
+        case DxfKind::Point:
+        {
+            double x, y, z = 0.0;
+            if (!parseReal(t->value, x))
+                return Acad::eBadDxfSequence;
+            if (t + 1 < e && t[1].code == code + 10)
+            {
+                if (!parseReal(t[1].value, y))
+                    return Acad::eBadDxfSequence;
+                ++t;
+                bool flat = true;
+                if (t + 1 < e && t[1].code == code + 20)
+                {
+                    if (!parseReal(t[1].value, z))
+                        return Acad::eBadDxfSequence;
+                    ++t;
+                    flat = false;
+                }
+                out.push_back(DxfGroup::point(code, AcGePoint3d(x, y, z), flat));
+            }
+            else
+                out.push_back(DxfGroup::real(code, x)); // a lone coordinate is kept as it came
+            break;
+        }
+        case DxfKind::ObjectRef:
+        {
+            AcDbHandle h = parseHandle(t->value);
+            AcDbObjectId id;
+            if (!h.isNull())
+                m_db.getAcDbObjectId(id, true, h);
+            out.push_back(DxfGroup::id(code, id));
+            break;
+        }
+        case DxfKind::Handle:
+        case DxfKind::Binary:
+            out.push_back(DxfGroup::str(code, widenAscii(trimmed(t->value))));
+            break;
+        case DxfKind::String:
+        case DxfKind::None:
+        case DxfKind::Ename:
+        {
+            std::wstring s = text(t->value);
+            decodeCarets(s);
+            out.push_back(DxfGroup::str(code, std::move(s)));
+            break;
+        }
+        }
+    }
+    return Acad::eOk;
+}
+
+void Reader::configureDecoder()
+{
+    for (const Section& s : m_sections)
+    {
+        if (s.name != "HEADER")
+            continue;
+        for (const DxfFileToken* t = s.preambleBegin; t < s.preambleEnd; ++t)
+        {
+            if (t->code != 9 || t + 1 >= s.preambleEnd)
+                continue;
+            std::string_view name = trimmed(t->value);
+            if (name == "$ACADVER")
+                m_acadver = t[1].value;
+            else if (name == "$DWGCODEPAGE")
+                m_codepage = t[1].value;
+        }
+    }
+    m_decoder.configure(m_acadver, m_codepage);
+}
+
+// New handles (for objects the file gives none, and the ones this reader
+// makes) must not take a handle that an object later in the file has, so
+// the handle seed goes above every handle in the file first.
+void Reader::reserveHandles()
+{
+    uint64_t top = 0;
+    for (const Section& s : m_sections)
+    {
+        if (s.name == "HEADER")
+            continue; // its 5 is the seed, not an object's handle
+        for (const Record& r : s.records)
+            for (const DxfFileToken* t = r.begin; t < r.end; ++t)
+                if (t->code == 5 || t->code == 105)
+                    top = std::max(top, parseHandle(t->value).value());
+    }
+    m_db.setHandseed(AcDbHandle(top + 1));
+}
+
+Acad::ErrorStatus Reader::header(const DxfFileToken* b, const DxfFileToken* e)
+{
+    DxfGroupList groups;
+    if (Acad::ErrorStatus es = convert(b, e, groups); es != Acad::eOk)
+        return es;
+    auto& kept = m_db.otherHeaderVars();
+    for (size_t i = 0; i < groups.size();)
+    {
+        if (groups[i].code != 9)
+        {
+            ++i; // stray groups outside a variable
+            continue;
+        }
+        std::wstring name = groups[i].asString();
+        DxfGroupList value;
+        ++i;
+        while (i < groups.size() && groups[i].code != 9)
+            value.push_back(groups[i++]);
+        const DxfGroup* first = value.empty() ? nullptr : &value.front();
+        auto real = [&](double fallback) { return first ? first->asReal(fallback) : fallback; };
+        if (name == L"$ACADVER" || name == L"$ACADMAINTVER" || name == L"$DWGCODEPAGE" ||
+            name == L"$LASTSAVEDBY")
+            continue; // the writer's own
+        if (name == L"$INSBASE" && first && first->isPoint())
+            m_db.setInsbase(first->asPoint());
+        else if (name == L"$EXTMIN" && first && first->isPoint())
+            m_db.setExtmin(first->asPoint());
+        else if (name == L"$EXTMAX" && first && first->isPoint())
+            m_db.setExtmax(first->asPoint());
+        else if (name == L"$LTSCALE")
+            m_db.setLtscale(real(1.0));
+        else if (name == L"$TEXTSIZE")
+        {
+            double s = real(2.5);
+            if (s > 0.0)
+                m_db.setTextsize(s);
+        }
+        else if (name == L"$CLAYER")
+            m_clayer = first ? first->asString() : L"";
+        else if (name == L"$CELTYPE")
+            m_celtype = first ? first->asString() : L"";
+        else if (name == L"$TEXTSTYLE")
+            m_textstyle = first ? first->asString() : L"";
+        else if (name == L"$HANDSEED")
+        {
+            if (first)
+            {
+                std::wstring hex = first->asString();
+                std::string narrow(hex.begin(), hex.end());
+                m_handseed = parseHandle(narrow);
+            }
+        }
+        else
+        {
+            bool dup = false;
+            for (auto& [n, v] : kept)
+                if (n == name)
+                {
+                    v = value; // a variable given twice: the last one counts
+                    dup = true;
+                }
+            if (!dup)
+                kept.emplace_back(name, std::move(value));
+        }
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Reader::classes(const Section& s)
+{
+    for (const Record& r : s.records)
+    {
+        if (r.type != "CLASS")
+            continue;
+        DxfGroupList g;
+        if (Acad::ErrorStatus es = convert(r.begin, r.end, g); es != Acad::eOk)
+            return es;
+        std::wstring dxfName;
+        for (const DxfGroup& x : g)
+            if (x.code == 1)
+                dxfName = x.asString();
+        if (dxfName.empty())
+            continue;
+        bool dup = false;
+        for (const DxfGroupList& c : m_db.rawClasses())
+            for (const DxfGroup& x : c)
+                if (x.code == 1 && wequalsNoCase(x.asString(), dxfName))
+                    dup = true;
+        if (!dup)
+            m_db.rawClasses().push_back(std::move(g));
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Reader::splitHeader(const DxfGroupList& groups, int handleCode, ObjectHeader& h)
+{
+    bool marker = false, gotHandle = false, xdata = false;
+    for (size_t i = 0; i < groups.size(); ++i)
+    {
+        const DxfGroup& g = groups[i];
+        if (xdata || g.code == 1001)
+        {
+            xdata = true;
+            h.xdata.push_back(g);
+            continue;
+        }
+        if (!marker)
+        {
+            if ((g.code == handleCode || (g.code == 5 && handleCode == 105)) && !gotHandle)
+            {
+                std::wstring hex = g.asString();
+                h.handle = parseHandle(std::string(hex.begin(), hex.end()));
+                gotHandle = true;
+                continue;
+            }
+            if (g.code == 102 && g.isString() && !g.asString().empty() && g.asString()[0] == L'{')
+            {
+                bool isXdict = g.asString() == L"{ACAD_XDICTIONARY";
+                DxfGroupList block{g};
+                size_t j = i + 1;
+                for (; j < groups.size(); ++j)
+                {
+                    block.push_back(groups[j]);
+                    if (groups[j].code == 102)
+                        break;
+                }
+                i = j;
+                if (isXdict)
+                {
+                    for (const DxfGroup& x : block)
+                        if (x.code == 360 && x.isId())
+                            h.xdict = x.asId();
+                }
+                else
+                {
+                    if (block.back().code != 102)
+                        block.push_back(DxfGroup::str(102, L"}"));
+                    h.appGroups.insert(h.appGroups.end(), block.begin(), block.end());
+                }
+                continue;
+            }
+            if (g.code == 330 && !h.hasOwner)
+            {
+                h.owner = g.asId();
+                h.hasOwner = true;
+                continue;
+            }
+            if (g.code == 100)
+                marker = true;
+        }
+        h.body.push_back(g);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id)
+{
+    AcDbHandle wanted = h.handle;
+    if (!wanted.isNull() && m_usedHandles.count(wanted.value()))
+        wanted = AcDbHandle(); // a duplicate handle: this object gets a new one
+    Acad::ErrorStatus es = m_db.addAcDbObjectWithHandle(id, obj, wanted);
+    if (es != Acad::eOk)
+    {
+        delete obj;
+        return es;
+    }
+    m_usedHandles.insert(id.handle().value());
+    obj->setOwnerId(owner.isNull() ? h.owner : owner);
+    if (!h.xdict.isNull())
+        obj->setExtensionDictionaryId(h.xdict);
+    obj->appGroups() = h.appGroups;
+    if (AcDbProxyObject::cast(obj))
+    {
+        // Kept exactly, handles inside its data (group 5) included.
+        for (const DxfGroup& g : h.body)
+            obj->rawGroups().push_back({-1, g});
+    }
+    else
+        dxfInFields(obj, h.body, DxfForm::File, true);
+    if (!h.xdata.empty() && obj->setXdataGroups(h.xdata, false) != Acad::eOk)
+    {
+        // Extended data the host would refuse (over-long strings, codes out
+        // of range) is kept as it came rather than lost.
+        int last = -1;
+        for (const AcDbObject::RawGroup& r : obj->rawGroups())
+            last = std::max(last, r.section);
+        for (const DxfGroup& g : h.xdata)
+            obj->rawGroups().push_back({last, g});
+    }
+    return Acad::eOk;
+}
+
+AcDbObjectId Reader::tableId(const wchar_t* which) const
+{
+    const std::wstring w(which);
+    if (w == L"LAYER")
+        return m_db.layerTableId();
+    if (w == L"LTYPE")
+        return m_db.linetypeTableId();
+    if (w == L"STYLE")
+        return m_db.textStyleTableId();
+    if (w == L"BLOCK_RECORD")
+        return m_db.blockTableId();
+    if (w == L"APPID")
+        return m_db.regAppTableId();
+    if (w == L"UCS")
+        return m_db.UCSTableId();
+    if (w == L"VPORT")
+        return m_db.viewportTableId();
+    if (w == L"VIEW")
+        return m_db.viewTableId();
+    if (w == L"DIMSTYLE")
+        return m_db.dimStyleTableId();
+    return AcDbObjectId();
+}
+
+struct TableKind
+{
+    const wchar_t* dxf;
+    const wchar_t* tableClass;
+};
+const TableKind kTables[] = {
+    {L"VPORT", L"AcDbViewportTable"},     {L"LTYPE", L"AcDbLinetypeTable"},
+    {L"LAYER", L"AcDbLayerTable"},        {L"STYLE", L"AcDbTextStyleTable"},
+    {L"VIEW", L"AcDbViewTable"},          {L"UCS", L"AcDbUCSTable"},
+    {L"APPID", L"AcDbRegAppTable"},       {L"DIMSTYLE", L"AcDbDimStyleTable"},
+    {L"BLOCK_RECORD", L"AcDbBlockTable"},
+};
+
+AcDbObjectId Reader::ensureTable(const wchar_t* which, const wchar_t* className)
+{
+    AcDbObjectId id = tableId(which);
+    if (!id.isNull())
+        return id;
+    AcRxClass* cls = acrxFindClass(className);
+    AcDbObject* obj = cls ? AcDbObject::cast(cls->create()) : nullptr;
+    if (!obj)
+        return AcDbObjectId();
+    if (m_db.addAcDbObject(id, obj) != Acad::eOk)
+    {
+        delete obj;
+        return AcDbObjectId();
+    }
+    m_usedHandles.insert(id.handle().value());
+    obj->close();
+    m_db.setWellKnownId(which, id);
+    return id;
+}
+
+AcDbObjectId Reader::findRecord(AcDbObjectId table, const std::wstring& name, AcDbObjectId except) const
+{
+    auto* t = AcDbSymbolTable::cast(zhost::peekObject(table));
+    return t ? t->zhostFind(name, except) : AcDbObjectId();
+}
+
+AcDbObjectId Reader::addRecord(AcDbObjectId table, AcDbSymbolTableRecord* rec, const std::wstring& name)
+{
+    AcDbObjectId id;
+    rec->zhostSetNameRaw(name);
+    if (m_db.addAcDbObject(id, rec) != Acad::eOk)
+    {
+        delete rec;
+        return AcDbObjectId();
+    }
+    m_usedHandles.insert(id.handle().value());
+    rec->setOwnerId(table);
+    rec->close();
+    AcDbSymbolTable* t = nullptr;
+    if (acdbOpenObject(t, table, AcDb::kForWrite) == Acad::eOk)
+    {
+        t->zhostAppendRecordId(id);
+        t->close();
+    }
+    return id;
+}
+
+AcDbObjectId Reader::ensureRecord(AcDbObjectId table, const wchar_t* className, const std::wstring& name)
+{
+    if (table.isNull())
+        return AcDbObjectId();
+    AcDbObjectId id = findRecord(table, name);
+    if (!id.isNull())
+        return id;
+    AcRxClass* cls = acrxFindClass(className);
+    auto* rec = cls ? AcDbSymbolTableRecord::cast(cls->create()) : nullptr;
+    if (!rec)
+        return AcDbObjectId();
+    return addRecord(table, rec, name);
+}
+
+Acad::ErrorStatus Reader::tables(const Section& s)
+{
+    AcDbObjectId table;
+    AcRxClass* recClass = nullptr;
+    std::wstring tableName;
+    for (const Record& r : s.records)
+    {
+        if (r.type == "ENDTAB")
+        {
+            table = AcDbObjectId();
+            recClass = nullptr;
+            continue;
+        }
+        DxfGroupList groups;
+        if (Acad::ErrorStatus es = convert(r.begin, r.end, groups); es != Acad::eOk)
+            return es;
+        if (r.type == "TABLE")
+        {
+            table = AcDbObjectId();
+            recClass = nullptr;
+            tableName.clear();
+            for (const DxfGroup& g : groups)
+                if (g.code == 2)
+                {
+                    tableName = g.asString();
+                    break;
+                }
+            const TableKind* kind = nullptr;
+            for (const TableKind& k : kTables)
+                if (wequalsNoCase(tableName, k.dxf))
+                    kind = &k;
+            if (!kind)
+                continue; // a table this host does not have: its records are dropped
+            table = tableId(kind->dxf);
+            if (table.isNull())
+            {
+                AcRxClass* cls = acrxFindClass(kind->tableClass);
+                AcDbObject* obj = cls ? AcDbObject::cast(cls->create()) : nullptr;
+                if (!obj)
+                    continue;
+                ObjectHeader h;
+                splitHeader(groups, 5, h);
+                // The table's name, record count and (for dimension styles) the
+                // list of records are the writer's own.
+                DxfGroupList body;
+                bool dimList = false;
+                for (const DxfGroup& g : h.body)
+                {
+                    if (g.code == 100)
+                        dimList = g.asString() == L"AcDbDimStyleTable";
+                    if (g.code == 2 || g.code == 70 || dimList ||
+                        (g.code == 100 && g.asString() == L"AcDbSymbolTable"))
+                        continue;
+                    body.push_back(g);
+                }
+                h.body = body;
+                AcDbObjectId id;
+                if (Acad::ErrorStatus es = load(obj, h, AcDbObjectId(), id); es != Acad::eOk)
+                    return es;
+                obj->setOwnerId(AcDbObjectId());
+                obj->close();
+                m_db.setWellKnownId(kind->dxf, id);
+                table = id;
+            }
+            if (auto* t = AcDbSymbolTable::cast(zhost::peekObject(table)))
+                recClass = t->recordClass();
+            continue;
+        }
+        if (table.isNull() || !recClass)
+            continue;
+        AcDbObject* obj = AcDbObject::cast(recClass->create());
+        auto* rec = AcDbSymbolTableRecord::cast(obj);
+        if (!rec)
+        {
+            delete obj;
+            continue;
+        }
+        ObjectHeader h;
+        splitHeader(groups, wequalsNoCase(tableName, L"DIMSTYLE") ? 105 : 5, h);
+        // The record joins its table once its name is read (a record that
+        // names its table as owner would be indexed by the table before it
+        // is one of its records).
+        h.owner = AcDbObjectId();
+        AcDbObjectId id;
+        if (Acad::ErrorStatus es = load(rec, h, AcDbObjectId(), id); es != Acad::eOk)
+            return es;
+        std::wstring name = rec->name();
+        if (wequalsNoCase(tableName, L"BLOCK_RECORD"))
+        {
+            if (wequalsNoCase(name, L"$MODEL_SPACE"))
+                name = L"*Model_Space";
+            else if (wequalsNoCase(name, L"$PAPER_SPACE"))
+                name = L"*Paper_Space";
+            if (name != rec->name())
+                rec->zhostRename(name);
+        }
+        if (name.empty() || !findRecord(table, name, id).isNull())
+        {
+            // Nameless or a second record of a name: the host keeps the first.
+            rec->erase();
+            rec->close();
+            continue;
+        }
+        rec->close();
+        AcDbSymbolTable* t = nullptr;
+        if (acdbOpenObject(t, table, AcDb::kForWrite) == Acad::eOk)
+        {
+            if (t->zhostAppendRecordId(id) != Acad::eOk)
+            {
+                AcDbObject* o = nullptr;
+                if (acdbOpenAcDbObject(o, id, AcDb::kForWrite) == Acad::eOk)
+                {
+                    o->erase();
+                    o->close();
+                }
+            }
+            t->close();
+        }
+    }
+    return Acad::eOk;
+}
+
+// The class of an object of the objects section: the one registered for its
+// DXF name, or, when several share it, the most derived one whose subclass
+// markers the record carries. Null for types no class claims (kept as proxies).
+AcRxClass* Reader::chooseObjectClass(const std::wstring& type, const DxfGroupList& groups) const
+{
+    static AcRxClass* const entityClass = AcDbEntity::desc();
+    std::vector<AcRxClass*> candidates;
+    for (AcRxClass* c : acrxAllClasses())
+        if (c->dxfName() && *c->dxfName() && wequalsNoCase(c->dxfName(), type) &&
+            !c->isDerivedFrom(entityClass))
+        {
+            AcRxObject* probe = c->create();
+            if (probe)
+                candidates.push_back(c);
+            delete probe;
+        }
+    if (candidates.size() <= 1)
+        return candidates.empty() ? nullptr : candidates.front();
+    std::vector<std::wstring> markers;
+    for (const DxfGroup& g : groups)
+        if (g.code == 100)
+            markers.push_back(g.asString());
+    AcRxClass* best = nullptr;
+    int bestDepth = -1;
+    for (AcRxClass* c : candidates)
+    {
+        bool all = true;
+        int depth = 0;
+        for (const DxfClassDecl* d : dxfDeclChain(c))
+            for (const DxfSection& sec : d->sections)
+                if (sec.marker)
+                {
+                    ++depth;
+                    if (std::find(markers.begin(), markers.end(), std::wstring(sec.marker)) == markers.end())
+                        all = false;
+                }
+        if (all && depth > bestDepth)
+        {
+            best = c;
+            bestDepth = depth;
+        }
+    }
+    if (best)
+        return best;
+    AcRxClass* base = candidates.front();
+    for (AcRxClass* c : candidates)
+        if (base->isDerivedFrom(c))
+            base = c;
+    return base;
+}
+
+Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id,
+                                     std::wstring& type, bool forceProxy)
+{
+    id = AcDbObjectId();
+    type = text(rec.type);
+    DxfGroupList groups;
+    if (Acad::ErrorStatus es = convert(rec.begin, rec.end, groups); es != Acad::eOk)
+        return es;
+    AcRxClass* cls = forceProxy ? nullptr : zhost::entityClassForDxf(type, groups);
+    bool hasMarkers =
+        std::any_of(groups.begin(), groups.end(), [](const DxfGroup& g) { return g.code == 100; });
+    AcDbEntity* ent = nullptr;
+    bool proxy = false;
+    if (cls)
+    {
+        AcRxObject* o = cls->create();
+        ent = AcDbEntity::cast(o);
+        if (!ent)
+            delete o;
+    }
+    if (!ent)
+    {
+        AcRxClass* any = acrxFindClassByDxfName(type.c_str());
+        if (any && !any->isDerivedFrom(AcDbEntity::desc()))
+            return Acad::eOk; // an object type where entities belong: dropped
+        ent = new AcDbProxyEntity(type);
+        proxy = true;
+    }
+    if (!proxy)
+        aliasMarkers(ent->isA(), groups);
+    ObjectHeader h;
+    splitHeader(groups, 5, h);
+    if (Acad::ErrorStatus es = load(ent, h, owner, id); es != Acad::eOk)
+        return es;
+    if (!ent->zhostLayerRef().isSet())
+        ent->zhostSetLayerName(L"0"); // no group 8: layer 0, whatever the current layer
+    if (proxy)
+    {
+        // Groups of an old file without markers are moved behind the entity
+        // marker (with the type's own marker where newer readers expect one).
+        int entitySection = -1, k = 0;
+        for (const DxfClassDecl* d : dxfDeclChain(ent->isA()))
+            for (const DxfSection& s : d->sections)
+            {
+                if (s.marker && std::wstring(s.marker) == L"AcDbEntity")
+                    entitySection = k;
+                ++k;
+            }
+        auto& raw = ent->rawGroups();
+        if (entitySection >= 0 && !hasMarkers &&
+            std::any_of(raw.begin(), raw.end(), [](const auto& r) { return r.section < 0; }))
+        {
+            std::vector<AcDbObject::RawGroup> moved;
+            if (const wchar_t* m = markerForOldType(type))
+                moved.push_back({entitySection, DxfGroup::str(100, m)});
+            for (auto& r : raw)
+                moved.push_back({r.section < 0 ? entitySection : r.section, r.group});
+            raw = std::move(moved);
+        }
+    }
+    ent->close();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Reader::attachSubentity(AcDbObjectId owner, AcDbObjectId sub)
+{
+    AcDbObject* o = nullptr;
+    if (acdbOpenAcDbObject(o, owner, AcDb::kForWrite) != Acad::eOk)
+        return Acad::eOk;
+    AcDbObject* s = zhost::peekObject(sub);
+    Acad::ErrorStatus es = Acad::eNotApplicable;
+    if (auto* proxy = AcDbProxyEntity::cast(o))
+    {
+        proxy->zhostAppendSubentityId(sub);
+        es = Acad::eOk;
+    }
+    else if (auto* ref = AcDbBlockReference::cast(o); ref && AcDbAttribute::cast(s))
+        es = ref->zhostAppendAttributeId(sub);
+    else if (auto* pl = AcDb2dPolyline::cast(o); pl && AcDb2dVertex::cast(s))
+        es = pl->zhostAppendVertexId(sub);
+    else if (auto* pl3 = AcDb3dPolyline::cast(o); pl3 && AcDb3dPolylineVertex::cast(s))
+        es = pl3->zhostAppendVertexId(sub);
+    o->close();
+    if (es != Acad::eOk)
+    {
+        // A sub-entity its owner cannot take (a vertex of the wrong kind) is
+        // not kept.
+        AcDbObject* so = nullptr;
+        if (acdbOpenAcDbObject(so, sub, AcDb::kForWrite) == Acad::eOk)
+        {
+            so->erase();
+            so->close();
+        }
+    }
+    return Acad::eOk;
+}
+
+bool Reader::reserveHandle(AcDbHandle h)
+{
+    if (h.isNull() || m_usedHandles.count(h.value()))
+        return false;
+    AcDbObjectId reserved;
+    m_db.getAcDbObjectId(reserved, true, h);
+    m_usedHandles.insert(h.value());
+    return true;
+}
+
+Acad::ErrorStatus Reader::seqend(const Record& rec, AcDbObjectId owner)
+{
+    DxfGroupList g;
+    if (Acad::ErrorStatus es = convert(rec.begin, rec.end, g); es != Acad::eOk)
+        return es;
+    DxfGroupList kept;
+    bool xdata = false;
+    for (const DxfGroup& x : g)
+    {
+        if (x.code == 1001)
+            xdata = true;
+        if (!xdata && x.code == 5)
+        {
+            std::wstring hex = x.asString();
+            AcDbHandle h = parseHandle(std::string(hex.begin(), hex.end()));
+            if (reserveHandle(h))
+                kept.push_back(DxfGroup::str(5, h.text()));
+        }
+        else if (xdata || x.code == 8)
+            kept.push_back(x);
+    }
+    AcDbObject* o = nullptr;
+    if (acdbOpenAcDbObject(o, owner, AcDb::kForWrite) == Acad::eOk)
+    {
+        if (DxfGroupList* sg = zhost::dxfSeqendGroups(o))
+            *sg = kept;
+        o->close();
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from, size_t to,
+                                   AcDbObjectId block, bool modelOrPaper)
+{
+    for (size_t i = from; i < to; ++i)
+    {
+        const Record& r = recs[i];
+        if (r.type == "SEQEND" || r.type == "ATTRIB" || r.type == "VERTEX")
+            continue; // sub-entities without their owner
+        AcDbObjectId owner = block;
+        if (modelOrPaper)
+        {
+            // Paper space entities of the ENTITIES section say so in group 67.
+            for (const DxfFileToken* t = r.begin; t < r.end; ++t)
+                if (t->code == 67)
+                {
+                    int64_t v = 0;
+                    if (parseInt(t->value, v) && v == 1)
+                        owner = m_db.paperSpaceId();
+                    break;
+                }
+            if (owner.isNull())
+                owner = m_db.modelSpaceId();
+        }
+        AcDbObjectId id;
+        std::wstring type;
+        if (Acad::ErrorStatus es = loadEntity(r, owner, id, type); es != Acad::eOk)
+            return es;
+        if (id.isNull())
+            continue;
+        AcDbBlockTableRecord* btr = nullptr;
+        if (acdbOpenObject(btr, owner, AcDb::kForWrite) == Acad::eOk)
+        {
+            btr->zhostAppendEntityId(id);
+            btr->close();
+        }
+        // Attributes after a reference that says they follow, vertices after
+        // an old-style polyline, up to the SEQEND.
+        bool follows = false;
+        if (type == L"POLYLINE")
+            follows = true;
+        else if (type == L"INSERT")
+            for (const DxfFileToken* t = r.begin; t < r.end; ++t)
+                if (t->code == 66)
+                {
+                    int64_t v = 0;
+                    follows = parseInt(t->value, v) && v != 0;
+                    break;
+                }
+        if (!follows)
+            continue;
+        const char* subType = type == L"POLYLINE" ? "VERTEX" : "ATTRIB";
+        size_t j = i + 1;
+        for (; j < to; ++j)
+        {
+            const Record& sr = recs[j];
+            if (sr.type == "SEQEND")
+            {
+                if (Acad::ErrorStatus es = seqend(sr, id); es != Acad::eOk)
+                    return es;
+                break;
+            }
+            if (sr.type != subType)
+            {
+                --j; // no SEQEND: the sequence ends at the first other entity
+                break;
+            }
+            AcDbObjectId subId;
+            std::wstring subTypeName;
+            bool ownerIsProxy = AcDbProxyEntity::cast(zhost::peekObject(id)) != nullptr;
+            if (Acad::ErrorStatus es = loadEntity(sr, id, subId, subTypeName, ownerIsProxy); es != Acad::eOk)
+                return es;
+            if (!subId.isNull())
+                attachSubentity(id, subId);
+        }
+        i = std::min(j, to - 1);
+        if (j >= to)
+            break;
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Reader::blockRecords(const Section& s)
+{
+    AcDbObjectId table = ensureTable(L"BLOCK_RECORD", L"AcDbBlockTable");
+    for (const Record& r : s.records)
+    {
+        if (r.type != "BLOCK")
+            continue;
+        DxfGroupList groups;
+        if (Acad::ErrorStatus es = convert(r.begin, r.end, groups); es != Acad::eOk)
+            return es;
+        std::wstring name, name3, path, comments, layer;
+        int flags = 0;
+        AcGePoint3d origin(0, 0, 0);
+        DxfGroupList kept;
+        AcDbHandle handle;
+        bool xdata = false;
+        for (const DxfGroup& g : groups)
+        {
+            if (g.code == 1001)
+                xdata = true;
+            if (xdata)
+            {
+                kept.push_back(g);
+                continue;
+            }
+            switch (g.code)
+            {
+            case 2:
+                name = g.asString();
+                break;
+            case 3:
+                name3 = g.asString();
+                break;
+            case 1:
+                path = g.asString();
+                break;
+            case 4:
+                comments = g.asString();
+                break;
+            case 8:
+                layer = g.asString();
+                break;
+            case 70:
+                flags = static_cast<int>(g.asInt());
+                break;
+            case 10:
+                if (g.isPoint())
+                    origin = g.asPoint();
+                break;
+            case 5:
+            {
+                std::wstring hex = g.asString();
+                handle = parseHandle(std::string(hex.begin(), hex.end()));
+                break;
+            }
+            case 100:
+            case 330:
+            case 67:
+                break;
+            default:
+                kept.push_back(g);
+                break;
+            }
+        }
+        if (name.empty())
+            name = name3;
+        if (wequalsNoCase(name, L"$MODEL_SPACE"))
+            name = L"*Model_Space";
+        else if (wequalsNoCase(name, L"$PAPER_SPACE"))
+            name = L"*Paper_Space";
+        if (name.empty())
+            continue;
+        std::wstring key = zhost::foldName(name);
+        if (m_blocksByName.count(key))
+            continue; // a block defined twice: the first definition counts
+        AcDbObjectId rec = findRecord(table, name);
+        if (rec.isNull())
+        {
+            rec = addRecord(table, new AcDbBlockTableRecord(), name);
+            if (rec.isNull())
+                continue;
+        }
+        m_blocksByName[key] = rec;
+        AcDbBlockTableRecord* btr = nullptr;
+        if (acdbOpenObject(btr, rec, AcDb::kForWrite) != Acad::eOk)
+            continue;
+        btr->setOrigin(origin);
+        btr->setBlockFlags(flags);
+        if (!path.empty())
+            btr->setPathName(path.c_str());
+        if (!comments.empty())
+            btr->setComments(comments.c_str());
+        DxfGroupList begin;
+        if (reserveHandle(handle))
+            begin.push_back(DxfGroup::str(5, handle.text()));
+        if (!layer.empty())
+            begin.push_back(DxfGroup::str(8, layer));
+        begin.insert(begin.end(), kept.begin(), kept.end());
+        btr->zhostBlockBeginGroups() = begin;
+        btr->close();
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Reader::blockEntities(const Section& s)
+{
+    for (size_t i = 0; i < s.records.size(); ++i)
+    {
+        if (s.records[i].type != "BLOCK")
+            continue;
+        DxfGroupList groups;
+        if (Acad::ErrorStatus es = convert(s.records[i].begin, s.records[i].end, groups); es != Acad::eOk)
+            return es;
+        std::wstring name;
+        for (const DxfGroup& g : groups)
+            if (g.code == 2 || (g.code == 3 && name.empty()))
+                name = g.asString();
+        if (wequalsNoCase(name, L"$MODEL_SPACE"))
+            name = L"*Model_Space";
+        else if (wequalsNoCase(name, L"$PAPER_SPACE"))
+            name = L"*Paper_Space";
+        size_t j = i + 1;
+        while (j < s.records.size() && s.records[j].type != "ENDBLK" && s.records[j].type != "BLOCK")
+            ++j;
+        auto it = m_blocksByName.find(zhost::foldName(name));
+        AcDbObjectId rec = it == m_blocksByName.end() ? AcDbObjectId() : it->second;
+        if (!rec.isNull() && !m_blockDone.count(rec))
+        {
+            m_blockDone.insert(rec);
+            if (Acad::ErrorStatus es = entities(s.records, i + 1, j, rec, false); es != Acad::eOk)
+                return es;
+            if (j < s.records.size() && s.records[j].type == "ENDBLK")
+            {
+                DxfGroupList end;
+                DxfGroupList eg;
+                if (Acad::ErrorStatus es = convert(s.records[j].begin, s.records[j].end, eg); es != Acad::eOk)
+                    return es;
+                bool xdata = false;
+                for (const DxfGroup& g : eg)
+                {
+                    if (g.code == 1001)
+                        xdata = true;
+                    if (g.code == 5 && !xdata)
+                    {
+                        std::wstring hex = g.asString();
+                        AcDbHandle h = parseHandle(std::string(hex.begin(), hex.end()));
+                        if (reserveHandle(h))
+                            end.push_back(DxfGroup::str(5, h.text()));
+                    }
+                    else if (xdata || g.code == 8)
+                        end.push_back(g);
+                }
+                AcDbBlockTableRecord* btr = nullptr;
+                if (acdbOpenObject(btr, rec, AcDb::kForWrite) == Acad::eOk)
+                {
+                    btr->zhostBlockEndGroups() = end;
+                    btr->close();
+                }
+            }
+        }
+        i = j < s.records.size() && s.records[j].type == "ENDBLK" ? j : j - 1;
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Reader::objects(const Section& s)
+{
+    for (const Record& r : s.records)
+    {
+        std::wstring type = text(r.type);
+        DxfGroupList groups;
+        if (Acad::ErrorStatus es = convert(r.begin, r.end, groups); es != Acad::eOk)
+            return es;
+        AcRxClass* cls = chooseObjectClass(type, groups);
+        AcDbObject* obj = nullptr;
+        if (cls)
+        {
+            AcRxObject* o = cls->create();
+            obj = AcDbObject::cast(o);
+            if (!obj)
+                delete o;
+        }
+        if (!obj)
+            obj = new AcDbProxyObject(type);
+        ObjectHeader h;
+        splitHeader(groups, 5, h);
+        AcDbObjectId id;
+        if (Acad::ErrorStatus es = load(obj, h, AcDbObjectId(), id); es != Acad::eOk)
+            return es;
+        obj->close();
+        if (m_firstDictionary.isNull() && AcDbDictionary::cast(obj))
+            m_firstDictionary = id;
+    }
+    return Acad::eOk;
+}
+
+void Reader::createMissingLayers(const std::vector<const Section*>& entitySections)
+{
+    AcDbObjectId table = ensureTable(L"LAYER", L"AcDbLayerTable");
+    std::unordered_set<std::string_view> seen;
+    for (const Section* s : entitySections)
+        for (const Record& r : s->records)
+            for (const DxfFileToken* t = r.begin; t < r.end; ++t)
+            {
+                if (t->code == 1001)
+                    break;
+                if (t->code != 8 || !seen.insert(t->value).second)
+                    continue;
+                std::wstring name = text(t->value);
+                decodeCarets(name);
+                if (!name.empty() && findRecord(table, name).isNull())
+                {
+                    auto* rec = new AcDbLayerTableRecord();
+                    rec->zhostSetLinetypeName(L"Continuous");
+                    addRecord(table, rec, name);
+                }
+            }
+}
+
+// What a drawing needs and an old or minimal file may not have: the tables,
+// the standard records, the two spaces, the named-object dictionary and
+// its layouts.
+void Reader::finish()
+{
+    for (const TableKind& k : kTables)
+        ensureTable(k.dxf, k.tableClass);
+    AcDbObjectId layers = m_db.layerTableId(), ltypes = m_db.linetypeTableId();
+    AcDbObjectId byBlock = ensureRecord(ltypes, L"AcDbLinetypeTableRecord", L"ByBlock");
+    AcDbObjectId byLayer = ensureRecord(ltypes, L"AcDbLinetypeTableRecord", L"ByLayer");
+    AcDbObjectId continuous = ensureRecord(ltypes, L"AcDbLinetypeTableRecord", L"Continuous");
+    if (auto* lt = AcDbLinetypeTableRecord::cast(zhost::peekObject(continuous)); lt && lt->comments().empty())
+    {
+        AcDbLinetypeTableRecord* w = nullptr;
+        if (acdbOpenObject(w, continuous, AcDb::kForWrite) == Acad::eOk)
+        {
+            w->setComments(L"Solid line");
+            w->close();
+        }
+    }
+    AcDbObjectId zero = ensureRecord(layers, L"AcDbLayerTableRecord", L"0");
+    AcDbObjectId standard = ensureRecord(m_db.textStyleTableId(), L"AcDbTextStyleTableRecord", L"Standard");
+    if (auto* st = AcDbTextStyleTableRecord::cast(zhost::peekObject(standard)); st && st->fileName().empty())
+    {
+        AcDbTextStyleTableRecord* w = nullptr;
+        if (acdbOpenObject(w, standard, AcDb::kForWrite) == Acad::eOk)
+        {
+            w->setFileName(L"txt");
+            w->close();
+        }
+    }
+    ensureRecord(m_db.regAppTableId(), L"AcDbRegAppTableRecord", L"ACAD");
+    ensureRecord(m_db.dimStyleTableId(), L"AcDbDimStyleTableRecord", L"Standard");
+    ensureRecord(m_db.viewportTableId(), L"AcDbViewportTableRecord", L"*Active");
+    AcDbObjectId blocks = m_db.blockTableId();
+    AcDbObjectId ms = ensureRecord(blocks, L"AcDbBlockTableRecord", L"*Model_Space");
+    AcDbObjectId ps = ensureRecord(blocks, L"AcDbBlockTableRecord", L"*Paper_Space");
+    m_db.setStandardIds(byLayer, byBlock, continuous, zero, ms, ps);
+
+    // The named-object dictionary: the first dictionary of the objects
+    // section that no one owns.
+    AcDbObjectId nod;
+    if (!m_firstDictionary.isNull())
+    {
+        AcDbObject* d = zhost::peekObject(m_firstDictionary);
+        if (d && d->ownerId().isNull())
+            nod = m_firstDictionary;
+    }
+    if (nod.isNull())
+    {
+        auto* d = new AcDbDictionary();
+        if (m_db.addAcDbObject(nod, d) == Acad::eOk)
+            d->close();
+        else
+            delete d;
+    }
+    m_db.setWellKnownId(L"NOD", nod);
+    auto subDictionary = [&](const wchar_t* name)
+    {
+        AcDbDictionary* root = nullptr;
+        AcDbObjectId id;
+        if (acdbOpenObject(root, nod, AcDb::kForWrite) != Acad::eOk)
+            return id;
+        if (root->getAt(name, id) != Acad::eOk)
+        {
+            auto* d = new AcDbDictionary();
+            if (root->setAt(name, d, id) == Acad::eOk)
+                d->close();
+            else
+                delete d;
+        }
+        root->close();
+        return id;
+    };
+    subDictionary(L"ACAD_GROUP");
+    AcDbObjectId layoutDict = subDictionary(L"ACAD_LAYOUT");
+    // Each space has a layout.
+    auto ensureLayout = [&](AcDbObjectId space, const wchar_t* name, int order)
+    {
+        auto* btr = AcDbBlockTableRecord::cast(zhost::peekObject(space));
+        if (!btr || layoutDict.isNull())
+            return;
+        AcDbObjectId lid = btr->getLayoutId();
+        if (!lid.isNull() && AcDbLayout::cast(zhost::peekObject(lid)))
+            return;
+        AcDbDictionary* d = nullptr;
+        if (acdbOpenObject(d, layoutDict, AcDb::kForWrite) != Acad::eOk)
+            return;
+        AcDbObjectId existing;
+        if (d->getAt(name, existing) == Acad::eOk)
+        {
+            d->close();
+            return;
+        }
+        auto* layout = new AcDbLayout();
+        layout->setLayoutName(name);
+        layout->setTabOrder(order);
+        AcDbObjectId id;
+        if (d->setAt(name, layout, id) != Acad::eOk)
+        {
+            delete layout;
+            d->close();
+            return;
+        }
+        layout->setBlockTableRecordId(space);
+        layout->close();
+        d->close();
+        AcDbBlockTableRecord* w = nullptr;
+        if (acdbOpenObject(w, space, AcDb::kForWrite) == Acad::eOk)
+        {
+            w->setLayoutId(id);
+            w->close();
+        }
+    };
+    // A layout and its block record name each other; files that give the
+    // records no handles leave the layouts naming handles that are not there.
+    if (auto* bt = AcDbSymbolTable::cast(zhost::peekObject(blocks)))
+        for (const AcDbObjectId& rid : bt->zhostRecordIds())
+        {
+            auto* btr = AcDbBlockTableRecord::cast(zhost::peekObject(rid));
+            if (!btr || btr->isErased())
+                continue;
+            AcDbObjectId lid = btr->getLayoutId();
+            auto* layout = AcDbLayout::cast(zhost::peekObject(lid));
+            if (!layout)
+                continue;
+            AcDbObjectId named = layout->getBlockTableRecordId();
+            if (named == rid || AcDbBlockTableRecord::cast(zhost::peekObject(named)))
+                continue;
+            AcDbLayout* w = nullptr;
+            if (acdbOpenObject(w, lid, AcDb::kForWrite) == Acad::eOk)
+            {
+                w->setBlockTableRecordId(rid);
+                w->close();
+            }
+        }
+    ensureLayout(ms, L"Model", 0);
+    ensureLayout(ps, L"Layout1", 1);
+
+    auto setByName = [&](AcDbObjectId table, const std::wstring& name, auto setter)
+    {
+        if (name.empty())
+            return;
+        AcDbObjectId id = findRecord(table, name);
+        if (!id.isNull())
+            (m_db.*setter)(id);
+    };
+    setByName(layers, m_clayer, &AcDbDatabase::setClayer);
+    setByName(ltypes, m_celtype, &AcDbDatabase::setCeltype);
+    m_db.setTextstyle(standard);
+    setByName(m_db.textStyleTableId(), m_textstyle, &AcDbDatabase::setTextstyle);
+    if (!m_handseed.isNull())
+        m_db.setHandseed(m_handseed);
+}
+
+Acad::ErrorStatus Reader::run(std::string_view bytes)
+{
+    if (zhost::dxfLooksBinary(bytes))
+        return Acad::eInvalidDwgVersion;
+    if (Acad::ErrorStatus es = tokenize(bytes); es != Acad::eOk)
+        return es;
+    if (Acad::ErrorStatus es = split(); es != Acad::eOk)
+        return es;
+    configureDecoder();
+    reserveHandles();
+
+    const Section* blocks = nullptr;
+    std::vector<const Section*> entitySections, objectSections, tableSections;
+    for (const Section& s : m_sections)
+    {
+        if (s.name == "HEADER")
+        {
+            if (Acad::ErrorStatus es = header(s.preambleBegin, s.preambleEnd); es != Acad::eOk)
+                return es;
+        }
+        else if (s.name == "CLASSES")
+        {
+            if (Acad::ErrorStatus es = classes(s); es != Acad::eOk)
+                return es;
+        }
+        else if (s.name == "TABLES")
+            tableSections.push_back(&s);
+        else if (s.name == "BLOCKS")
+        {
+            if (!blocks)
+                blocks = &s;
+            entitySections.push_back(&s);
+        }
+        else if (s.name == "ENTITIES")
+            entitySections.push_back(&s);
+        else if (s.name == "OBJECTS")
+            objectSections.push_back(&s);
+        // Other sections (THUMBNAILIMAGE, ACDSDATA) are not kept.
+    }
+    for (const Section* s : tableSections)
+        if (Acad::ErrorStatus es = tables(*s); es != Acad::eOk)
+            return es;
+    createMissingLayers(entitySections);
+    // A text without a style (group 7) is in the standard one, whatever the
+    // current style of the drawing: it is current while entities are read.
+    ensureTable(L"STYLE", L"AcDbTextStyleTable");
+    AcDbObjectId standardStyle =
+        ensureRecord(m_db.textStyleTableId(), L"AcDbTextStyleTableRecord", L"Standard");
+    if (!standardStyle.isNull())
+        m_db.setTextstyle(standardStyle);
+    if (blocks)
+        if (Acad::ErrorStatus es = blockRecords(*blocks); es != Acad::eOk)
+            return es;
+    // The spaces exist before entities are put in them.
+    AcDbObjectId blockTable = ensureTable(L"BLOCK_RECORD", L"AcDbBlockTable");
+    AcDbObjectId ms = ensureRecord(blockTable, L"AcDbBlockTableRecord", L"*Model_Space");
+    AcDbObjectId ps = ensureRecord(blockTable, L"AcDbBlockTableRecord", L"*Paper_Space");
+    m_db.setStandardIds(AcDbObjectId(), AcDbObjectId(), AcDbObjectId(), AcDbObjectId(), ms, ps);
+    if (blocks)
+        if (Acad::ErrorStatus es = blockEntities(*blocks); es != Acad::eOk)
+            return es;
+    for (const Section* s : entitySections)
+        if (s->name == "ENTITIES")
+            if (Acad::ErrorStatus es = entities(s->records, 0, s->records.size(), AcDbObjectId(), true);
+                es != Acad::eOk)
+                return es;
+    for (const Section* s : objectSections)
+        if (Acad::ErrorStatus es = objects(*s); es != Acad::eOk)
+            return es;
+    finish();
+    return Acad::eOk;
+}
+} // namespace
+
+// ---------------------------------------------------------------- proxies
+
+ACRX_CONS_DEFINE_MEMBERS(AcDbProxyObject, AcDbObject)
+ACRX_CONS_DEFINE_MEMBERS(AcDbProxyEntity, AcDbEntity)
+
+Acad::ErrorStatus AcDbProxyObject::copyFrom(const AcRxObject* other)
+{
+    const auto* src = AcDbProxyObject::cast(other);
+    if (!src)
+        return Acad::eWrongObjectType;
+    m_typeName = src->m_typeName;
+    return AcDbObject::copyFrom(other);
+}
+
+Acad::ErrorStatus AcDbProxyEntity::copyFrom(const AcRxObject* other)
+{
+    const auto* src = AcDbProxyEntity::cast(other);
+    if (!src)
+        return Acad::eWrongObjectType;
+    m_typeName = src->m_typeName;
+    return AcDbEntity::copyFrom(other);
+}
+
+void AcDbProxyEntity::ownedObjects(std::vector<AcDbObjectId>& ids) const
+{
+    ids.insert(ids.end(), m_subs.begin(), m_subs.end());
+}
+
+const std::vector<AcDbObjectId>* zhost::dxfSubentities(const AcDbObject* owner)
+{
+    if (auto* p = AcDbProxyEntity::cast(owner))
+        return &p->zhostSubentityIds();
+    if (auto* r = AcDbBlockReference::cast(owner))
+        return &r->zhostAttributeIds();
+    if (auto* p2 = AcDb2dPolyline::cast(owner))
+        return &p2->zhostVertexIds();
+    if (auto* p3 = AcDb3dPolyline::cast(owner))
+        return &p3->zhostVertexIds();
+    return nullptr;
+}
+
+DxfGroupList* zhost::dxfSeqendGroups(AcDbObject* owner)
+{
+    if (auto* p = AcDbProxyEntity::cast(owner))
+        return &p->zhostSeqendGroups();
+    if (auto* r = AcDbBlockReference::cast(owner))
+        return &r->zhostSeqendGroups();
+    if (auto* p2 = AcDb2dPolyline::cast(owner))
+        return &p2->zhostSeqendGroups();
+    if (auto* p3 = AcDb3dPolyline::cast(owner))
+        return &p3->zhostSeqendGroups();
+    return nullptr;
+}
+
+Acad::ErrorStatus zhost::dxfReadDrawing(AcDbDatabase& db, std::string_view bytes)
+{
+    auto fresh = std::make_unique<AcDbDatabase>(false, true);
+    Reader reader(*fresh);
+    Acad::ErrorStatus es = reader.run(bytes);
+    if (es != Acad::eOk)
+        return es;
+    db.takeContentsOf(*fresh);
+    return Acad::eOk;
+}

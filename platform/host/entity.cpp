@@ -1,0 +1,557 @@
+#include "platform/host/entity.h"
+
+#include "platform/host/database.h"
+#include "platform/host/entattr.h"
+#include "platform/host/symtab.h"
+
+#include <cwctype>
+
+ACRX_NO_CONS_DEFINE_MEMBERS(AcDbEntity, AcDbObject)
+
+namespace zhost
+{
+AcDbObject* peekObject(AcDbObjectId id)
+{
+    if (id.isNull() || !id.isValid())
+        return nullptr;
+    return id.stub()->object;
+}
+
+AcDbObjectId symbolTableId(const AcDbDatabase* db, SymbolRef::Table table)
+{
+    if (!db)
+        return AcDbObjectId();
+    switch (table)
+    {
+    case SymbolRef::kLayer:
+        return db->layerTableId();
+    case SymbolRef::kLinetype:
+        return db->linetypeTableId();
+    case SymbolRef::kTextStyle:
+        return db->textStyleTableId();
+    case SymbolRef::kBlock:
+        return db->blockTableId();
+    case SymbolRef::kDimStyle:
+        return db->dimStyleTableId();
+    }
+    return AcDbObjectId();
+}
+
+AcDbObjectId findSymbol(const AcDbDatabase* db, SymbolRef::Table table, const std::wstring& name)
+{
+    if (name.empty())
+        return AcDbObjectId();
+    auto* t = AcDbSymbolTable::cast(peekObject(symbolTableId(db, table)));
+    return t ? t->zhostFind(name) : AcDbObjectId();
+}
+
+std::wstring symbolName(AcDbObjectId record)
+{
+    auto* rec = AcDbSymbolTableRecord::cast(peekObject(record));
+    return rec ? rec->name() : std::wstring();
+}
+
+AcDbObjectId SymbolRef::id(const AcDbDatabase* db) const
+{
+    if (m_id.isNull() && !m_name.empty() && db)
+    {
+        AcDbObjectId found = findSymbol(db, m_table, m_name);
+        if (!found.isNull())
+        {
+            m_id = found;
+            m_name.clear();
+        }
+    }
+    return m_id;
+}
+
+std::wstring SymbolRef::name() const
+{
+    if (!m_id.isNull())
+        return symbolName(m_id);
+    return m_name;
+}
+} // namespace zhost
+
+namespace
+{
+bool sameText(const std::wstring& a, const wchar_t* b)
+{
+    std::wstring bb(b ? b : L"");
+    if (a.size() != bb.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towupper(a[i]) != std::towupper(bb[i]))
+            return false;
+    return true;
+}
+
+AcDbDatabase* lookupDb(const AcDbObject* o)
+{
+    AcDbDatabase* db = o->database();
+    return db ? db : acdbHostApplicationServices()->workingDatabase();
+}
+
+bool validLineWeight(int w)
+{
+    static const int ok[] = {0,  5,  9,  13,  15,  18,  20,  25,  30,  35,  40, 50, 53, 60,
+                             70, 80, 90, 100, 106, 120, 140, 158, 200, 211, -1, -2, -3};
+    for (int v : ok)
+        if (v == w)
+            return true;
+    return false;
+}
+} // namespace
+
+// ---------------------------------------------------------------- properties
+
+AcDbObjectId AcDbEntity::blockId() const
+{
+    return ownerId();
+}
+
+std::wstring AcDbEntity::layer() const
+{
+    m_layer.id(database());
+    return m_layer.name();
+}
+
+AcDbObjectId AcDbEntity::layerId() const
+{
+    return m_layer.id(database());
+}
+
+Acad::ErrorStatus AcDbEntity::setLayer(const wchar_t* name, bool, bool)
+{
+    if (!name || !*name)
+        return Acad::eInvalidInput;
+    AcDbObjectId id = zhost::findSymbol(lookupDb(this), zhost::SymbolRef::kLayer, name);
+    if (id.isNull())
+        return Acad::eKeyNotFound;
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
+        return es;
+    m_layer.setId(id);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId id, bool, bool)
+{
+    if (id.isNull())
+        return Acad::eNullObjectId;
+    if (!AcDbLayerTableRecord::cast(zhost::peekObject(id)))
+        return Acad::eWrongObjectType;
+    if (database() && id.database() != database())
+        return Acad::eWrongDatabase;
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
+        return es;
+    m_layer.setId(id);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setColorIndex(int index, bool)
+{
+    if (index < 0 || index > 256)
+        return Acad::eOutOfRange;
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
+        return es;
+    m_color.setColorIndex(index);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& color, bool)
+{
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
+        return es;
+    m_color = color;
+    return Acad::eOk;
+}
+
+std::wstring AcDbEntity::linetype() const
+{
+    if (!m_linetype.isSet())
+        return L"ByLayer";
+    m_linetype.id(database());
+    return m_linetype.name();
+}
+
+AcDbObjectId AcDbEntity::linetypeId() const
+{
+    if (!m_linetype.isSet())
+    {
+        AcDbDatabase* db = database();
+        return db ? db->byLayerLinetype() : AcDbObjectId();
+    }
+    return m_linetype.id(database());
+}
+
+Acad::ErrorStatus AcDbEntity::setLinetype(const wchar_t* name, bool)
+{
+    if (!name || !*name)
+        return Acad::eInvalidInput;
+    AcDbObjectId id = zhost::findSymbol(lookupDb(this), zhost::SymbolRef::kLinetype, name);
+    if (id.isNull())
+        return Acad::eKeyNotFound;
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
+        return es;
+    m_linetype.setId(id);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setLinetype(AcDbObjectId id, bool)
+{
+    if (id.isNull())
+        return Acad::eNullObjectId;
+    if (!AcDbLinetypeTableRecord::cast(zhost::peekObject(id)))
+        return Acad::eWrongObjectType;
+    if (database() && id.database() != database())
+        return Acad::eWrongDatabase;
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
+        return es;
+    m_linetype.setId(id);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setLinetypeScale(double scale, bool)
+{
+    if (!(scale > 0.0))
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
+        return es;
+    m_ltscale = scale;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setLineWeight(AcDb::LineWeight weight, bool)
+{
+    if (!validLineWeight(weight))
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
+        return es;
+    m_lineWeight = weight;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setVisibility(AcDb::Visibility v, bool)
+{
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
+        return es;
+    m_visible = v == AcDb::kVisible;
+    return Acad::eOk;
+}
+
+void AcDbEntity::takeRef(zhost::SymbolRef& to, const zhost::SymbolRef& from, const AcDbDatabase* fromDb)
+{
+    AcDbObjectId id = from.id(fromDb);
+    if (!id.isNull())
+        to.setId(id);
+    else if (!from.pendingName().empty())
+        to.setName(from.pendingName());
+    else
+        to.clear();
+}
+
+void AcDbEntity::copyEntityProperties(const AcDbEntity& other)
+{
+    takeRef(m_layer, other.m_layer, other.database());
+    takeRef(m_linetype, other.m_linetype, other.database());
+    m_color = other.m_color;
+    m_ltscale = other.m_ltscale;
+    m_lineWeight = other.m_lineWeight;
+    m_visible = other.m_visible;
+}
+
+Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* other, bool)
+{
+    if (!other)
+        return Acad::eNullObjectPointer;
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
+        return es;
+    copyEntityProperties(*other);
+    // Records of another database are taken by name.
+    AcDbDatabase* mine = database();
+    if (mine && other->database() != mine)
+    {
+        for (zhost::SymbolRef* r : {&m_layer, &m_linetype})
+            if (!r->pendingName().empty() || r->isSet())
+            {
+                std::wstring n = r->name();
+                r->setName(n);
+                r->id(mine);
+            }
+    }
+    return Acad::eOk;
+}
+
+void AcDbEntity::setDatabaseDefaults()
+{
+    setDatabaseDefaults(lookupDb(this));
+}
+
+void AcDbEntity::setDatabaseDefaults(AcDbDatabase* db)
+{
+    if (!db)
+        db = lookupDb(this);
+    if (!db || assertWriteEnabled() != Acad::eOk)
+        return;
+    if (!db->clayer().isNull())
+        m_layer.setId(db->clayer());
+    if (!db->celtype().isNull())
+        m_linetype.setId(db->celtype());
+    m_color.setByLayer();
+    m_ltscale = 1.0;
+    m_lineWeight = AcDb::kLnWtByLayer;
+}
+
+void AcDbEntity::subSetDatabaseDefaults(AcDbDatabase* db)
+{
+    // An entity made outside this database may hold records of another
+    // (the working database when it was built): they are taken by name.
+    for (zhost::SymbolRef* r : {&m_layer, &m_linetype})
+    {
+        AcDbObjectId id = r->id(nullptr);
+        if (!id.isNull() && id.database() != db)
+            r->setName(zhost::symbolName(id));
+        r->id(db);
+    }
+    if (!m_layer.isSet() && db && !db->clayer().isNull())
+        m_layer.setId(db->clayer());
+    if (!m_linetype.isSet() && db && !db->celtype().isNull())
+        m_linetype.setId(db->celtype());
+}
+
+Acad::ErrorStatus AcDbEntity::subOpen(AcDb::OpenMode mode)
+{
+    if (mode != AcDb::kForWrite)
+        return Acad::eOk;
+    if (auto* layer = AcDbLayerTableRecord::cast(zhost::peekObject(layerId())))
+        if (layer->isLocked())
+            return Acad::eOnLockedLayer;
+    return Acad::eOk;
+}
+
+bool AcDbEntity::zhostInPaperSpace() const
+{
+    AcDbDatabase* db = database();
+    return db && !ownerId().isNull() && ownerId() == db->paperSpaceId();
+}
+
+// ---------------------------------------------------------------- geometry defaults
+
+Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents&) const
+{
+    return Acad::eInvalidExtents;
+}
+
+Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d&)
+{
+    return Acad::eNotApplicable;
+}
+
+Acad::ErrorStatus AcDbEntity::getTransformedCopy(const AcGeMatrix3d& xform, AcDbEntity*& copy) const
+{
+    copy = nullptr;
+    AcDbEntity* c = AcDbEntity::cast(clone());
+    if (!c)
+        return Acad::eNotApplicable;
+    Acad::ErrorStatus es = c->transformBy(xform);
+    if (es != Acad::eOk)
+    {
+        delete c;
+        return es;
+    }
+    copy = c;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::explode(AcDbVoidPtrArray&) const
+{
+    return Acad::eNotApplicable;
+}
+
+Acad::ErrorStatus AcDbEntity::copyFrom(const AcRxObject* other)
+{
+    const AcDbEntity* src = AcDbEntity::cast(other);
+    if (!src)
+        return Acad::eWrongObjectType;
+    Acad::ErrorStatus es = AcDbObject::copyFrom(other);
+    if (es != Acad::eOk)
+        return es;
+    copyEntityProperties(*src);
+    return Acad::eOk;
+}
+
+// ---------------------------------------------------------------- DXF
+
+struct ZhostEntityDecl
+{
+    static const DxfClassDecl& decl()
+    {
+        using namespace zhost::attr;
+        using E = AcDbEntity;
+        static const DxfClassDecl d = []
+        {
+            DxfSection s;
+            s.marker = L"AcDbEntity";
+            s.attrs.push_back(roIf<E>(
+                67, DxfType::Int, [](const E&) { return int64_t(1); },
+                [](const E& e) { return e.zhostInPaperSpace(); }));
+            s.attrs.push_back(rwIf<E>(
+                8, DxfType::String, [](const E& e) { return e.layer(); },
+                [](E& e, const DxfGroup& g)
+                {
+                    if (!g.isString() || g.asString().empty())
+                        return Acad::eInvalidInput;
+                    e.m_layer.setName(g.asString());
+                    e.m_layer.id(e.database());
+                    return Acad::eOk;
+                },
+                [](const E& e) { return e.m_layer.isSet(); }));
+            s.attrs.push_back(rwIf<E>(
+                6, DxfType::String, [](const E& e) { return e.linetype(); },
+                [](E& e, const DxfGroup& g)
+                {
+                    if (!g.isString() || g.asString().empty())
+                        return Acad::eInvalidInput;
+                    e.m_linetype.setName(g.asString());
+                    e.m_linetype.id(e.database());
+                    return Acad::eOk;
+                },
+                [](const E& e) { return e.m_linetype.isSet() && !sameText(e.linetype(), L"ByLayer"); }));
+            s.attrs.push_back(rwIf<E>(
+                62, DxfType::Int, [](const E& e) { return int64_t(e.m_color.colorIndex()); },
+                [](E& e, const DxfGroup& g)
+                {
+                    if (!isNumber(g))
+                        return Acad::eInvalidInput;
+                    int64_t i = g.asInt();
+                    if (i < 0 || i > 256)
+                        return Acad::eOutOfRange;
+                    // A true colour read first keeps its RGB when the
+                    // index is its nearest one.
+                    if (e.m_color.isByColor() && e.m_color.colorIndex() == i)
+                        return Acad::eOk;
+                    e.m_color.setColorIndex(static_cast<int>(i));
+                    return Acad::eOk;
+                },
+                [](const E& e) { return !e.m_color.isByLayer(); }));
+            s.attrs.push_back(rwIf<E>(
+                420, DxfType::Int, [](const E& e) { return int64_t(e.m_color.rgb()); },
+                [](E& e, const DxfGroup& g)
+                {
+                    if (!isNumber(g))
+                        return Acad::eInvalidInput;
+                    e.m_color.setRGB(static_cast<uint32_t>(g.asInt()) & 0xFFFFFF);
+                    return Acad::eOk;
+                },
+                [](const E& e) { return e.m_color.isByColor(); }));
+            s.attrs.push_back(rwIf<E>(
+                370, DxfType::Int, [](const E& e) { return int64_t(e.m_lineWeight); },
+                [](E& e, const DxfGroup& g)
+                {
+                    if (!isNumber(g) || !validLineWeight(static_cast<int>(g.asInt())))
+                        return Acad::eInvalidInput;
+                    e.m_lineWeight = static_cast<AcDb::LineWeight>(g.asInt());
+                    return Acad::eOk;
+                },
+                [](const E& e) { return e.m_lineWeight != AcDb::kLnWtByLayer; }));
+            s.attrs.push_back(rwIf<E>(
+                48, DxfType::Real, [](const E& e) { return e.m_ltscale; },
+                [](E& e, const DxfGroup& g)
+                {
+                    if (!isNumber(g) || !(g.asReal() > 0.0))
+                        return Acad::eInvalidInput;
+                    e.m_ltscale = g.asReal();
+                    return Acad::eOk;
+                },
+                [](const E& e) { return e.m_ltscale != 1.0; }));
+            s.attrs.push_back(rwIf<E>(
+                60, DxfType::Int, [](const E& e) { return int64_t(e.m_visible ? 0 : 1); },
+                [](E& e, const DxfGroup& g)
+                {
+                    if (!isNumber(g))
+                        return Acad::eInvalidInput;
+                    e.m_visible = g.asInt() == 0;
+                    return Acad::eOk;
+                },
+                [](const E& e) { return !e.m_visible; }));
+            DxfClassDecl c;
+            c.sections.push_back(std::move(s));
+            return c;
+        }();
+        return d;
+    }
+};
+
+static const zhost::attr::Registrar s_entityDecl(AcDbEntity::desc(), &ZhostEntityDecl::decl());
+
+// ---------------------------------------------------------------- object iterator
+
+bool AcDbObjectIterator::erasedAt(int i) const
+{
+    if (!m_ids.empty())
+        return m_ids[i].isErased();
+    return m_ents[i] && m_ents[i]->isErased();
+}
+
+void AcDbObjectIterator::start(bool atEnd)
+{
+    int n = count();
+    if (atEnd)
+    {
+        m_pos = n - 1;
+        while (m_pos >= 0 && erasedAt(m_pos))
+            --m_pos;
+    }
+    else
+    {
+        m_pos = 0;
+        while (m_pos < n && erasedAt(m_pos))
+            ++m_pos;
+    }
+}
+
+bool AcDbObjectIterator::done() const
+{
+    return m_pos < 0 || m_pos >= count();
+}
+
+void AcDbObjectIterator::step(bool backwards, bool skipErased)
+{
+    int n = count();
+    do
+    {
+        m_pos += backwards ? -1 : 1;
+    } while (skipErased && m_pos >= 0 && m_pos < n && erasedAt(m_pos));
+}
+
+AcDbObjectId AcDbObjectIterator::objectId() const
+{
+    if (done())
+        return AcDbObjectId();
+    if (!m_ids.empty())
+        return m_ids[m_pos];
+    return m_ents[m_pos] ? m_ents[m_pos]->objectId() : AcDbObjectId();
+}
+
+AcDbEntity* AcDbObjectIterator::entity() const
+{
+    if (done())
+        return nullptr;
+    if (!m_ids.empty())
+        return AcDbEntity::cast(zhost::peekObject(m_ids[m_pos]));
+    return m_ents[m_pos];
+}
+
+bool AcDbObjectIterator::seek(AcDbObjectId id)
+{
+    for (int i = 0; i < count(); ++i)
+    {
+        AcDbObjectId here = !m_ids.empty() ? m_ids[i] : (m_ents[i] ? m_ents[i]->objectId() : AcDbObjectId());
+        if (here == id)
+        {
+            m_pos = i;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,90 @@
+// Object ids and handles. An id is a stable reference to one object of one
+// database: it stays valid (and reports the object erased) after the object
+// is erased, and may be created for a handle before the object it names has
+// been read (forward references in drawing files).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class AcDbDatabase;
+class AcDbObject;
+
+class AcDbHandle
+{
+public:
+    AcDbHandle() = default;
+    AcDbHandle(uint64_t value) : m_value(value) {}
+    // Parses hexadecimal text; anything else gives the null handle.
+    explicit AcDbHandle(const wchar_t* hex);
+
+    bool isNull() const { return m_value == 0; }
+    uint64_t value() const { return m_value; }
+    std::wstring text() const; // upper-case hexadecimal, no leading zeros
+    void getIntoAsciiBuffer(wchar_t* buf, size_t size = 17) const;
+    AcDbHandle& operator++()
+    {
+        ++m_value;
+        return *this;
+    }
+    bool operator==(const AcDbHandle& o) const { return m_value == o.m_value; }
+    bool operator!=(const AcDbHandle& o) const { return m_value != o.m_value; }
+    bool operator<(const AcDbHandle& o) const { return m_value < o.m_value; }
+
+private:
+    uint64_t m_value = 0;
+};
+
+// The record behind an id; owned by its database.
+struct AcDbStub
+{
+    AcDbDatabase* db = nullptr;
+    AcDbHandle handle;
+    AcDbObject* object = nullptr; // null until the object exists (forward reference)
+};
+
+class AcDbObjectId
+{
+public:
+    AcDbObjectId() = default;
+    explicit AcDbObjectId(AcDbStub* stub) : m_stub(stub) {}
+    static const AcDbObjectId kNull;
+
+    bool isNull() const { return m_stub == nullptr; }
+    // Names an object of a database that is still alive.
+    bool isValid() const;
+    bool isErased() const;
+    // True when the object exists (not only a reference read ahead of it).
+    bool isResident() const;
+    AcDbDatabase* database() const;
+    AcDbHandle handle() const;
+    // The integer form used for entity names and old interfaces; 0 for null.
+    int64_t asOldId() const { return reinterpret_cast<int64_t>(m_stub); }
+    // Accepts only values that name a live id; anything else gives null.
+    AcDbObjectId& setFromOldId(int64_t oldId);
+    void setNull() { m_stub = nullptr; }
+
+    AcDbStub* stub() const { return m_stub; }
+    bool operator==(const AcDbObjectId& o) const { return m_stub == o.m_stub; }
+    bool operator!=(const AcDbObjectId& o) const { return m_stub != o.m_stub; }
+    bool operator<(const AcDbObjectId& o) const;
+    explicit operator bool() const = delete;
+
+private:
+    AcDbStub* m_stub = nullptr;
+};
+
+template <> struct std::hash<AcDbObjectId>
+{
+    size_t operator()(const AcDbObjectId& id) const noexcept { return std::hash<const void*>()(id.stub()); }
+};
+
+// Live-stub registry: lets entity names coming back from scripts or old ids
+// be checked before use, so a stale name fails instead of crashing.
+namespace zhost
+{
+void registerStub(AcDbStub* stub);
+void unregisterStub(AcDbStub* stub);
+bool isLiveStub(const AcDbStub* stub);
+} // namespace zhost

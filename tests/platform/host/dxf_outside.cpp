@@ -1,0 +1,175 @@
+// What other programs make of our files: an outside DXF reader (ezdxf)
+// loads and audits every drawing the file tests write and every fixture
+// after a round trip through zapi-dxf; and zapi-dxf info counts the same
+// entities before and after that round trip.
+#include "dxf_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+using namespace dxftest;
+
+namespace
+{
+const char* const kPython = "/usr/bin/python3";
+
+std::string quote(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s)
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    return out + "'";
+}
+
+// Runs a shell command; its exit code and what it printed.
+int run(const std::string& command, std::string& output)
+{
+    output.clear();
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p)
+        return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
+        output.append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool haveEzdxf(std::string& why)
+{
+    std::string out;
+    if (run(std::string(kPython) + " -c 'import ezdxf'", out) == 0)
+        return true;
+    why = std::string(kPython) + " cannot import ezdxf (install python3-ezdxf): " + out;
+    return false;
+}
+
+fs::path fixtures()
+{
+    return fs::path(ZAPI_SOURCE_DIR "/../shared/fixtures/dxf");
+}
+
+std::vector<fs::path> fixtureFiles()
+{
+    std::vector<fs::path> files;
+    if (!fs::exists(fixtures()))
+        return files;
+    for (const auto& e : fs::directory_iterator(fixtures()))
+    {
+        std::string ext = e.path().extension().string();
+        if (ext == ".dxf" || ext == ".DXF")
+            files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+const std::string& tool()
+{
+    static const std::string t = ZAPI_BINARY_DIR "/bin/zapi-dxf";
+    return t;
+}
+
+// The "entities:" block of zapi-dxf info: "TYPE N" lines.
+std::map<std::string, int> infoCounts(const std::string& info)
+{
+    std::map<std::string, int> counts;
+    size_t at = info.find("\nentities:");
+    if (at == std::string::npos)
+        return counts;
+    size_t line = info.find('\n', at + 1);
+    while (line != std::string::npos && info.compare(line + 1, 2, "  ") == 0)
+    {
+        size_t end = info.find('\n', line + 1);
+        std::string l = info.substr(line + 3, end - line - 3);
+        size_t sp = l.rfind(' ');
+        counts[l.substr(0, sp)] = std::stoi(l.substr(sp + 1));
+        line = end;
+    }
+    return counts;
+}
+} // namespace
+
+TEST(DxfOutsideReader, EzdxfAuditsEveryFileWeWrite)
+{
+    std::string why;
+    if (!haveEzdxf(why))
+        GTEST_SKIP() << why;
+    fs::path dir = outDir("dxf_out_ezdxf");
+    std::vector<std::string> files;
+    for (const DrawingCase& c : drawingCases())
+    {
+        AcDbDatabase db(true, true);
+        c.build(db);
+        fs::path f = dir / (std::string(c.name) + ".dxf");
+        ASSERT_EQ(db.saveAs(win(f).c_str()), Acad::eOk) << c.name;
+        files.push_back(f.string());
+    }
+    std::string out;
+    fs::path sample = dir / "zapi-sample.dxf";
+    ASSERT_EQ(run(quote(ZAPI_BINARY_DIR "/bin/zapi-sample") + " " + quote(sample.string()), out), 0) << out;
+    files.push_back(sample.string());
+    fs::path sampleCopy = dir / "zapi-sample-copy.dxf";
+    ASSERT_EQ(
+        run(quote(tool()) + " roundtrip " + quote(sample.string()) + " " + quote(sampleCopy.string()), out),
+        0)
+        << out;
+    files.push_back(sampleCopy.string());
+    for (const fs::path& in : fixtureFiles())
+    {
+        fs::path copy = dir / ("roundtrip_" + in.filename().string());
+        ASSERT_EQ(run(quote(tool()) + " roundtrip " + quote(in.string()) + " " + quote(copy.string()), out),
+                  0)
+            << in << ": " << out;
+        files.push_back(copy.string());
+    }
+    std::string command =
+        std::string(kPython) + " " + quote(ZAPI_SOURCE_DIR "/tests/platform/host/ezdxf_audit.py");
+    for (const std::string& f : files)
+        command += " " + quote(f);
+    EXPECT_EQ(run(command, out), 0) << out;
+}
+
+TEST(DxfOutsideReader, InfoCountsTheSameEntitiesAfterARoundTrip)
+{
+    std::vector<fs::path> inputs = fixtureFiles();
+    if (inputs.empty())
+        GTEST_SKIP() << "no outside DXF fixtures at " << fixtures();
+    fs::path dir = outDir("dxf_out_info");
+    for (const fs::path& in : inputs)
+    {
+        SCOPED_TRACE(in.filename().string());
+        fs::path copy = dir / in.filename();
+        std::string before, after, out;
+        ASSERT_EQ(run(quote(tool()) + " info " + quote(in.string()), before), 0) << before;
+        ASSERT_EQ(run(quote(tool()) + " roundtrip " + quote(in.string()) + " " + quote(copy.string()), out),
+                  0)
+            << out;
+        ASSERT_EQ(run(quote(tool()) + " info " + quote(copy.string()), after), 0) << after;
+        std::map<std::string, int> a = infoCounts(before), b = infoCounts(after);
+        EXPECT_EQ(a, b) << before << "\n---\n" << after;
+    }
+}
+
+TEST(DxfOutsideReader, ToolFailsWithAMessage)
+{
+    std::string out;
+    fs::path dir = outDir("dxf_out_info");
+    fs::path bad = dir / "bad.dxf";
+    spew(bad, "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n");
+    EXPECT_NE(run(quote(tool()) + " info " + quote(bad.string()), out), 0);
+    EXPECT_NE(out.find("truncated"), std::string::npos) << out;
+    EXPECT_NE(run(quote(tool()) + " info " + quote((dir / "missing.dxf").string()), out), 0);
+    EXPECT_NE(out.find("not found"), std::string::npos) << out;
+    EXPECT_NE(
+        run(quote(tool()) + " roundtrip " + quote(bad.string()) + " " + quote((dir / "x.dxf").string()), out),
+        0);
+    EXPECT_FALSE(fs::exists(dir / "x.dxf"));
+    EXPECT_EQ(run(quote(tool()), out), 2);
+}

@@ -1,0 +1,30 @@
+// zapi-sample FILE: builds the project's sample drawing in code and saves
+// it as a drawing file, so that the file tools have a drawing of the
+// project's own to show.
+#include "tools/zapi-dxf/sample_drawing.h"
+
+#include "platform/win/codepage.h"
+
+#include <cstdio>
+#include <filesystem>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: zapi-sample FILE\n");
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::path out = std::filesystem::absolute(argv[1], ec);
+    AcDbDatabase db(true, true);
+    zapisample::build(db);
+    Acad::ErrorStatus es = db.saveAs(Utf8ToWide(out.string()).c_str());
+    if (es != Acad::eOk)
+    {
+        std::fprintf(stderr, "zapi-sample: cannot write %s (status %d)\n", argv[1], static_cast<int>(es));
+        return 1;
+    }
+    std::printf("wrote %s\n", argv[1]);
+    return 0;
+}
