@@ -2,6 +2,7 @@
 // loads and audits every drawing the file tests write and every fixture
 // after a round trip through zapi-dxf; and zapi-dxf info counts the same
 // entities before and after that round trip.
+#include "tests/fixtures.h"
 #include "dxf_testutil.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ bool haveEzdxf(std::string& why)
 
 fs::path fixtures()
 {
-    return fs::path(ZAPI_SOURCE_DIR "/../shared/fixtures/dxf");
+    return zapiFixtureDir("dxf");
 }
 
 std::vector<fs::path> fixtureFiles()

@@ -1,5 +1,6 @@
 // The drawing file reader: what other programs write is taken, damaged files
 // are refused with the host's status and change nothing.
+#include "tests/fixtures.h"
 #include "dxf_testutil.h"
 
 #include "platform/host/layout.h"
@@ -333,7 +334,7 @@ TEST(DxfReader, TextEncodingsFollowTheVersionAndCodePage)
 
 TEST(DxfReader, FixturesFromOtherProgramsAreRead)
 {
-    fs::path dir = fs::path(ZAPI_SOURCE_DIR "/../shared/fixtures/dxf");
+    fs::path dir = zapiFixtureDir("dxf");
     if (!fs::exists(dir))
         GTEST_SKIP() << "no outside DXF fixtures at " << dir;
     int files = 0;
