@@ -207,6 +207,7 @@ struct TempFolders
     std::mutex mutex;
     pid_t owner = getpid();
     std::vector<std::string> made;
+    std::string chosen; // a session's own folder, kept when the process ends
     ~TempFolders()
     {
         // Only the process that made them: a forked child leaves them alone.
@@ -443,12 +444,15 @@ BOOL FindClose(HANDLE find)
 DWORD GetTempPathW(DWORD bufferChars, LPWSTR buffer)
 {
     TempFolders& temps = Temps();
-    std::string host = GetWinRoot() + "/C/Temp/zapi-" + std::to_string(getpid());
+    std::string host;
     {
         std::lock_guard lock(temps.mutex);
+        host = temps.chosen.empty() ? GetWinRoot() + "/C/Temp/zapi-" + std::to_string(getpid()) : temps.chosen;
         std::error_code ec;
         std::filesystem::create_directories(host, ec);
-        if (std::find(temps.made.begin(), temps.made.end(), host) == temps.made.end())
+        // Other users of the machine must not read or plant files in it.
+        ::chmod(host.c_str(), 0700);
+        if (temps.chosen.empty() && std::find(temps.made.begin(), temps.made.end(), host) == temps.made.end())
             temps.made.push_back(host);
     }
     std::wstring win = HostPathToWin(host) + L"\\";
@@ -456,6 +460,13 @@ DWORD GetTempPathW(DWORD bufferChars, LPWSTR buffer)
         return static_cast<DWORD>(win.size() + 1);
     std::wmemcpy(buffer, win.c_str(), win.size() + 1);
     return static_cast<DWORD>(win.size());
+}
+
+void SetWinTempFolder(const std::string& hostFolder)
+{
+    TempFolders& temps = Temps();
+    std::lock_guard lock(temps.mutex);
+    temps.chosen = hostFolder;
 }
 
 UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWSTR tempFileName)

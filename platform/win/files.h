@@ -10,6 +10,7 @@
 
 #include "platform/win/windef.h"
 
+#include <string>
 #include <string_view>
 
 DWORD GetFileAttributesW(LPCWSTR path);
@@ -38,5 +39,8 @@ bool WinNameMatches(std::wstring_view pattern, std::wstring_view name);
 // A folder of this process under the root (C:\Temp\zapi-<pid>\, with the
 // trailing backslash), made on demand and removed when the process ends.
 DWORD GetTempPathW(DWORD bufferChars, LPWSTR buffer);
+// Makes GetTempPathW answer a session's own folder (a host path) instead;
+// it is made with mode 0700 when first asked for, and left in place.
+void SetWinTempFolder(const std::string& hostFolder);
 // <path>\<up to 3 prefix chars><hex>.TMP; with unique 0 a new empty file is made.
 UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWSTR tempFileName);

@@ -3,7 +3,11 @@
 #include "platform/win/codepage.h"
 #include "TempRoot.h"
 
+#include "platform/win/path.h"
+
 #include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -266,3 +270,22 @@ TEST_F(FilesTest, TempFileNames)
 }
 
 } // namespace
+
+TEST(TempFolderTest, IsPrivateToItsUserAndCanBeChosenBySession)
+{
+    wchar_t buf[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, buf), 0u);
+    std::string host = WinPathToHost(buf);
+    struct stat st;
+    ASSERT_EQ(stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    std::string own = std::filesystem::temp_directory_path() / ("zapi-temp-test-" + std::to_string(getpid()));
+    SetWinTempFolder(own);
+    ASSERT_GT(GetTempPathW(MAX_PATH, buf), 0u);
+    EXPECT_TRUE(std::filesystem::equivalent(WinPathToHost(buf), own));
+    ASSERT_EQ(stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    SetWinTempFolder("");
+    std::filesystem::remove_all(own);
+}
