@@ -1,4 +1,5 @@
 #include "platform/host/entdata.h"
+#include "platform/host/wildcard.h"
 
 #include "platform/host/database.h"
 #include "platform/host/dxfio.h"
@@ -71,20 +72,6 @@ AcDbObject* liveObject(const ads_name ent)
     AcDbObjectId id = idOf(ent);
     AcDbObject* o = zhost::peekObject(id);
     return o && !o->isErased() ? o : nullptr;
-}
-
-// Application names in entget lists: * and ? wildcards, case ignored.
-bool appMatches(const wchar_t* pattern, const wchar_t* name)
-{
-    if (*pattern == 0)
-        return *name == 0;
-    if (*pattern == L'*')
-        return appMatches(pattern + 1, name) || (*name && appMatches(pattern, name + 1));
-    if (*name == 0)
-        return false;
-    if (*pattern == L'?' || std::towupper(*pattern) == std::towupper(*name))
-        return appMatches(pattern + 1, name + 1);
-    return false;
 }
 
 bool sameText(const std::wstring& a, const std::wstring& b)
@@ -226,7 +213,7 @@ resbuf* acdbEntGetX(const ads_name ent, const resbuf* apps)
             keep = false;
             std::wstring app = g.asString();
             for (const resbuf* a = apps; a; a = a->rbnext)
-                if (a->restype == RTSTR && a->resval.rstring && appMatches(a->resval.rstring, app.c_str()))
+                if (a->restype == RTSTR && a->resval.rstring && zhost::wcMatch(app, a->resval.rstring))
                     keep = true;
         }
         if (keep)

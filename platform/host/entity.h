@@ -9,6 +9,7 @@
 #include "platform/host/dbobject.h"
 #include "platform/host/extents.h"
 #include "platform/host/geometry.h"
+#include "platform/host/gi.h"
 
 #include <string>
 
@@ -79,7 +80,7 @@ std::wstring symbolName(AcDbObjectId record);
 AcDbObject* peekObject(AcDbObjectId id);
 } // namespace zhost
 
-class AcDbEntity : public AcDbObject
+class AcDbEntity : public AcDbObject, public AcGiDrawable
 {
     ACRX_DECLARE_MEMBERS(AcDbEntity)
 public:
@@ -158,6 +159,12 @@ public:
 
     // The display is not simulated; recorded changes need no action here.
     void recordGraphicsModified(bool = true) {}
+
+    // ---- drawing (gi.h): the host's kinds draw their geometry; a class of
+    // its own draws what it likes. A false result asks for the viewport
+    // drawing as well.
+    int subWorldDraw(AcGiWorldDraw* wd) override;
+    void subViewportDraw(AcGiViewportDraw* vd) override;
 
     // ---- the database object protocol
     Acad::ErrorStatus copyFrom(const AcRxObject* other) override;

@@ -2,16 +2,21 @@
 //
 //   zapi-dxf info FILE          entity counts by type, layers and blocks
 //   zapi-dxf roundtrip IN OUT   reads a drawing and writes it back
+//   zapi-dxf render FILE OUT.png [WIDTH HEIGHT]
+//                               draws the drawing's extents into a PNG
+//                               (1280 x 800 unless given)
 //
 // Exit code 0 on success, 1 when a file cannot be read or written, 2 for a
 // bad command line.
 #include "platform/host/database.h"
 #include "platform/host/dxfio.h"
 #include "platform/host/entities.h"
+#include "platform/host/render.h"
 #include "platform/host/symtab.h"
 #include "platform/win/codepage.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -156,9 +161,29 @@ int roundtrip(const char* in, const char* outPath)
     return 0;
 }
 
+int render(const char* in, const char* png, int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    {
+        std::fprintf(stderr, "zapi-dxf: the picture's size must be 1 to 16384 pixels each way\n");
+        return 2;
+    }
+    AcDbDatabase db(false, true);
+    if (!load(db, in))
+        return 1;
+    zhost::RenderView v = zhost::extentsView(&db, width, height);
+    if (!zhost::renderDatabase(&db, v.center, v.height, width, height, png))
+    {
+        std::fprintf(stderr, "zapi-dxf: %s: cannot write the picture\n", png);
+        return 1;
+    }
+    return 0;
+}
+
 void usage()
 {
-    std::fprintf(stderr, "usage: zapi-dxf info FILE\n       zapi-dxf roundtrip IN OUT\n");
+    std::fprintf(stderr, "usage: zapi-dxf info FILE\n       zapi-dxf roundtrip IN OUT\n"
+                         "       zapi-dxf render FILE OUT.png [WIDTH HEIGHT]\n");
 }
 } // namespace
 
@@ -168,6 +193,9 @@ int main(int argc, char** argv)
         return info(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "roundtrip")
         return roundtrip(argv[2], argv[3]);
+    if ((argc == 4 || argc == 6) && std::string(argv[1]) == "render")
+        return render(argv[2], argv[3], argc == 6 ? std::atoi(argv[4]) : 1280,
+                      argc == 6 ? std::atoi(argv[5]) : 800);
     usage();
     return 2;
 }

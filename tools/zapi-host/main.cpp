@@ -1,0 +1,206 @@
+// zapi-host: the console host. Starts a session, opens or starts a drawing,
+// loads the module, runs a script and prints the command-line transcript.
+
+#include "platform/bridge/bridge.h"
+#include "platform/host/arxload.h"
+#include "platform/host/session.h"
+#include "platform/win/codepage.h"
+#include "platform/win/record.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kUsage =
+    "usage: zapi-host [options] SCRIPT\n"
+    "\n"
+    "Runs SCRIPT in a headless host session and prints the command-line transcript.\n"
+    "\n"
+    "options:\n"
+    "  --product N      product id (14 water, 15 HVAC, 16 electrical, 1 other; default 1)\n"
+    "  --drawing FILE   open FILE instead of starting a new drawing\n"
+    "  --module FILE    load this module (repeatable; default zor_public.arx beside zapi-host)\n"
+    "  --no-module      load no module\n"
+    "  --root DIR       host folder the Windows drives map under\n"
+    "  --registry FILE  registry file of the session\n"
+    "  --search DIR     a folder of the support search path (Windows path; repeatable)\n"
+    "  --sys DIR        the product's sys folder (Windows path)\n"
+    "\n"
+    "The script is UTF-8 text, one step a line:\n"
+    "  # comment                       (whole line; blank lines are skipped)\n"
+    "  COMMAND                         a command name at the command prompt\n"
+    "  ANSWER                          the answer to the waiting prompt, as typed:\n"
+    "                                  10,20  @5,0  5<45  3.5  Y\n"
+    "  \"\"                              Enter (an empty answer)\n"
+    "  \"text  with blanks \"            quoted text, kept as written (\\\" and \\\\ inside)\n"
+    "  ESC                             Esc\n"
+    "  (name arg ...)                  an AutoLISP call\n"
+    "  dialog ID-OR-CAPTION: ACTIONS   actions on a dialog, handed to the dialog layer\n"
+    "  save FILE                       save the current drawing\n"
+    "  open FILE                       open a drawing (made current)\n"
+    "  load MODULE                     load a module\n"
+    "Relative file names are relative to the current folder. A prompt with no answer\n"
+    "left is treated as Esc. A line that does not read stops the script before it runs.\n"
+    "\n"
+    "exit status: 0 done, 1 script error, 2 module error, 3 drawing error, 64 usage\n";
+
+int usage(const char* problem)
+{
+    if (problem)
+        std::fprintf(stderr, "zapi-host: %s\n", problem);
+    std::fputs(kUsage, problem ? stderr : stdout);
+    return 64;
+}
+
+void err(const std::wstring& msg)
+{
+    std::fprintf(stderr, "zapi-host: %s\n", WideToUtf8(msg).c_str());
+}
+
+int runSession(zhost::Session& session, const std::wstring& drawing, const std::vector<std::wstring>& modules,
+               const std::wstring& script)
+{
+    std::wstring error;
+    if (!drawing.empty())
+    {
+        if (!session.openDrawing(drawing, &error))
+        {
+            err(error);
+            return 3;
+        }
+    }
+    else
+        session.newDrawing();
+    for (const std::wstring& m : modules)
+    {
+        if (!session.loadModule(m, &error))
+        {
+            err(error);
+            return 2;
+        }
+    }
+    if (!session.runScriptFile(script, &error))
+    {
+        err(error);
+        return 1;
+    }
+    return 0;
+}
+
+std::string exeFolder()
+{
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : p.parent_path().string();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    zbridge::install();
+    zhost::SessionOptions options;
+    options.newDrawing = false;
+    std::wstring drawing, script;
+    std::vector<std::wstring> modules;
+    bool noModule = false;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string a = argv[i];
+        auto value = [&](std::string& out)
+        {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h")
+            return usage(nullptr);
+        else if (a == "--product")
+        {
+            if (!value(v))
+                return usage("--product needs a number");
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end)
+                return usage("--product needs a number");
+            options.productId = static_cast<int>(n);
+        }
+        else if (a == "--drawing")
+        {
+            if (!value(v))
+                return usage("--drawing needs a file");
+            drawing = Utf8ToWide(v);
+        }
+        else if (a == "--module")
+        {
+            if (!value(v))
+                return usage("--module needs a file");
+            modules.push_back(Utf8ToWide(v));
+        }
+        else if (a == "--no-module")
+            noModule = true;
+        else if (a == "--root")
+        {
+            if (!value(v))
+                return usage("--root needs a folder");
+            options.winRoot = std::filesystem::absolute(v).string();
+        }
+        else if (a == "--registry")
+        {
+            if (!value(v))
+                return usage("--registry needs a file");
+            options.registryFile = std::filesystem::absolute(v).string();
+        }
+        else if (a == "--search")
+        {
+            if (!value(v))
+                return usage("--search needs a folder");
+            options.searchPath.push_back(Utf8ToWide(v));
+        }
+        else if (a == "--sys")
+        {
+            if (!value(v))
+                return usage("--sys needs a folder");
+            options.sysFolder = Utf8ToWide(v);
+        }
+        else if (!a.empty() && a[0] == '-')
+            return usage(("unknown option " + a).c_str());
+        else if (script.empty())
+            script = Utf8ToWide(a);
+        else
+            return usage("only one script");
+    }
+    if (script.empty())
+        return usage("no script given");
+    if (modules.empty() && !noModule)
+        modules.push_back(Utf8ToWide(exeFolder() + "/zor_public.arx"));
+
+    // The transcript as it grows, so that a long script shows its progress
+    // (and what the modules print while the session ends).
+    zwin::Recorder::instance().setListener(
+        [](const zwin::RecordEntry& e)
+        {
+            if (e.kind == L"print")
+            {
+                std::fputs(WideToUtf8(e.text).c_str(), stdout);
+                std::fflush(stdout);
+            }
+        });
+    int code = 0;
+    {
+        zhost::Session session(options);
+        code = runSession(session, drawing, modules, script);
+    }
+    const std::wstring& t = zwin::Recorder::instance().transcript();
+    if (!t.empty() && t.back() != L'\n')
+        std::fputc('\n', stdout);
+    zwin::Recorder::instance().setListener(nullptr);
+    return code;
+}
