@@ -340,7 +340,11 @@ AcApDocument* Session::openDrawing(const std::wstring& path, std::wstring* error
         return nullptr;
     }
     db->setFilename(path);
-    return acDocManager->zhostNewDocument(std::move(db), path);
+    AcApDocument* doc = acDocManager->zhostNewDocument(std::move(db), path);
+    // The saved view of a drawing is not read, so it opens showing all it holds.
+    if (doc)
+        zoomExtents(doc);
+    return doc;
 }
 
 bool Session::saveDrawing(const std::wstring& path, std::wstring* error)
