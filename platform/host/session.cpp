@@ -5,6 +5,7 @@
 #include "platform/host/drag.h"
 #include "platform/host/hosttext.h"
 #include "platform/host/lisp.h"
+#include "platform/host/colordlg.h"
 #include "platform/host/render.h"
 #include "platform/host/selection.h"
 #include "platform/host/sysvars.h"
@@ -613,6 +614,23 @@ bool Session::parseScript(const std::wstring& text, const std::wstring& scriptNa
             if (!parseDragLine(rest, d, e))
                 return fail(e);
             out.push_back(std::move(d));
+        }
+        else if (startsWithWord(line, L"color", rest) || equalNoCase(line, L"color"))
+        {
+            std::wstring answer = trimmed(rest);
+            if (answer.empty())
+                return fail(L"color needs a colour index (1-255), bylayer, byblock or cancel");
+            // Checked now, so a wrong line stops the script before it runs.
+            if (!zhost::isColorDialogAnswer(answer))
+                return fail(L"color needs a colour index (1-255), bylayer, byblock or cancel");
+            out.push_back(Step{L"color " + answer, [answer](std::wstring& e)
+                               {
+                                   if (zhost::answerColorDialog(answer))
+                                       return true;
+                                   e = L"bad colour " + answer;
+                                   return false;
+                               },
+                               true});
         }
         else if (startsWithWord(line, L"render", rest) || equalNoCase(line, L"render"))
         {
