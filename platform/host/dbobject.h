@@ -131,6 +131,34 @@ private:
 
 namespace zhost
 {
+// Lets the stand-in read an object whoever holds it: an object already
+// readable (its owner has it open, even for write) is read as it is;
+// otherwise it is opened for read for the scope. The host's own readers
+// (files, entity lists, filters, picks) must not trip over the caller's opens.
+class ReadScope
+{
+public:
+    explicit ReadScope(const AcDbObject* o) : m_obj(const_cast<AcDbObject*>(o))
+    {
+        if (m_obj && m_obj->zhostResident() && !m_obj->isReadEnabled())
+        {
+            m_obj->zhostSetOpen(AcDb::kForRead);
+            m_opened = true;
+        }
+    }
+    ~ReadScope()
+    {
+        if (m_opened)
+            m_obj->close();
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    AcDbObject* m_obj;
+    bool m_opened = false;
+};
+
 // What the host would have noticed: objects closed without a database,
 // reads of objects not open, and so on. Tests look at and clear the list.
 std::vector<std::wstring>& violations();

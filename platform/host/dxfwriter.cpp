@@ -118,31 +118,7 @@ std::wstring upper(const std::wstring& s)
     return r;
 }
 
-// Objects are read without the caller's opens getting in the way: one
-// already readable is read as it is; otherwise it is opened for read here.
-class ReadScope
-{
-public:
-    explicit ReadScope(AcDbObject* o) : m_obj(o)
-    {
-        if (m_obj && !m_obj->isReadEnabled())
-        {
-            m_obj->zhostSetOpen(AcDb::kForRead);
-            m_opened = true;
-        }
-    }
-    ~ReadScope()
-    {
-        if (m_opened)
-            m_obj->close();
-    }
-    ReadScope(const ReadScope&) = delete;
-    ReadScope& operator=(const ReadScope&) = delete;
-
-private:
-    AcDbObject* m_obj;
-    bool m_opened = false;
-};
+using zhost::ReadScope;
 
 // The ids the writer follows come from the database's own lists, whose
 // stubs live as long as the database: no need to ask the live-stub registry.

@@ -21,32 +21,7 @@ AcDbObjectId idOf(const ads_name ent)
     return id;
 }
 
-// The object's data may be read while its owner holds it open for write
-// (a command changing it and listing it); otherwise a read open is taken
-// for the time of the read.
-class ReadScope
-{
-public:
-    explicit ReadScope(AcDbObject* o) : m_obj(o)
-    {
-        if (m_obj && !m_obj->isReadEnabled())
-        {
-            m_obj->zhostSetOpen(AcDb::kForRead);
-            m_opened = true;
-        }
-    }
-    ~ReadScope()
-    {
-        if (m_opened)
-            m_obj->close();
-    }
-    ReadScope(const ReadScope&) = delete;
-    ReadScope& operator=(const ReadScope&) = delete;
-
-private:
-    AcDbObject* m_obj;
-    bool m_opened = false;
-};
+using zhost::ReadScope;
 
 DxfGroupList listOf(AcDbObject* o)
 {

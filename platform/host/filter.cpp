@@ -281,30 +281,7 @@ bool build(const DxfGroupList& list, std::unique_ptr<Node>& root, std::wstring& 
     return true;
 }
 
-// The caller's open, or a read open for the time of the read.
-class ReadScope
-{
-public:
-    explicit ReadScope(AcDbObject* o) : m_obj(o)
-    {
-        if (m_obj && !m_obj->isReadEnabled())
-        {
-            m_obj->zhostSetOpen(AcDb::kForRead);
-            m_opened = true;
-        }
-    }
-    ~ReadScope()
-    {
-        if (m_opened)
-            m_obj->close();
-    }
-    ReadScope(const ReadScope&) = delete;
-    ReadScope& operator=(const ReadScope&) = delete;
-
-private:
-    AcDbObject* m_obj;
-    bool m_opened = false;
-};
+using zhost::ReadScope;
 } // namespace
 
 namespace zhost

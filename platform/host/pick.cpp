@@ -19,30 +19,7 @@ namespace
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int kArcSegments = 64;
 
-// Geometry is read under the caller's open, or a read open of our own.
-class ReadScope
-{
-public:
-    explicit ReadScope(const AcDbObject* o) : m_obj(const_cast<AcDbObject*>(o))
-    {
-        if (m_obj && m_obj->zhostResident() && !m_obj->isReadEnabled())
-        {
-            m_obj->zhostSetOpen(AcDb::kForRead);
-            m_opened = true;
-        }
-    }
-    ~ReadScope()
-    {
-        if (m_opened)
-            m_obj->close();
-    }
-    ReadScope(const ReadScope&) = delete;
-    ReadScope& operator=(const ReadScope&) = delete;
-
-private:
-    AcDbObject* m_obj;
-    bool m_opened = false;
-};
+using zhost::ReadScope;
 
 AcGePoint3d flat(const AcGePoint3d& p)
 {
