@@ -19,6 +19,29 @@
 
 namespace zhost
 {
+bool parsePlainPoint(const std::wstring& t, double& x, double& y, double& z)
+{
+    double v[3] = {0, 0, 0};
+    int n = 0;
+    size_t start = 0;
+    for (;;)
+    {
+        size_t comma = t.find(L',', start);
+        if (n == 3 || !parseReal(trimmed(t.substr(start, comma - start)), v[n]))
+            return false;
+        ++n;
+        if (comma == std::wstring::npos)
+            break;
+        start = comma + 1;
+    }
+    if (n < 2)
+        return false;
+    x = v[0];
+    y = v[1];
+    z = v[2];
+    return true;
+}
+
 bool parseReal(std::wstring_view s, double& value)
 {
     size_t i = 0, n = s.size();

@@ -51,6 +51,9 @@ inline std::wstring trimmed(std::wstring_view s)
 // A plain decimal number as a person types it: sign, digits, one point,
 // exponent. No hex, no "inf" or "nan", nothing after it.
 bool parseReal(std::wstring_view s, double& value);
+// "x,y" or "x,y,z" (blanks around the numbers allowed), as scripts and host
+// command arguments write a point; z is 0 when left out.
+bool parsePlainPoint(const std::wstring& text, double& x, double& y, double& z);
 // An integer (sign and digits only).
 bool parseInteger(std::wstring_view s, long long& value);
 } // namespace zhost

@@ -117,22 +117,10 @@ bool startsWithWord(const std::wstring& line, const wchar_t* word, std::wstring&
 // "x,y[,z]" as a script writes a point.
 bool scriptPoint(const std::wstring& t, AcGePoint3d& p)
 {
-    double v[3] = {0, 0, 0};
-    size_t start = 0;
-    int n = 0;
-    for (;;)
-    {
-        size_t comma = t.find(L',', start);
-        if (n == 3 || !zhost::parseReal(zhost::trimmed(t.substr(start, comma - start)), v[n]))
-            return false;
-        ++n;
-        if (comma == std::wstring::npos)
-            break;
-        start = comma + 1;
-    }
-    if (n < 2)
+    double x, y, z;
+    if (!zhost::parsePlainPoint(t, x, y, z))
         return false;
-    p.set(v[0], v[1], v[2]);
+    p.set(x, y, z);
     return true;
 }
 
