@@ -44,7 +44,7 @@ void install()
     g_installed = true;
     zhost::setDialogLineHandler(&dialogLine);
     zhost::setResourceListener(&resourceChanged);
-    zhost::addIdleHook([] { zmfc::pumpModeless(); });
+    zhost::addLibraryIdleHook([] { zmfc::pumpModeless(); });
 }
 } // namespace zbridge
 

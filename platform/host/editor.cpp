@@ -131,6 +131,7 @@ struct EditorState
     int unanswered = 0;
     bool afterEcho = false;
     std::map<int, std::function<void()>> idle;
+    std::map<int, std::function<void()>> libraryIdle; // kept across sessions
     int nextIdle = 1;
     bool inIdle = false;
 };
@@ -771,6 +772,14 @@ int addIdleHook(std::function<void()> fn)
 void removeIdleHook(int id)
 {
     ed().idle.erase(id);
+    ed().libraryIdle.erase(id);
+}
+
+int addLibraryIdleHook(std::function<void()> fn)
+{
+    int id = addIdleHook(fn);
+    ed().libraryIdle[id] = std::move(fn);
+    return id;
 }
 
 InitGet takeInitGet()
@@ -866,7 +875,7 @@ void resetEditor()
     s.lastInput.clear();
     s.unanswered = 0;
     s.afterEcho = false;
-    s.idle.clear();
+    s.idle = s.libraryIdle;
     s.inIdle = false;
     Input::instance().clear();
     resetSelection();

@@ -235,6 +235,9 @@ void echoCancel();
 // message filters). Returns an id for removeIdleHook.
 int addIdleHook(std::function<void()> fn);
 void removeIdleHook(int id);
+// A hook of a library rather than of one session (the dialog layer's
+// modeless pump): it survives the reset between sessions.
+int addLibraryIdleHook(std::function<void()> fn);
 
 // The keywords and flags acedInitGet set for the coming prompt, for prompt
 // kinds built elsewhere (they consume them with takeInitGet).
