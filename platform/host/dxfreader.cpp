@@ -25,6 +25,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 // ---------------------------------------------------------------- tokenizer
 
@@ -294,20 +295,14 @@ public:
 
     std::wstring decode(std::string_view bytes) const
     {
+        if (!m_utf8 && bytes.find('\\') != std::string_view::npos)
+            return escapedCodePage(bytes);
         if (isAscii(bytes))
-        {
-            std::wstring w = widenAscii(bytes);
-            if (!m_utf8 && w.find(L'\\') != std::wstring::npos)
-                unescape(w);
-            return w;
-        }
+            return widenAscii(bytes);
         std::wstring w;
         if (m_utf8 && decodeUtf8(bytes, w))
             return w;
-        w = codePage(bytes);
-        if (!m_utf8)
-            unescape(w);
-        return w;
+        return codePage(bytes);
     }
 
 private:
@@ -356,58 +351,86 @@ private:
         return out;
     }
 
-    static void unescape(std::wstring& w)
+    // The escapes are taken from the bytes before the code page reads them:
+    // their backslash (0x5C) is also a valid trail byte of code page 936, and
+    // a pair read across it swallows the escape. Where an escape could also
+    // be the end of a double-byte character, the escape wins; the lead byte
+    // left alone then shows the text is not 936 (a file with no code page
+    // that writes Windows-1252 letters before \U+XXXX escapes).
+    std::wstring escapedCodePage(std::string_view bytes) const
     {
-        std::wstring out;
-        out.reserve(w.size());
-        for (size_t i = 0; i < w.size(); ++i)
+        std::vector<std::string_view> runs;
+        std::vector<wchar_t> escapes; // escapes[k] follows runs[k]
+        size_t start = 0;
+        for (size_t i = 0; i < bytes.size(); ++i)
         {
-            if (w[i] == L'\\' && i + 7 <= w.size() && (w[i + 1] == L'U' || w[i + 1] == L'u') &&
-                w[i + 2] == L'+')
+            wchar_t c = 0;
+            if (size_t n = bytes[i] == '\\' ? escapeAt(bytes.substr(i), c) : 0)
             {
-                // \U+XXXX: a character outside the code page.
-                int v = 0;
-                bool ok = true;
-                for (size_t k = 3; ok && k < 7; ++k)
-                {
-                    int d = hexDigit(w[i + k]);
-                    ok = d >= 0;
-                    v = v * 16 + d;
-                }
-                if (ok && v != 0)
-                {
-                    out.push_back(static_cast<wchar_t>(v));
-                    i += 6;
-                    continue;
-                }
+                runs.push_back(bytes.substr(start, i - start));
+                escapes.push_back(c);
+                i += n - 1;
+                start = i + 1;
             }
-            if (w[i] == L'\\' && i + 8 <= w.size() && (w[i + 1] == L'M' || w[i + 1] == L'm') &&
-                w[i + 2] == L'+' && w[i + 3] == L'5')
-            {
-                // \M+5XXXX: a double-byte character of code page 936.
-                int v = 0;
-                bool ok = true;
-                for (size_t k = 4; ok && k < 8; ++k)
-                {
-                    int d = hexDigit(w[i + k]);
-                    ok = d >= 0;
-                    v = v * 16 + d;
-                }
-                if (ok)
-                {
-                    char two[2] = {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
-                    std::wstring c = GbkToWide(std::string_view(two, 2));
-                    if (c.size() == 1 && c[0] != L'?')
-                    {
-                        out += c;
-                        i += 7;
-                        continue;
-                    }
-                }
-            }
-            out.push_back(w[i]);
         }
-        w.swap(out);
+        runs.push_back(bytes.substr(start));
+        bool gbk = true;
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            for (std::string_view r : runs)
+                if (!isAscii(r) && MultiByteToWideChar(CP_GBK, MB_ERR_INVALID_CHARS, r.data(),
+                                                       static_cast<int>(r.size()), nullptr, 0) <= 0)
+                    gbk = false;
+        if (!gbk && m_latin == reinterpret_cast<iconv_t>(-1))
+            m_latin = iconv_open("WCHAR_T", "CP1252");
+        std::wstring out;
+        for (size_t k = 0; k < runs.size(); ++k)
+        {
+            if (isAscii(runs[k]))
+                out += widenAscii(runs[k]);
+            else if (m_cd != reinterpret_cast<iconv_t>(-1))
+                out += convert(m_cd, runs[k]);
+            else
+                out += gbk ? GbkToWide(runs[k]) : convert(m_latin, runs[k]);
+            if (k < escapes.size())
+                out.push_back(escapes[k]);
+        }
+        return out;
+    }
+
+    // The length of the escape at the start of s and its character, or 0:
+    // \U+XXXX, a character outside the code page; \M+5XXXX, a double-byte
+    // character of code page 936.
+    static size_t escapeAt(std::string_view s, wchar_t& c)
+    {
+        auto hex4 = [&](size_t at, int& v)
+        {
+            v = 0;
+            for (size_t k = at; k < at + 4; ++k)
+            {
+                int d = hexDigit(static_cast<wchar_t>(static_cast<unsigned char>(s[k])));
+                if (d < 0)
+                    return false;
+                v = v * 16 + d;
+            }
+            return true;
+        };
+        int v = 0;
+        if (s.size() >= 7 && (s[1] == 'U' || s[1] == 'u') && s[2] == '+' && hex4(3, v) && v != 0)
+        {
+            c = static_cast<wchar_t>(v);
+            return 7;
+        }
+        if (s.size() >= 8 && (s[1] == 'M' || s[1] == 'm') && s[2] == '+' && s[3] == '5' && hex4(4, v))
+        {
+            char two[2] = {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+            std::wstring w = GbkToWide(std::string_view(two, 2));
+            if (w.size() == 1 && w[0] != L'?')
+            {
+                c = w[0];
+                return 8;
+            }
+        }
+        return 0;
     }
 
     bool m_utf8 = false;
@@ -1305,7 +1328,10 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
     DxfGroupList groups;
     if (Acad::ErrorStatus es = convert(rec.begin, rec.end, groups); es != Acad::eOk)
         return es;
-    AcRxClass* cls = forceProxy ? nullptr : zhost::entityClassForDxf(type, groups);
+    AcDbObject* ownerObject = zhost::peekObject(owner);
+    AcRxClass* cls = forceProxy
+                         ? nullptr
+                         : zhost::entityClassForDxf(type, groups, ownerObject ? ownerObject->isA() : nullptr);
     bool hasMarkers =
         std::any_of(groups.begin(), groups.end(), [](const DxfGroup& g) { return g.code == 100; });
     AcDbEntity* ent = nullptr;

@@ -897,7 +897,8 @@ int64_t firstInt(const DxfGroupList& groups, int code, int64_t fallback)
 
 // ---------------------------------------------------------------- class choice
 
-AcRxClass* zhost::entityClassForDxf(const std::wstring& dxfType, const DxfGroupList& groups)
+AcRxClass* zhost::entityClassForDxf(const std::wstring& dxfType, const DxfGroupList& groups,
+                                    AcRxClass* ownerClass)
 {
     std::wstring t = dxfType;
     for (wchar_t& c : t)
@@ -920,6 +921,14 @@ AcRxClass* zhost::entityClassForDxf(const std::wstring& dxfType, const DxfGroupL
         int64_t f = firstInt(groups, 70, 0);
         if (f & (64 | 128))
             return nullptr;
+        // Under its polyline the polyline's kind decides: other writers leave
+        // flag 32 off the vertices of a 3D polyline (and may set it under a
+        // 2D one). Spline frame and fit points (flags 16, 8) stay vertices,
+        // as they do when flag 32 is there.
+        if (ownerClass && ownerClass->isDerivedFrom(AcDb3dPolyline::desc()))
+            return AcDb3dPolylineVertex::desc();
+        if (ownerClass && ownerClass->isDerivedFrom(AcDb2dPolyline::desc()))
+            return AcDb2dVertex::desc();
         return (f & 32) ? AcDb3dPolylineVertex::desc() : AcDb2dVertex::desc();
     }
     if (t == L"DIMENSION")

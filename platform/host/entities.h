@@ -969,9 +969,12 @@ namespace zhost
 {
 // The class a file reader makes for an entity of a DXF type, given its
 // groups: an INSERT with rows or columns is a multiple insert, a POLYLINE
-// with flag 8 a 3D polyline, a VERTEX with flag 32 a 3D vertex, a
-// DIMENSION of kind 0 or 1 a rotated or aligned dimension. Null for a type
-// no class claims and for polygon meshes and polyface meshes (flags 16, 64),
-// which the reader keeps as it found them.
-AcRxClass* entityClassForDxf(const std::wstring& dxfType, const DxfGroupList& groups);
+// with flag 8 a 3D polyline, a VERTEX the vertex of its owner's kind (of a
+// 3D polyline whatever its flags; with no polyline owner, flag 32 makes a 3D
+// vertex), a DIMENSION of kind 0 or 1 a rotated or aligned dimension. Null
+// for a type no class claims and for polygon meshes and polyface meshes
+// (flags 16, 64) and their vertices (flags 64, 128), which the reader keeps
+// as it found them.
+AcRxClass* entityClassForDxf(const std::wstring& dxfType, const DxfGroupList& groups,
+                             AcRxClass* ownerClass = nullptr);
 } // namespace zhost

@@ -332,6 +332,30 @@ TEST(DxfReader, TextEncodingsFollowTheVersionAndCodePage)
     EXPECT_EQ(textOf(newer, WideToGbk(L"墙体")), L"墙体");
 }
 
+TEST(DxfReader, EscapesAreFoundBeforeTheCodePageReadsTheBytes)
+{
+    auto textOf = [](const std::string& value)
+    {
+        AcDbDatabase db(false, true);
+        std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+                           "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" +
+                           value + "\n0\nENDSEC\n0\nEOF\n";
+        EXPECT_EQ(readText(db, text), Acad::eOk);
+        std::vector<AcDbObjectId> ids = entitiesOf(db.modelSpaceId());
+        auto* t = ids.size() == 1 ? AcDbText::cast(live(ids[0])) : nullptr;
+        return t ? t->textString() : std::wstring(L"<none>");
+    };
+    // An R12 file with no code page, Windows-1252 letters and escapes: read
+    // as 936 the bytes pair up as 0xC4DC and 0xD65C, the backslash of the
+    // first escape taken as a trail byte.
+    EXPECT_EQ(textOf("ABC\xC4\xDC\xD6\\U+03B1\\U+03B2\\U+03B3"), L"ABC\u00C4\u00DC\u00D6\u03B1\u03B2\u03B3");
+    EXPECT_EQ(textOf("\xC4\xDC\xD6\\M+5C7BD"), L"\u00C4\u00DC\u00D6\u5899"); // the escape of 墙 (0xC7BD)
+    // A 936 character whose trail byte is a backslash stays one before an
+    // escape, and the 936 text around escapes stays 936.
+    EXPECT_EQ(textOf(WideToGbk(L"誠") + "\\U+03B1" + WideToGbk(L"墙体")), L"誠\u03B1墙体");
+    EXPECT_EQ(textOf(WideToGbk(L"墙") + "\\U+00B0\\M+5C7BD"), L"墙\u00B0墙");
+}
+
 TEST(DxfReader, FixturesFromOtherProgramsAreRead)
 {
     fs::path dir = zapiFixtureDir("dxf");
