@@ -1,6 +1,8 @@
 #include "platform/mfc/driver.h"
 
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/menu.h"
+#include "platform/mfc/toolbar.h"
 #include "platform/mfc/window.h"
 #include "platform/win/codepage.h"
 
@@ -232,6 +234,63 @@ bool DialogDriver::checkItem(int id, int row, int state)
     std::wstring name = controlName(*w);
     ActionResult r = w->impl->userCheckItem(*w, row, state);
     return finish(r.empty() ? r : L"checkitem: " + name + L" in dialog " + m_caption + L" " + r);
+}
+
+bool DialogDriver::expand(int id, const CString& item, bool open)
+{
+    const wchar_t* verb = open ? L"expand" : L"collapse";
+    WindowData* w = usable(id, verb);
+    if (!w)
+        return false;
+    std::wstring name = controlName(*w);
+    ActionResult r = w->impl->userExpand(*w, item.str(), open);
+    return finish(r.empty() ? r : std::wstring(verb) + L": " + name + L" in dialog " + m_caption + L" " + r);
+}
+
+bool DialogDriver::spin(int id, int steps)
+{
+    WindowData* w = usable(id, L"spin");
+    if (!w)
+        return false;
+    std::wstring name = controlName(*w);
+    ActionResult r = w->impl->userSpin(*w, steps);
+    return finish(r.empty() ? r : L"spin: " + name + L" in dialog " + m_caption + L" " + r);
+}
+
+bool DialogDriver::press(int id, int commandId)
+{
+    WindowData* w = usable(id, L"press");
+    if (!w)
+        return false;
+    std::wstring name = controlName(*w);
+    ActionResult r = w->impl->userPress(*w, commandId);
+    return finish(r.empty() ? r : L"press: " + name + L" in dialog " + m_caption + L" " + r);
+}
+
+bool DialogDriver::hover(int id, int item)
+{
+    WindowData* w = usable(id, L"hover");
+    if (!w)
+        return false;
+    std::wstring name = controlName(*w);
+    ActionResult r = hoverTip(w->hwnd, item);
+    return finish(r.empty() ? r : L"hover: " + name + L" in dialog " + m_caption + L" " + r);
+}
+
+bool DialogDriver::menu(int commandId)
+{
+    if (!alive(L"menu"))
+        return false;
+    AnswerMenu(static_cast<UINT>(commandId));
+    return true;
+}
+
+bool DialogDriver::menu(const CString& itemText)
+{
+    if (!alive(L"menu"))
+        return false;
+    AnswerMenuText(itemText.str());
+    return true;
 }
 
 bool DialogDriver::focus(int id)
@@ -646,6 +705,51 @@ bool parseAction(const std::vector<Token>& t, Action& action, std::wstring& erro
             return false;
         int i = static_cast<int>(id), row = static_cast<int>(a), st = static_cast<int>(state);
         action = [i, row, st](DialogDriver& d) { return d.checkItem(i, row, st); };
+        return true;
+    }
+    if (verb == L"expand" || verb == L"collapse")
+    {
+        if (!arity(2, 2) || !num(1, id))
+            return false;
+        int i = static_cast<int>(id);
+        CString item(t[2].text);
+        bool open = verb == L"expand";
+        action = [i, item, open](DialogDriver& d) { return d.expand(i, item, open); };
+        return true;
+    }
+    if (verb == L"spin" || verb == L"press")
+    {
+        if (!arity(2, 2) || !num(1, id) || !num(2, a))
+            return false;
+        int i = static_cast<int>(id), n = static_cast<int>(a);
+        if (verb == L"spin")
+            action = [i, n](DialogDriver& d) { return d.spin(i, n); };
+        else
+            action = [i, n](DialogDriver& d) { return d.press(i, n); };
+        return true;
+    }
+    if (verb == L"hover")
+    {
+        if (!arity(1, 2) || !num(1, id) || (t.size() == 3 && !num(2, a)))
+            return false;
+        int i = static_cast<int>(id), item = t.size() == 3 ? static_cast<int>(a) : 0;
+        action = [i, item](DialogDriver& d) { return d.hover(i, item); };
+        return true;
+    }
+    if (verb == L"menu")
+    {
+        if (!arity(1, 1))
+            return false;
+        if (t[1].quoted)
+        {
+            CString text(t[1].text);
+            action = [text](DialogDriver& d) { return d.menu(text); };
+            return true;
+        }
+        if (!num(1, a))
+            return false;
+        int cmd = static_cast<int>(a);
+        action = [cmd](DialogDriver& d) { return d.menu(cmd); };
         return true;
     }
     if (verb == L"key")

@@ -71,7 +71,15 @@ public:
     bool select(int id, int index);                        // list or combo: picks a row (-1 clears a list)
     bool select(int id, const CString& text);              // the row with that text (exact, then prefix)
     bool selectMany(int id, const std::vector<int>& rows); // multi-select lists: exactly these rows
-    bool checkItem(int id, int row, int state = BST_CHECKED); // check list: ticks a row
+    bool checkItem(int id, int row, int state = BST_CHECKED); // check list or list view: ticks a row
+    // Tree: opens (closes) an item named by its text or by a "/" path.
+    bool expand(int id, const CString& item, bool open = true);
+    bool spin(int id, int steps);       // spin button: clicks up (steps > 0) or down
+    bool press(int id, int commandId);  // toolbar: presses the button of a command
+    bool hover(int id, int item = 0);   // points at a control (a toolbar: a button) for its tip
+    bool menu(int commandId);           // the next popup menu chooses this command
+    bool menu(const CString& itemText); // ... or the item with this text
+
     bool focus(int id);           // moves the focus (kill/set-focus notifications)
     bool key(UINT virtualKey);    // a key to the focused control (Enter, Esc ...)
     bool ok();                    // the OK button, or Enter when there is none
@@ -119,9 +127,11 @@ public:
     //   dialog "打开图层": select 6015 "WALL"; type 2003 "12.5"; dblclick 6015 2; ok
     // Actions: click ID, dblclick ID [ROW], type ID "TEXT", check ID [STATE],
     // select ID INDEX|"TEXT", selectmany ID ROW..., checkitem ID ROW [STATE],
-    // focus ID, key enter|escape|tab|CODE, command ID, timer ID, close, ok,
-    // cancel. A step stops at its first failed action. False (with the reason
-    // in *error) for a line that does not parse.
+    // expand ID "ITEM", collapse ID "ITEM", spin ID STEPS, press ID COMMAND,
+    // hover ID [ITEM], menu COMMAND|"TEXT", focus ID,
+    // key enter|escape|tab|CODE, command ID, timer ID, close, ok, cancel. A
+    // step stops at its first failed action. False (with the reason in *error)
+    // for a line that does not parse.
     static bool pushText(const std::wstring& line, std::wstring* error = nullptr);
     // Takes the first queued handler for this dialog, if any.
     static bool take(UINT templateId, const std::wstring& caption, const std::wstring& templateCaption,

@@ -20,6 +20,9 @@
 #include "platform/mfc/object.h"
 #include "platform/mfc/types.h"
 #include "platform/win/gdi.h"
+// Before CBitmap: the Win32 names are macros for their wide forms, and the
+// member must get the same name in every file that sees it.
+#include "platform/win/resources.h"
 
 #include <string>
 #include <vector>

@@ -115,6 +115,26 @@ ActionResult WindowImpl::userCheckItem(WindowData&, int, int)
     return L"has no rows to tick";
 }
 
+ActionResult WindowImpl::userExpand(WindowData&, const std::wstring&, bool)
+{
+    return L"has no items to expand";
+}
+
+ActionResult WindowImpl::userSpin(WindowData&, int)
+{
+    return L"is not a spin button";
+}
+
+ActionResult WindowImpl::userPress(WindowData&, int)
+{
+    return L"has no buttons to press";
+}
+
+ActionResult WindowImpl::userHover(WindowData&, int)
+{
+    return L"shows no tips";
+}
+
 std::vector<std::wstring> WindowImpl::items(const WindowData&) const
 {
     return {};

@@ -50,6 +50,12 @@ public:
     virtual ActionResult userSelectMany(WindowData& w, const std::vector<int>& rows);
     virtual ActionResult userCheck(WindowData& w, int state);
     virtual ActionResult userCheckItem(WindowData& w, int row, int state);
+    // The common controls: open or close a tree item, step a spin button
+    // (steps > 0: up), press a toolbar button, point at one for its tip.
+    virtual ActionResult userExpand(WindowData& w, const std::wstring& item, bool expand);
+    virtual ActionResult userSpin(WindowData& w, int steps);
+    virtual ActionResult userPress(WindowData& w, int commandId);
+    virtual ActionResult userHover(WindowData& w, int item);
 
     // What a person reads off the control.
     virtual std::vector<std::wstring> items(const WindowData& w) const;

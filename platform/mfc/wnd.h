@@ -147,6 +147,25 @@ public:
     CDC* GetWindowDC() { return GetDC(); }
     int ReleaseDC(CDC* pDC);
 
+    // ---- Caret (the session's one caret lives with the rich edit, richedit.cpp)
+    void CreateSolidCaret(int nWidth, int nHeight);
+    static void PASCAL SetCaretPos(POINT point);
+    static CPoint PASCAL GetCaretPos();
+    void ShowCaret();
+    void HideCaret();
+
+    // ---- Control bars (platform/mfc/toolbar.cpp): lays out the child control
+    // bars with ids nIDFirst..nIDLast along the client edges and gives the
+    // rest to the child nIDLeftOver; reposQuery only reports that rest.
+    enum RepositionFlags
+    {
+        reposDefault = 0,
+        reposQuery = 1,
+        reposExtra = 2
+    };
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                        LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+
     // ---- Timers
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
