@@ -105,8 +105,10 @@ bool DxfTokenizer::next(DxfFileToken& token)
 
 bool dxfLooksBinary(std::string_view bytes)
 {
-    static constexpr std::string_view kBinaryDxf = "AutoCAD Binary DXF";
-    if (bytes.substr(0, kBinaryDxf.size()) == kBinaryDxf)
+    // A binary DXF file opens with a short sentinel line ending in
+    // "Binary DXF", CR LF, SUB and NUL; text DXF never holds SUB and NUL there.
+    static constexpr std::string_view kSentinelEnd("Binary DXF\r\n\x1a\0", 14);
+    if (bytes.substr(0, 40).find(kSentinelEnd) != std::string_view::npos)
         return true;
     // The host's binary drawings start with their version ("AC1024") and
     // carry control bytes right after it.

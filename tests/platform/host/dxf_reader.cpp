@@ -116,7 +116,7 @@ TEST(DxfReader, BadInputGivesTheHostStatusAndChangesNothing)
         {"truncated after a code", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10", Acad::eDwgNeedsRecovery},
         {"truncated after SECTION", "0\nSECTION\n", Acad::eDwgNeedsRecovery},
         {"a section left open at EOF", "0\nSECTION\n2\nENTITIES\n0\nLINE\n0\nEOF\n", Acad::eDwgNeedsRecovery},
-        {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION", 30), Acad::eInvalidDwgVersion},
+        {"binary DXF", std::string("CADPROG Binary DXF\r\n\x1a\0\0\0SECTION", 30), Acad::eInvalidDwgVersion},
         {"a binary drawing", std::string("AC1024\0\0\0\0\x01\x02\x03", 13), Acad::eInvalidDwgVersion},
     };
     for (const Case& c : cases)
