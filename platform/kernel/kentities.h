@@ -21,6 +21,8 @@
 class AcDbDatabase;
 class AcDbText;
 class LUGePoly2D;
+class TTextPosition;
+class TTextRange;
 
 // ------------------------------------------------------------------ bases
 
@@ -189,6 +191,14 @@ public:
     // wide, the others half.
     void GetOutline(AcGePoint3d corners[4]) const;
     double GetTextWidth() const;
+
+    // Looks for sub from the running position on; when found the position
+    // moves just past it and the range holds the found characters' world
+    // outlines (true). Otherwise the position is unset and the range empty.
+    bool FindSubText(const wchar_t* sub, TTextPosition& pos, TTextRange& range) const;
+    // The world outline of character index of the text (lower left, lower
+    // right, upper right, upper left); false for an index outside it.
+    virtual bool GetCharOutline(int index, AcGePoint3d corners[4]) const;
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
