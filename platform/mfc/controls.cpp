@@ -1,5 +1,6 @@
 #include "platform/mfc/controls.h"
 
+#include "platform/mfc/gdi.h"
 #include "platform/mfc/window.h"
 
 #include <algorithm>
@@ -188,11 +189,90 @@ public:
         notifyParent(w, BN_CLICKED);
     }
 
+    // The ODS_* state the owner sees, and the state it saw last, so a change
+    // of only the pressed or focus state is sent as ODA_SELECT / ODA_FOCUS.
+    UINT drawnState = 0;
+    bool drawnOnce = false;
+
+    UINT ownerState(const WindowData& w) const
+    {
+        UINT st = 0;
+        if (pushed)
+            st |= ODS_SELECTED;
+        if (getFocus() == w.hwnd)
+            st |= ODS_FOCUS;
+        if (!w.enabled())
+            st |= ODS_DISABLED;
+        if (w.parent)
+        {
+            LRESULT def = sendMessage(w.parent, DM_GETDEFID, 0, 0);
+            if (HIWORD(def) == DC_HASDEFID && LOWORD(def) == w.id)
+                st |= ODS_DEFAULT;
+        }
+        return st;
+    }
+
+    // As Windows does: the parent draws the button through WM_DRAWITEM, on a
+    // DC over the button's own framebuffer. A null hdc: open one (a state
+    // change is drawn at once, as a real button does, not at the next pump).
+    void ownerDraw(WindowData& w, HDC hdc)
+    {
+        if (!w.parent)
+            return;
+        CRect rc = w.clientRect();
+        rc.OffsetRect(-rc.left, -rc.top);
+        UINT st = ownerState(w);
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_BUTTON;
+        dis.CtlID = static_cast<UINT>(w.id);
+        // A paint draws all; a press or focus change says which changed.
+        UINT changed = st ^ drawnState;
+        dis.itemAction = ODA_DRAWENTIRE;
+        if (hdc == nullptr && drawnOnce && changed && (changed & ~(ODS_SELECTED | ODS_FOCUS)) == 0)
+            dis.itemAction =
+                ((changed & ODS_SELECTED) ? ODA_SELECT : 0) | ((changed & ODS_FOCUS) ? ODA_FOCUS : 0);
+        dis.itemState = st;
+        dis.hwndItem = w.hwnd;
+        bool own = hdc == nullptr;
+        if (own)
+            hdc = zwin::OpenWindowDC(w.hwnd, rc.Width(), rc.Height());
+        dis.hDC = hdc;
+        dis.rcItem = rc;
+        drawnState = st;
+        drawnOnce = true;
+        HWND h = w.hwnd;
+        sendMessage(w.parent, WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
+        if (own)
+            ::DeleteDC(hdc);
+        if (WindowData* again = findWindow(h))
+        {
+            again->invalid = false;
+            again->invalidRect.SetRectEmpty();
+        }
+    }
+
+    void redrawIfOwnerDrawn(HWND h)
+    {
+        if (WindowData* w = findWindow(h); w && type(*w) == BS_OWNERDRAW && w->visible())
+            ownerDraw(*w, nullptr);
+    }
+
     LRESULT proc(WindowData& w, UINT msg, WPARAM wParam, LPARAM lParam) override
     {
         HWND h = w.hwnd;
         switch (msg)
         {
+        case WM_PAINT:
+            if (type(w) != BS_OWNERDRAW)
+                return genericProc(w, msg, wParam, lParam);
+            {
+                PAINTSTRUCT ps;
+                HDC hdc = ::BeginPaint(h, &ps);
+                if (WindowData* again = findWindow(h); again && hdc)
+                    ownerDraw(*again, hdc);
+                ::EndPaint(h, &ps);
+            }
+            return 0;
         case BM_GETCHECK:
             return check;
         case BM_SETCHECK:
@@ -236,11 +316,13 @@ public:
                 return 0;
             pushed = true;
             setFocus(h);
+            redrawIfOwnerDrawn(h);
             return 0;
         case WM_LBUTTONUP:
             if (pushed)
             {
                 pushed = false;
+                redrawIfOwnerDrawn(h);
                 if (WindowData* again = findWindow(h); again && again->enabled())
                     clicked(*again);
             }
@@ -321,6 +403,30 @@ public:
     {
         switch (msg)
         {
+        case WM_PAINT:
+            if ((w.style & SS_TYPEMASK) != SS_OWNERDRAW || !w.parent)
+                return genericProc(w, msg, wParam, lParam);
+            {
+                // As for buttons: the parent draws it on the static's framebuffer.
+                HWND h = w.hwnd;
+                PAINTSTRUCT ps;
+                HDC hdc = ::BeginPaint(h, &ps);
+                CRect rc = w.clientRect();
+                rc.OffsetRect(-rc.left, -rc.top);
+                DRAWITEMSTRUCT dis{};
+                dis.CtlType = ODT_STATIC;
+                dis.CtlID = static_cast<UINT>(w.id);
+                dis.itemAction = ODA_DRAWENTIRE;
+                dis.itemState = w.enabled() ? 0 : ODS_DISABLED;
+                dis.hwndItem = h;
+                dis.hDC = hdc;
+                dis.rcItem = rc;
+                if (hdc)
+                    sendMessage(w.parent, WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID),
+                                reinterpret_cast<LPARAM>(&dis));
+                ::EndPaint(h, &ps);
+            }
+            return 0;
         case STM_SETICON:
         {
             HICON old = icon;
@@ -1539,6 +1645,21 @@ HICON CStatic::SetIcon(HICON hIcon)
 {
     return reinterpret_cast<HICON>(
         zmfc::sendMessage(m_hWnd, STM_SETICON, reinterpret_cast<WPARAM>(hIcon), 0));
+}
+void CStatic::DrawItem(LPDRAWITEMSTRUCT)
+{
+    ASSERT(!"an owner-drawn static must override DrawItem");
+}
+BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_DRAWITEM)
+    {
+        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        if (pResult)
+            *pResult = TRUE;
+        return TRUE;
+    }
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 HICON CStatic::GetIcon() const
 {

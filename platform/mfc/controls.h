@@ -46,6 +46,10 @@ public:
     HICON GetIcon() const;
     HBITMAP SetBitmap(HBITMAP hBitmap);
     HBITMAP GetBitmap() const;
+    // Owner-drawn statics paint here (SS_OWNERDRAW), through the parent's
+    // WM_DRAWITEM.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CEdit : public CWnd

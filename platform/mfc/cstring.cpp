@@ -1,7 +1,9 @@
 #include "platform/mfc/cstring.h"
 
+#include "platform/mfc/hostdlg.h"
 #include "platform/win/codepage.h"
 #include "platform/win/crt.h"
+#include "platform/win/resources.h"
 #include "platform/win/winformat.h"
 
 #include <algorithm>
@@ -191,6 +193,18 @@ template <class Ch> CStringT<Ch>& CStringT<Ch>::operator+=(Ch ch)
 {
     m_s.push_back(ch);
     return *this;
+}
+
+#undef LoadString
+template <class Ch> BOOL CStringT<Ch>::LoadString(UINT nID)
+{
+    LPCWSTR text = nullptr;
+    int len = ::LoadStringW(AfxGetResourceHandle(), nID, reinterpret_cast<LPWSTR>(&text), 0);
+    if (len <= 0 || text == nullptr)
+        return FALSE;
+    // Wide to Ch through the assignment each instantiation has for wide text.
+    *this = std::wstring(text, static_cast<size_t>(len)).c_str();
+    return TRUE;
 }
 
 template <class Ch> void CStringT<Ch>::FormatV(PCXSTR fmt, va_list args)

@@ -17,6 +17,10 @@
 #include <string>
 #include <type_traits>
 
+// Callers may or may not see resources.h's LoadString -> LoadStringW macro,
+// so the class has both names.
+#pragma push_macro("LoadString")
+#undef LoadString
 template <class Ch> class CStringT
 {
 public:
@@ -71,6 +75,19 @@ public:
     {
         AppendFormatRaw(fmt, Pass(args)...);
     }
+    // The format is string nFormatID of the current resource handle; a
+    // missing one leaves the string empty.
+    template <class... Args> void Format(UINT nFormatID, const Args&... args)
+    {
+        CStringT fmt;
+        if (fmt.LoadString(nFormatID))
+            FormatRaw(fmt.GetString(), Pass(args)...);
+        else
+            Empty();
+    }
+    // String nID of the current resource handle (AfxGetResourceHandle).
+    BOOL LoadString(UINT nID);
+    BOOL LoadStringW(UINT nID) { return LoadString(nID); }
     void FormatV(PCXSTR fmt, va_list args);
     void AppendFormatV(PCXSTR fmt, va_list args);
 
@@ -189,6 +206,7 @@ private:
 
     std::basic_string<Ch> m_s;
 };
+#pragma pop_macro("LoadString")
 
 extern template class CStringT<wchar_t>;
 extern template class CStringT<char>;

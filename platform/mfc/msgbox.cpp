@@ -1,6 +1,8 @@
 #include "platform/mfc/msgbox.h"
 
+#include "platform/mfc/hostdlg.h"
 #include "platform/mfc/window.h"
+#include "platform/win/resources.h"
 #include "platform/win/record.h"
 
 #include <algorithm>
@@ -133,4 +135,14 @@ int MessageBoxW(HWND, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
 {
     return MessageBoxW(nullptr, lpszText, zmfc::appTitle().c_str(), nType);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
+{
+    LPCWSTR text = nullptr;
+    int len = LoadStringW(AfxGetResourceHandle(), nIDPrompt, reinterpret_cast<LPWSTR>(&text), 0);
+    std::wstring prompt = len > 0 && text ? std::wstring(text, static_cast<size_t>(len)) : std::wstring();
+    if (len <= 0)
+        zmfc::recordFailure(L"no string " + std::to_wstring(nIDPrompt) + L" for a message box");
+    return AfxMessageBox(prompt.c_str(), nType, nIDHelp);
 }

@@ -919,6 +919,13 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         }
         return FALSE;
     }
+    // The parent's own handler comes first; what it leaves goes to the
+    // control (its DrawItem / MeasureItem), as the framework reflects it.
+    if (message == WM_DRAWITEM && DispatchToMap(call, message, 0, 0))
+    {
+        *pResult = call.result;
+        return TRUE;
+    }
     if (message == WM_DRAWITEM || message == WM_MEASUREITEM)
     {
         HWND item = nullptr;
@@ -1181,8 +1188,16 @@ void CWnd::OnVScroll(UINT, UINT, CScrollBar*)
 {
     Default();
 }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT)
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
+    // A parent handler calling the base: the control draws itself.
+    if (lpDrawItemStruct)
+        if (CWnd* child = FromHandlePermanent(lpDrawItemStruct->hwndItem); child && child != this)
+        {
+            LRESULT r = 0;
+            if (child->OnChildNotify(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(lpDrawItemStruct), &r))
+                return;
+        }
     Default();
 }
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT)
