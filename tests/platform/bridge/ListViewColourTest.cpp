@@ -88,8 +88,8 @@ protected:
         t.caption = L"图层颜色";
         t.cx = 160;
         t.cy = 120;
-        t.items = {zmfc::dlg::control(kLayerList, L"SysListView32", L"", LVS_REPORT | LVS_SINGLESEL | WS_BORDER, 5,
-                                      5, 150, 90),
+        t.items = {zmfc::dlg::control(kLayerList, L"SysListView32", L"",
+                                      LVS_REPORT | LVS_SINGLESEL | WS_BORDER, 5, 5, 150, 90),
                    zmfc::dlg::defPushButton(IDOK, L"确定", 30, 100, 40, 14),
                    zmfc::dlg::pushButton(IDCANCEL, L"取消", 90, 100, 40, 14)};
         zmfc::RegisterDialogTemplate(t);

@@ -46,7 +46,8 @@ protected:
         t.caption = L"输入名称";
         t.cx = 120;
         t.cy = 50;
-        t.items = {zmfc::dlg::edit(kNameEdit, 5, 5, 110, 12), zmfc::dlg::defPushButton(IDOK, L"确定", 10, 30, 40, 14),
+        t.items = {zmfc::dlg::edit(kNameEdit, 5, 5, 110, 12),
+                   zmfc::dlg::defPushButton(IDOK, L"确定", 10, 30, 40, 14),
                    zmfc::dlg::pushButton(IDCANCEL, L"取消", 60, 30, 40, 14)};
         zmfc::RegisterDialogTemplate(t);
         ASSERT_EQ(acedRegCmds->addCommand(L"ZBRIDGE_TEST", L"askname", L"askname", ACRX_CMD_MODAL, &AskName),

@@ -21,8 +21,8 @@ class ColorDialog : public SessionTest
 TEST_F(ColorDialog, AnswersSetTheColourOrCancel)
 {
     const ColourCase cases[] = {
-        {L"3", false, true, 3},         {L"255", false, true, 255},   {L"ByLayer", true, true, 256},
-        {L"byblock", true, true, 0},    {L"cancel", true, false, 7},  {L"bylayer", false, false, 7},
+        {L"3", false, true, 3},      {L"255", false, true, 255},  {L"ByLayer", true, true, 256},
+        {L"byblock", true, true, 0}, {L"cancel", true, false, 7}, {L"bylayer", false, false, 7},
     };
     for (const ColourCase& c : cases)
     {
