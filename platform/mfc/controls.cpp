@@ -752,18 +752,12 @@ int findItem(const std::vector<std::wstring>& texts, int startAfter, const std::
     return -1;
 }
 
-class ListBoxImpl : public WindowImpl
+// The rows of a list box and of a combo box's list, with the message answers
+// the two controls share (they differ only in their error code).
+struct ItemStore
 {
-public:
     std::vector<ListItem> list;
-    int cur = -1; // single selection: the selected row; multiple: the caret
-    int anchor = -1;
-    int top = 0;
-    int itemHeight = 13;
-    int extent = 0;
-    bool checkList = false;
 
-    static bool multi(const WindowData& w) { return (w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
     int count() const { return static_cast<int>(list.size()); }
     bool valid(int i) const { return i >= 0 && i < count(); }
     std::vector<std::wstring> texts() const
@@ -773,6 +767,47 @@ public:
             t.push_back(it.text);
         return t;
     }
+    // LB_GETTEXT / CB_GETLBTEXT: copies the text (with its NUL) when given a buffer.
+    LRESULT copyText(int index, LPARAM buffer, LRESULT err) const
+    {
+        if (!valid(index))
+            return err;
+        const std::wstring& t = list[static_cast<size_t>(index)].text;
+        if (auto* out = reinterpret_cast<LPWSTR>(buffer))
+        {
+            std::copy(t.begin(), t.end(), out);
+            out[t.size()] = 0;
+        }
+        return static_cast<LRESULT>(t.size());
+    }
+    LRESULT textLength(int index, LRESULT err) const
+    {
+        return valid(index) ? static_cast<LRESULT>(list[static_cast<size_t>(index)].text.size()) : err;
+    }
+    LRESULT itemData(int index, LRESULT err) const
+    {
+        return valid(index) ? static_cast<LRESULT>(list[static_cast<size_t>(index)].data) : err;
+    }
+    LRESULT setItemData(int index, LPARAM data, LRESULT ok, LRESULT err)
+    {
+        if (!valid(index))
+            return err;
+        list[static_cast<size_t>(index)].data = static_cast<DWORD_PTR>(data);
+        return ok;
+    }
+};
+
+class ListBoxImpl : public WindowImpl, public ItemStore
+{
+public:
+    int cur = -1; // single selection: the selected row; multiple: the caret
+    int anchor = -1;
+    int top = 0;
+    int itemHeight = 13;
+    int extent = 0;
+    bool checkList = false;
+
+    static bool multi(const WindowData& w) { return (w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
     std::wstring kind(const WindowData&) const override { return L"list"; }
     std::wstring describe(const WindowData& w) const override
@@ -942,26 +977,13 @@ public:
             return n;
         }
         case LB_GETTEXT:
-        {
-            if (!valid(index))
-                return LB_ERR;
-            const std::wstring& t = list[static_cast<size_t>(index)].text;
-            if (auto* out = reinterpret_cast<LPWSTR>(lParam))
-            {
-                std::copy(t.begin(), t.end(), out);
-                out[t.size()] = 0;
-            }
-            return static_cast<LRESULT>(t.size());
-        }
+            return copyText(index, lParam, LB_ERR);
         case LB_GETTEXTLEN:
-            return valid(index) ? static_cast<LRESULT>(list[static_cast<size_t>(index)].text.size()) : LB_ERR;
+            return textLength(index, LB_ERR);
         case LB_GETITEMDATA:
-            return valid(index) ? static_cast<LRESULT>(list[static_cast<size_t>(index)].data) : LB_ERR;
+            return itemData(index, LB_ERR);
         case LB_SETITEMDATA:
-            if (!valid(index))
-                return LB_ERR;
-            list[static_cast<size_t>(index)].data = static_cast<DWORD_PTR>(lParam);
-            return LB_OKAY;
+            return setItemData(index, lParam, LB_OKAY, LB_ERR);
         case LB_FINDSTRING:
             return findItem(texts(), index, text(), false);
         case LB_FINDSTRINGEXACT:
@@ -1143,10 +1165,9 @@ public:
 };
 
 // ---- Combo box --------------------------------------------------------------------
-class ComboBoxImpl : public WindowImpl
+class ComboBoxImpl : public WindowImpl, public ItemStore
 {
 public:
-    std::vector<ListItem> list;
     int cur = -1;
     TextEditor ed;
     bool dropped = false;
@@ -1155,15 +1176,6 @@ public:
     int top = 0;
 
     static bool dropList(const WindowData& w) { return (w.style & 3) == CBS_DROPDOWNLIST; }
-    int count() const { return static_cast<int>(list.size()); }
-    bool valid(int i) const { return i >= 0 && i < count(); }
-    std::vector<std::wstring> texts() const
-    {
-        std::vector<std::wstring> t;
-        for (const ListItem& it : list)
-            t.push_back(it.text);
-        return t;
-    }
 
     std::wstring kind(const WindowData&) const override { return L"combo"; }
     std::wstring describe(const WindowData& w) const override
@@ -1282,26 +1294,13 @@ public:
             select(w, index);
             return valid(index) ? index : CB_ERR;
         case CB_GETLBTEXT:
-        {
-            if (!valid(index))
-                return CB_ERR;
-            const std::wstring& t = list[static_cast<size_t>(index)].text;
-            if (auto* out = reinterpret_cast<LPWSTR>(lParam))
-            {
-                std::copy(t.begin(), t.end(), out);
-                out[t.size()] = 0;
-            }
-            return static_cast<LRESULT>(t.size());
-        }
+            return copyText(index, lParam, CB_ERR);
         case CB_GETLBTEXTLEN:
-            return valid(index) ? static_cast<LRESULT>(list[static_cast<size_t>(index)].text.size()) : CB_ERR;
+            return textLength(index, CB_ERR);
         case CB_GETITEMDATA:
-            return valid(index) ? static_cast<LRESULT>(list[static_cast<size_t>(index)].data) : CB_ERR;
+            return itemData(index, CB_ERR);
         case CB_SETITEMDATA:
-            if (!valid(index))
-                return CB_ERR;
-            list[static_cast<size_t>(index)].data = static_cast<DWORD_PTR>(lParam);
-            return CB_OKAY;
+            return setItemData(index, lParam, CB_OKAY, CB_ERR);
         case CB_FINDSTRING:
             return findItem(texts(), index, text(), false);
         case CB_FINDSTRINGEXACT:
