@@ -17,13 +17,6 @@ namespace
 {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-#define ZHOST_WRITE()                                                                                        \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk)                                  \
-            return es_;                                                                                      \
-    } while (0)
-
 // Sorted cut parameters strictly inside (lo, hi), repeated ones merged.
 std::vector<double> interiorCuts(const AcGeDoubleArray& params, double lo, double hi, bool keepLo)
 {

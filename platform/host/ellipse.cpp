@@ -9,13 +9,6 @@
 using zhost::kPi;
 using zhost::kTwoPi;
 
-#define ZHOST_WRITE()                                                                                        \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk)                                  \
-            return es_;                                                                                      \
-    } while (0)
-
 ACRX_DXF_DEFINE_MEMBERS(AcDbEllipse, AcDbCurve, L"ELLIPSE")
 ACRX_DXF_DEFINE_MEMBERS(AcDbSpline, AcDbCurve, L"SPLINE")
 

@@ -11,13 +11,6 @@
 using namespace zhost::attr;
 using zhost::kPi;
 
-#define ZHOST_WRITE()                                                                                        \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk)                                  \
-            return es_;                                                                                      \
-    } while (0)
-
 ACRX_DXF_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, L"INSERT")
 ACRX_CONS_DEFINE_MEMBERS(AcDbMInsertBlock, AcDbBlockReference)
 

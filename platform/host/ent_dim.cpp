@@ -11,13 +11,6 @@
 
 using namespace zhost::attr;
 
-#define ZHOST_WRITE()                                                                                        \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk)                                  \
-            return es_;                                                                                      \
-    } while (0)
-
 ACRX_DXF_DEFINE_MEMBERS(AcDbDimension, AcDbEntity, L"DIMENSION")
 ACRX_CONS_DEFINE_MEMBERS(AcDbAlignedDimension, AcDbDimension)
 ACRX_CONS_DEFINE_MEMBERS(AcDbRotatedDimension, AcDbAlignedDimension)

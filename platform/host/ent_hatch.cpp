@@ -13,13 +13,6 @@ using zhost::CurvePiece;
 using zhost::kPi;
 using zhost::kTwoPi;
 
-#define ZHOST_WRITE()                                                                                        \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk)                                  \
-            return es_;                                                                                      \
-    } while (0)
-
 ACRX_DXF_DEFINE_MEMBERS(AcDbHatch, AcDbEntity, L"HATCH")
 
 struct AcDbHatch::ReadState

@@ -11,13 +11,6 @@
 
 using namespace zhost::attr;
 
-#define ZHOST_WRITE()                                                                                        \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk)                                  \
-            return es_;                                                                                      \
-    } while (0)
-
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbVertex, AcDbEntity)
 ACRX_DXF_DEFINE_MEMBERS(AcDb2dVertex, AcDbVertex, L"VERTEX")
 ACRX_CONS_DEFINE_MEMBERS(AcDb3dPolylineVertex, AcDbVertex)
@@ -66,6 +59,41 @@ void makeResident(AcDbEntity* owner, AcDbDatabase* db, std::vector<V*>& pending,
         ids.push_back(id);
     }
     pending.clear();
+}
+
+// Appends a vertex to a polyline that may not be in a database yet: held
+// until the polyline becomes resident, else added at once and owned by it.
+template <class V>
+Acad::ErrorStatus appendVertexTo(AcDbEntity* owner, V* vertex, AcDbObjectId& id, std::vector<V*>& pending,
+                                 std::vector<AcDbObjectId>& ids)
+{
+    AcDbDatabase* db = owner->database();
+    if (!db)
+    {
+        pending.push_back(vertex);
+        return Acad::eOk;
+    }
+    if (!vertex->zhostLayerRef().isSet())
+        vertex->setPropertiesFrom(owner);
+    Acad::ErrorStatus es = db->addAcDbObject(id, vertex);
+    if (es != Acad::eOk)
+        return es;
+    vertex->setOwnerId(owner->objectId());
+    ids.push_back(id);
+    return Acad::eOk;
+}
+
+// The vertices by id once resident, else the held ones.
+template <class V>
+AcDbObjectIterator* newVertexIterator(const std::vector<V*>& pending, const std::vector<AcDbObjectId>& ids)
+{
+    AcDbObjectIterator* it = nullptr;
+    if (!ids.empty() || pending.empty())
+        it = new AcDbObjectIterator(ids);
+    else
+        it = new AcDbObjectIterator(std::vector<AcDbEntity*>(pending.begin(), pending.end()));
+    it->start();
+    return it;
 }
 } // namespace
 
@@ -294,31 +322,12 @@ Acad::ErrorStatus AcDb2dPolyline::appendVertex(AcDbObjectId& id, AcDb2dVertex* v
     if (!vertex->objectId().isNull())
         return Acad::eAlreadyInDb;
     ZHOST_WRITE();
-    AcDbDatabase* db = database();
-    if (!db)
-    {
-        m_pending.push_back(vertex);
-        return Acad::eOk;
-    }
-    if (!vertex->zhostLayerRef().isSet())
-        vertex->setPropertiesFrom(this);
-    Acad::ErrorStatus es = db->addAcDbObject(id, vertex);
-    if (es != Acad::eOk)
-        return es;
-    vertex->setOwnerId(objectId());
-    m_vertexIds.push_back(id);
-    return Acad::eOk;
+    return appendVertexTo(this, vertex, id, m_pending, m_vertexIds);
 }
 
 AcDbObjectIterator* AcDb2dPolyline::vertexIterator() const
 {
-    AcDbObjectIterator* it = nullptr;
-    if (!m_vertexIds.empty() || m_pending.empty())
-        it = new AcDbObjectIterator(m_vertexIds);
-    else
-        it = new AcDbObjectIterator(std::vector<AcDbEntity*>(m_pending.begin(), m_pending.end()));
-    it->start();
-    return it;
+    return newVertexIterator(m_pending, m_vertexIds);
 }
 
 Acad::ErrorStatus AcDb2dPolyline::openVertex(AcDb2dVertex*& vertex, AcDbObjectId id, AcDb::OpenMode mode,
@@ -584,31 +593,12 @@ Acad::ErrorStatus AcDb3dPolyline::appendVertex(AcDbObjectId& id, AcDb3dPolylineV
     if (!vertex->objectId().isNull())
         return Acad::eAlreadyInDb;
     ZHOST_WRITE();
-    AcDbDatabase* db = database();
-    if (!db)
-    {
-        m_pending.push_back(vertex);
-        return Acad::eOk;
-    }
-    if (!vertex->zhostLayerRef().isSet())
-        vertex->setPropertiesFrom(this);
-    Acad::ErrorStatus es = db->addAcDbObject(id, vertex);
-    if (es != Acad::eOk)
-        return es;
-    vertex->setOwnerId(objectId());
-    m_vertexIds.push_back(id);
-    return Acad::eOk;
+    return appendVertexTo(this, vertex, id, m_pending, m_vertexIds);
 }
 
 AcDbObjectIterator* AcDb3dPolyline::vertexIterator() const
 {
-    AcDbObjectIterator* it = nullptr;
-    if (!m_vertexIds.empty() || m_pending.empty())
-        it = new AcDbObjectIterator(m_vertexIds);
-    else
-        it = new AcDbObjectIterator(std::vector<AcDbEntity*>(m_pending.begin(), m_pending.end()));
-    it->start();
-    return it;
+    return newVertexIterator(m_pending, m_vertexIds);
 }
 
 std::vector<AcGePoint3d> AcDb3dPolyline::points() const

@@ -11,13 +11,6 @@
 
 using namespace zhost::attr;
 
-#define ZHOST_WRITE()                                                                                        \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk)                                  \
-            return es_;                                                                                      \
-    } while (0)
-
 ACRX_DXF_DEFINE_MEMBERS(AcDbText, AcDbEntity, L"TEXT")
 ACRX_DXF_DEFINE_MEMBERS(AcDbAttributeDefinition, AcDbText, L"ATTDEF")
 ACRX_DXF_DEFINE_MEMBERS(AcDbAttribute, AcDbText, L"ATTRIB")

@@ -8,6 +8,15 @@
 
 #include <vector>
 
+// Setters of the entity classes: a change to an object not open for write
+// is refused with the host's status (and recorded by assertWriteEnabled).
+#define ZHOST_WRITE()                                                                                        \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk)                                  \
+            return es_;                                                                                      \
+    } while (0)
+
 namespace zhost
 {
 // A copy of an entity of the same class (data, properties, extended data).
