@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Demonstration: builds a sample drawing in code, runs a scripted session on
-# it in the console host (with the small test module, until the product
-# module is built), then shows what the saved drawing holds.
+# it in the console host with the module zor_public.arx as the electrical
+# product, then shows what the saved drawing holds and the settings the
+# module saved when the session unloaded it.
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,9 +10,17 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$bin/zapi-sample" "$out/sample.dxf"
 cd "$out"
-"$bin/zapi-host" --root "$out/root" --drawing "$out/sample.dxf" --module "$bin/ztestmodule.arx" "$here/demo.zs"
+"$bin/zapi-host" --product 16 --root "$out/root" --registry "$out/registry.reg" --drawing "$out/sample.dxf" \
+    "$here/demo.zs"
 echo
 "$bin/zapi-dxf" info "$out/demo-out.dxf"
+for what in _DOR_ATTDEF ZOR_DBCONFIG; do
+    if grep -q "^$what\s*$" "$out/demo-out.dxf"; then echo "the saved drawing holds $what"; else echo "the saved drawing lacks $what"; fi
+done
+echo
+# The registry file lists each key as [HKEY_CURRENT_USER\...] followed by its values.
+awk '/^\[/ { inkey = ($0 ~ /\\DorixConfig\]$/) } inkey && /^"/ { n++ } END { printf "electrical settings saved at unload: %d values under DorixConfig\n", n }' \
+    "$out/registry.reg"
 if [ -n "${ZAPI_DEMO_KEEP:-}" ]; then
     mkdir -p "$ZAPI_DEMO_KEEP" && cp "$out"/demo-view.png "$out"/demo-out.dxf "$ZAPI_DEMO_KEEP"/
     echo "kept demo-view.png and demo-out.dxf in $ZAPI_DEMO_KEEP"

@@ -1,11 +1,12 @@
-# Demonstration session on the sample drawing (examples/demo.sh makes it).
-# The test module adds "ztmeasure" (two points, prints the distance),
-# "ztlayer" (makes a layer current) and the transparent "ztview".
-ztmeasure
-0,0
-3000,4000
-ztlayer
-演示层
-(ztadd 1 2 3)
+# Demonstration session on the sample drawing (examples/demo.sh makes it),
+# run by the electrical product (16) with the module zor_public.arx.
+# "yszt" is the module's empty command; "TLoadConfig" (water and electrical
+# products) gives the drawing its configuration object; a command whose
+# feature is not in this build says so; AutoLISP functions are defined in
+# each drawing the module sees.
+yszt
+TLoadConfig
+tcys
+(ILineTypeMan)
 render demo-view.png
 save demo-out.dxf

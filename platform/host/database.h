@@ -154,6 +154,21 @@ public:
     }
     void setFilename(const std::wstring& name) { m_fileName = name; }
 
+    // Loads line types from a .lin file (see linetypefile.h for the file,
+    // the name rules and the results).
+    Acad::ErrorStatus loadLineTypeFile(const wchar_t* ltName, const wchar_t* fileName);
+
+    // Copies the model space of src into a new block named name of this
+    // database; blockId is the new block. The other blocks of src come
+    // along (a name this drawing uses already gets a "$n" suffix); layers,
+    // line types, text styles and applications are merged by name, this
+    // drawing's record winning. src is left as it was. eDuplicateRecordName
+    // when this drawing has the block already, eInvalidSymbolTableName for
+    // a bad name, eSelfReference for src itself; these refusals add nothing.
+    // preserveSourceDatabase is taken as true: src is never emptied.
+    Acad::ErrorStatus insert(AcDbObjectId& blockId, const wchar_t* name, AcDbDatabase* src,
+                             bool preserveSourceDatabase = true);
+
     // Moves the contents of other into this database (other is left
     // empty); ids handed out for other's objects now name objects of this
     // database. Used to read into a temporary database and take it only

@@ -1245,7 +1245,10 @@ Acad::ErrorStatus Reader::tables(const Section& s)
             if (name != rec->name())
                 rec->zhostRename(name);
         }
-        if (name.empty() || !findRecord(table, name, id).isNull())
+        // Shape-file entries of the style table go without a name (line
+        // types point at them).
+        if ((name.empty() && !rec->allowsEmptyName()) ||
+            (!name.empty() && !findRecord(table, name, id).isNull()))
         {
             // Nameless or a second record of a name: the host keeps the first.
             rec->erase();

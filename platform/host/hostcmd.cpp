@@ -7,6 +7,7 @@
 #include "platform/host/hosttext.h"
 #include "platform/host/pick.h"
 #include "platform/host/selection.h"
+#include "platform/host/session.h"
 #include "platform/host/symtab.h"
 #include "platform/host/sysvars.h"
 #include "platform/host/ucs.h"
@@ -899,11 +900,38 @@ void cmdRecordOnly(Cursor& c)
         c.next();
 }
 
+// A plain block name the drawing lacks is loaded from the drawing file of
+// that name on the search path as soon as INSERT takes the name, so it is
+// defined even when the insertion is cancelled at the next prompt. The
+// other forms of the name (name=file, *name, ~) are not simulated.
+void loadInsertBlock(const std::wstring& name)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db || !zhost::isValidSymbolName(name.c_str()) || name.find(L'~') != std::wstring::npos ||
+        name != zhost::trimmed(name))
+        return;
+    AcDbBlockTable* table = nullptr;
+    if (db->getBlockTable(table, AcDb::kForRead) != Acad::eOk)
+        return;
+    bool present = table->has(name.c_str());
+    table->close();
+    if (present)
+        return;
+    wchar_t path[1024];
+    if (acedFindFile((name + L".dwg").c_str(), path, 1024) != RTNORM)
+        return;
+    AcDbDatabase side(false, true);
+    if (side.readDwgFile(path) != Acad::eOk)
+        return;
+    AcDbObjectId id;
+    db->insert(id, name.c_str(), &side);
+}
+
 void cmdInsert(Cursor& c)
 {
     // The name, then the insertion point: the module cancels at that
     // prompt with an empty call, so this waits.
-    c.word(L"\n输入块名或 [?]: ");
+    loadInsertBlock(c.word(L"\n输入块名或 [?]: "));
     AcGePoint3d p;
     c.point(L"\n指定插入点: ", p);
     while (!c.atEnd())

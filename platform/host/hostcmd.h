@@ -14,8 +14,11 @@
 // ("Y" erases the source), EXPLODE (one level), ZOOM (W, E, P, A, two
 // corners), -LAYER (LO U ON OFF F T S M N C; names with wildcards and
 // comma lists), UNDO (BE E, recorded as "undogroup"), UCSICON (ON OFF).
-// Recorded only: REGEN, REGENALL, REDRAW, INSERT (cancelled), FILLET,
-// PEDIT, MSLIDE. Names may carry "_" and "." in front.
+// INSERT takes a block name and waits at the insertion point (the module
+// cancels it there); a plain name the drawing lacks is loaded from NAME.dwg
+// on the search path when the name is taken. Recorded only: REGEN,
+// REGENALL, REDRAW, FILLET, PEDIT, MSLIDE. Names may carry "_" and "." in
+// front.
 #pragma once
 
 #include "platform/host/ads.h"

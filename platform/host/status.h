@@ -56,6 +56,8 @@ enum ErrorStatus
     eDwgNeedsRecovery = 84,
     eInvalidDwgVersion = 85,
     eDuplicateRecordName = 90,
+    // A line type the line-type file does not define.
+    eUndefinedLineType = 91,
     eXdataSizeExceeded = 95,
     eRegappIdNotFound = 96,
     eInvalidXdata = 97,

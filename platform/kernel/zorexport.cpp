@@ -399,7 +399,20 @@ int InitLayers(int flag)
 
 int InitBlock(const wchar_t* name, AcDbDatabase* db)
 {
-    return ZorExport::GetBlockIdFromString(name, db).isNull() ? 0 : 1;
+    if (!name || !*name)
+        return 0;
+    if (!ZorExport::GetBlockIdFromString(name, db).isNull())
+        return 1;
+    // A block the drawing lacks comes from the drawing file of its name.
+    AcDbDatabase* target = db ? db : acdbHostApplicationServices()->workingDatabase();
+    wchar_t path[1024];
+    if (!target || !ZorExport::FindFile((std::wstring(name) + L".dwg").c_str(), path, 1024))
+        return 0;
+    AcDbDatabase side(false, true);
+    if (side.readDwgFile(path) != Acad::eOk)
+        return 0;
+    AcDbObjectId id;
+    return target->insert(id, name, &side, false) == Acad::eOk ? 1 : 0;
 }
 
 double DocGetPScale(AcDbDatabase* db)

@@ -70,6 +70,20 @@ int GetSafeSelectionEx(int mode, const TADSGePoint3d& p1, const TADSGePoint3d& p
 // Frees a host selection set / empties a kernel one.
 void ReleaseEntSet(ads_name ss);
 void ReleaseEntSet(TPickEntSet& set);
+
+// Defines member of the drawing library archive (a path, ".DWB" added when
+// it lacks it; found without regard to case, also in the search folders)
+// as the block "$LIB$member" of the working drawing, LIB being the
+// archive's name without folder and extension; a block of that name
+// already there is used as it is. RTNORM (5100) with the block's name in
+// blockName; RTERROR for a missing or damaged archive (or a name that
+// does not fit), RTREJ for a member the archive lacks, RTFAIL for a
+// member that is no readable drawing. blockName is empty on failure and
+// the drawing unchanged.
+int LoadDwbBlock(const wchar_t* archive, const wchar_t* member, wchar_t* blockName, int bufLen = 256);
+// The same for a library reference "LIB(member)"; a LIB without a folder
+// lies in the library folder ZorGeLib::g_sDwbPath.
+int LoadDwbBlock(const wchar_t* reference, wchar_t* blockName, int bufLen = 256);
 } // namespace ZorExport
 
 // The layer's id, made when the drawing lacks it; with flag 1 a new layer
@@ -82,7 +96,8 @@ AcDbObjectId InitLayer(const wchar_t* name, int flag = 1, AcDbDatabase* db = nul
 // standard colours. The number of layers read, -1 when the file is missing.
 int InitLayers(int flag = 1);
 // 1 when the database (null: the working one) has the block definition,
-// else 0.
+// after loading it from the drawing file NAME.dwg of the search folders
+// when it lacks it; else 0.
 int InitBlock(const wchar_t* name, AcDbDatabase* db = nullptr);
 // The drawing scale kept in the configuration object (100 when none).
 double DocGetPScale(AcDbDatabase* db = nullptr);

@@ -7,6 +7,8 @@
 #include "platform/host/entdata.h"
 #include "platform/host/entity.h"
 #include "platform/host/entname.h"
+#include "platform/host/linetypefile.h"
+#include "platform/host/session.h"
 #include "platform/host/selection.h"
 #include "platform/host/sysvars.h"
 #include "platform/host/view.h"
@@ -49,9 +51,26 @@ namespace ZorExport
 {
 AcDbObjectId GetLinetypeIdFromString(const wchar_t* name, AcDbDatabase* db)
 {
-    // The host offers no line-type file loader, so a line type the drawing
-    // lacks stays missing; callers fall back to CONTINUOUS.
-    return name && *name ? TSymbolTableRecord(L"LTYPE", dbOrWorking(db)).GetId(name) : AcDbObjectId();
+    if (!name || !*name)
+        return AcDbObjectId();
+    db = dbOrWorking(db);
+    AcDbObjectId id = TSymbolTableRecord(L"LTYPE", db).GetId(name);
+    if (!id.isNull() || !db || zhost::hasWildcards(name))
+        return id;
+    // A missing line type is loaded from the host's line-type files, found
+    // on the search path or in the sys folder.
+    for (const wchar_t* file : {L"ACAD.lin", L"ACADISO.lin"})
+    {
+        wchar_t path[1024];
+        std::wstring full;
+        if (FindFile(file, path, 1024))
+            full = path;
+        else if (!zhost::sysFolder().empty())
+            full = zhost::sysFolder() + file;
+        if (!full.empty() && acdbLoadLineTypeFile(name, full.c_str(), db) == Acad::eOk)
+            return TSymbolTableRecord(L"LTYPE", db).GetId(name);
+    }
+    return AcDbObjectId();
 }
 
 bool IsDigital(const wchar_t* text)

@@ -16,8 +16,8 @@ class AcDbDatabase;
 namespace ZorExport
 {
 // The line type's id by name, ignoring case (null database: the working
-// one). Only line types the drawing has are found: nothing is loaded or
-// created, and a missing one gives a null id.
+// one). A line type the drawing lacks is loaded from "ACAD.lin", else
+// "ACADISO.lin" (search path, then the sys folder); null when none has it.
 AcDbObjectId GetLinetypeIdFromString(const wchar_t* name, AcDbDatabase* db = nullptr);
 
 // true when the text is one or more decimal digits and nothing else.

@@ -3,6 +3,7 @@
 #include "platform/mfc/wnd.h"
 #include "platform/win/codepage.h"
 #include "platform/win/record.h"
+#include "platform/win/sysinfo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +46,19 @@ wchar_t lowerAscii(wchar_t c)
 {
     return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
 }
+
+// As Windows does: the window that loses the mouse capture is told, with the
+// window that took it (null when it was released).
+const bool captureChangesTold = []
+{
+    zwin::SetCaptureChangedHandler(
+        [](HWND lost, HWND gained)
+        {
+            if (findWindow(lost))
+                sendMessage(lost, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(gained));
+        });
+    return true;
+}();
 } // namespace
 
 // ---- WindowImpl defaults ----------------------------------------------------------

@@ -757,7 +757,9 @@ void Registry::Changed()
                 break;
             done += static_cast<size_t>(n);
         }
-        ok = done == text.size() && ::fsync(fd) == 0;
+        // No fsync: the rename keeps the file whole for every reader, and a
+        // settings save writes hundreds of values one call at a time.
+        ok = done == text.size();
         ok = (::close(fd) == 0) && ok;
         ok = ok && std::rename(tmp.c_str(), m_file.c_str()) == 0;
         if (!ok)

@@ -1,0 +1,8 @@
+#include "commands/LoadConfigCmd.h"
+
+#include "platform/kernel/kglobals.h"
+
+void CmdLoadConfig()
+{
+    LoadConfig();
+}

@@ -1,0 +1,3 @@
+#include "commands/Yszt.h"
+
+void CmdYszt() {}

@@ -1,0 +1,4 @@
+// "yszt": kept in the command set, does nothing.
+#pragma once
+
+void CmdYszt();

@@ -1,0 +1,311 @@
+#include "frame/PendingCommands.h"
+
+#include "platform/host/editor.h"
+
+void PrintPendingNotice(const wchar_t* what)
+{
+    acutPrintf(L"\n%s 在此版本中尚不可用。", what);
+}
+
+namespace
+{
+// AutoLISP handlers answer the error status; the dispatcher ignores it and
+// the function gives nil.
+int PendingLisp(const wchar_t* name)
+{
+    PrintPendingNotice(name);
+    return RTERROR;
+}
+} // namespace
+
+// layers/
+void CmdOpenSelLayer()
+{
+    PrintPendingNotice(L"OpenSelLayer");
+}
+void CmdCloseSelLayer()
+{
+    PrintPendingNotice(L"CloseSelLayer");
+}
+void CmdEraseSelLayer()
+{
+    PrintPendingNotice(L"EraseSelLayer");
+}
+void CmdChangeLayer()
+{
+    PrintPendingNotice(L"ChangeLayer");
+}
+void CmdLayerColor()
+{
+    PrintPendingNotice(L"tcys");
+}
+void CmdOpenAllLayer()
+{
+    PrintPendingNotice(L"OpenAllLayer");
+}
+void CmdUnLockSelLayer()
+{
+    PrintPendingNotice(L"UnLockSelLayer");
+}
+void CmdLockSelLayer()
+{
+    PrintPendingNotice(L"LockSelLayer");
+}
+void CmdOpenLayer()
+{
+    PrintPendingNotice(L"OpenLayer");
+}
+void CmdConvertLayer()
+{
+    PrintPendingNotice(L"ConvertLayer");
+}
+void CmdChangeLayer2Kuv()
+{
+    PrintPendingNotice(L"ChangeLayer2Kuv");
+}
+void CmdLineTypeMan()
+{
+    PrintPendingNotice(L"xxgl");
+}
+void CmdSetNemraLayTag()
+{
+    PrintPendingNotice(L"SetNemraLayTag");
+}
+void CmdClearNemraLayTag()
+{
+    PrintPendingNotice(L"ClearNemraLayTag");
+}
+void CmdLineTypeLib()
+{
+    PrintPendingNotice(L"xxk");
+}
+void CmdLockOtherLayers()
+{
+    PrintPendingNotice(L"sfxc");
+}
+void CmdDefineLayer()
+{
+    PrintPendingNotice(L"DefineLayer");
+}
+void CmdMergeLayer()
+{
+    PrintPendingNotice(L"hbtc");
+}
+void CmdLayerManBar()
+{
+    PrintPendingNotice(L"tcgj");
+}
+void CmdStandardCheck()
+{
+    PrintPendingNotice(L"bzjc");
+}
+void CmdExportLineTypeLib()
+{
+    PrintPendingNotice(L"xxdc");
+}
+int LispLineTypeMan()
+{
+    return PendingLisp(L"ILineTypeMan");
+}
+int LispTypeLibCmd()
+{
+    return PendingLisp(L"ITypeLibCmd");
+}
+
+// text/
+void CmdEditText()
+{
+    PrintPendingNotice(L"xgwz");
+}
+void CmdIncrementCopyText()
+{
+    PrintPendingNotice(L"dzwz2");
+}
+void CmdUnifyTextHeight()
+{
+    PrintPendingNotice(L"tyzg2");
+}
+void CmdInsertPhraseText()
+{
+    PrintPendingNotice(L"zywz");
+}
+void CmdCheckFonts()
+{
+    PrintPendingNotice(L"ztjc");
+}
+void CmdAlignText()
+{
+    PrintPendingNotice(L"wzdq");
+}
+void CmdPagedText()
+{
+    PrintPendingNotice(L"fywz");
+}
+int LispDataStore()
+{
+    return PendingLisp(L"IDataStore");
+}
+
+// library/
+void CmdMakeSlide()
+{
+    PrintPendingNotice(L"LuMakeSlide");
+}
+void CmdBlockBrush()
+{
+    PrintPendingNotice(L"tks");
+}
+void CmdInsertCircuitDrawing()
+{
+    PrintPendingNotice(L"qwtj");
+}
+int LispDwgLib()
+{
+    return PendingLisp(L"ILuDwgLib");
+}
+
+// piping/
+void CmdMergeStatTables()
+{
+    PrintPendingNotice(L"hbtj");
+}
+void CmdQueryStatRow()
+{
+    PrintPendingNotice(L"tjcx");
+}
+void CmdCheckPipeMultDim()
+{
+    PrintPendingNotice(L"dgjc");
+}
+
+// drawings/
+void CmdSplitDrawingByFrames()
+{
+    PrintPendingNotice(L"bdct");
+}
+void CmdCompareDrawings()
+{
+    PrintPendingNotice(L"tzbd");
+}
+void CmdDefineFloor()
+{
+    PrintPendingNotice(L"lcjd");
+}
+void CmdCopyToFloors()
+{
+    PrintPendingNotice(L"lcfz");
+}
+void CmdFloorManager()
+{
+    PrintPendingNotice(L"lcsz");
+}
+void CmdCloneFromXref()
+{
+    PrintPendingNotice(L"tckl");
+}
+
+// commands/
+void CmdConditionDrawing()
+{
+    PrintPendingNotice(L"ztjt");
+}
+void CmdToggleDashLine()
+{
+    PrintPendingNotice(L"xsbh2");
+}
+void CmdLineTypeScale()
+{
+    PrintPendingNotice(L"xxbl");
+}
+void CmdCopyAndPlace()
+{
+    PrintPendingNotice(L"qwkb");
+}
+void CmdHollowColumns()
+{
+    PrintPendingNotice(L"zzkx");
+}
+void CmdDeleteOpeningNumbers()
+{
+    PrintPendingNotice(L"smcm");
+}
+void CmdColorByBlockToByLayer()
+{
+    PrintPendingNotice(L"dyjc");
+}
+void CmdDictionaryViewer()
+{
+    PrintPendingNotice(L"zdjc");
+}
+void CmdFilterSelect()
+{
+    PrintPendingNotice(L"glxz");
+}
+void CmdScreenCapture()
+{
+    PrintPendingNotice(L"tzzp");
+}
+void CmdFixLineTypeDirection()
+{
+    PrintPendingNotice(L"xzxx");
+}
+void CmdProtectDrawing()
+{
+    PrintPendingNotice(L"tzbh2");
+}
+void CmdUnprotectDrawing()
+{
+    PrintPendingNotice(L"tzjs");
+}
+void CmdDrawPolyline()
+{
+    PrintPendingNotice(L"hddx");
+}
+void CmdSetSnapAngle()
+{
+    PrintPendingNotice(L"yxzj");
+}
+void CmdBlockColor()
+{
+    PrintPendingNotice(L"dkgs");
+}
+void CmdRemoveDuplicates()
+{
+    PrintPendingNotice(L"xcty2");
+}
+void CmdSetElevation()
+{
+    PrintPendingNotice(L"szbg");
+}
+void CmdSetOldDrawingIndex()
+{
+    PrintPendingNotice(L"SetOldDrawingIndex");
+}
+void CmdRenameBlock()
+{
+    PrintPendingNotice(L"tkgm2");
+}
+void CmdUnitConversion()
+{
+    PrintPendingNotice(L"dwhs");
+}
+void CmdUpgradeCommandAliases()
+{
+    PrintPendingNotice(L"gjtsj");
+}
+
+// frame/: settings export and import
+void CmdExportSettings()
+{
+    PrintPendingNotice(L"dcsz");
+}
+void CmdImportSettings()
+{
+    PrintPendingNotice(L"drsz");
+}
+
+// frame/: quick toolbar
+void CmdSetToolbar()
+{
+    PrintPendingNotice(L"gjt");
+}

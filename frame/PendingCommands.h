@@ -1,0 +1,92 @@
+// Command and AutoLISP handlers whose features are not in this build yet.
+// Each says so at the command line and does nothing else; a feature that
+// arrives takes its handlers out of here into its own folder.
+#pragma once
+
+// Prints one line saying that `what` is not available in this build.
+void PrintPendingNotice(const wchar_t* what);
+
+// layers/
+void CmdOpenSelLayer();
+void CmdCloseSelLayer();
+void CmdEraseSelLayer();
+void CmdChangeLayer();
+void CmdLayerColor();
+void CmdOpenAllLayer();
+void CmdUnLockSelLayer();
+void CmdLockSelLayer();
+void CmdOpenLayer();
+void CmdConvertLayer();
+void CmdChangeLayer2Kuv();
+void CmdLineTypeMan();
+void CmdSetNemraLayTag();
+void CmdClearNemraLayTag();
+void CmdLineTypeLib();
+void CmdLockOtherLayers();
+void CmdDefineLayer();
+void CmdMergeLayer();
+void CmdLayerManBar();
+void CmdStandardCheck();
+void CmdExportLineTypeLib();
+int LispLineTypeMan();
+int LispTypeLibCmd();
+
+// text/
+void CmdEditText();
+void CmdIncrementCopyText();
+void CmdUnifyTextHeight();
+void CmdInsertPhraseText();
+void CmdCheckFonts();
+void CmdAlignText();
+void CmdPagedText();
+int LispDataStore();
+
+// library/
+void CmdMakeSlide();
+void CmdBlockBrush();
+void CmdInsertCircuitDrawing();
+int LispDwgLib();
+
+// piping/
+void CmdMergeStatTables();
+void CmdQueryStatRow();
+void CmdCheckPipeMultDim();
+
+// drawings/
+void CmdSplitDrawingByFrames();
+void CmdCompareDrawings();
+void CmdDefineFloor();
+void CmdCopyToFloors();
+void CmdFloorManager();
+void CmdCloneFromXref();
+
+// commands/
+void CmdConditionDrawing();
+void CmdToggleDashLine();
+void CmdLineTypeScale();
+void CmdCopyAndPlace();
+void CmdHollowColumns();
+void CmdDeleteOpeningNumbers();
+void CmdColorByBlockToByLayer();
+void CmdDictionaryViewer();
+void CmdFilterSelect();
+void CmdScreenCapture();
+void CmdFixLineTypeDirection();
+void CmdProtectDrawing();
+void CmdUnprotectDrawing();
+void CmdDrawPolyline();
+void CmdSetSnapAngle();
+void CmdBlockColor();
+void CmdRemoveDuplicates();
+void CmdSetElevation();
+void CmdSetOldDrawingIndex();
+void CmdRenameBlock();
+void CmdUnitConversion();
+void CmdUpgradeCommandAliases();
+
+// frame/: settings export and import
+void CmdExportSettings();
+void CmdImportSettings();
+
+// frame/: quick toolbar
+void CmdSetToolbar();

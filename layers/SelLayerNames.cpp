@@ -1,0 +1,4 @@
+#include "layers/SelLayerNames.h"
+
+TWCStringList g_OpenCloseLayerNames;
+TWCStringList g_LockUnlockLayerNames;

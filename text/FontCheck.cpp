@@ -1,0 +1,3 @@
+#include "text/FontCheck.h"
+
+TInstalledFontList g_FontCheckFontList;

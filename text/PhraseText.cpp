@@ -1,0 +1,3 @@
+#include "text/PhraseText.h"
+
+TWCString g_PhraseTextMemory[2];

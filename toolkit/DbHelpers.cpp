@@ -1,0 +1,216 @@
+// System variables and their guard, the document lock, the drawing's
+// configuration mode, UCS conversions, the transform of an entity shown
+// through an external reference, and the model background colour.
+#include "toolkit/DbHelpers.h"
+
+#include "platform/host/database.h"
+#include "platform/host/docman.h"
+#include "platform/host/entities.h"
+#include "platform/host/symtab.h"
+#include "platform/host/sysvars.h"
+#include "platform/host/ucs.h"
+#include "platform/host/view.h"
+#include "platform/kernel/kentities.h"
+#include "platform/kernel/kglobals.h"
+
+#include <cmath>
+
+// ---------------------------------------------------------------- system variables
+
+int LUGetVar(const wchar_t* name, int* value)
+{
+    resbuf rb{};
+    if (acedGetVar(name, &rb) != RTNORM)
+        return RTERROR;
+    if (rb.restype != RTSHORT)
+    {
+        if (rb.restype == RTSTR)
+            delete[] rb.resval.rstring;
+        return RTERROR;
+    }
+    if (value)
+        *value = rb.resval.rint;
+    return RTNORM;
+}
+
+int LUSetVar(const wchar_t* name, int value)
+{
+    resbuf rb{};
+    rb.restype = RTSHORT;
+    rb.resval.rint = static_cast<short>(value);
+    return acedSetVar(name, &rb);
+}
+
+int LUSetVar(const wchar_t* name, const wchar_t* value)
+{
+    resbuf rb{};
+    rb.restype = RTSTR;
+    rb.resval.rstring = const_cast<wchar_t*>(value ? value : L"");
+    return acedSetVar(name, &rb);
+}
+
+TPushAcadVar<int, 0>::TPushAcadVar(const wchar_t* name, int value) : m_sName(name ? name : L"")
+{
+    m_bSaved = LUGetVar(m_sName, &m_nSaved) == RTNORM;
+    LUSetVar(m_sName, value);
+}
+
+TPushAcadVar<int, 0>::~TPushAcadVar()
+{
+    // A value never read is no value to put back.
+    if (m_bSaved)
+        LUSetVar(m_sName, m_nSaved);
+}
+
+// ---------------------------------------------------------------- document lock, configuration mode
+
+TAutoDocLock::TAutoDocLock()
+{
+    if (acDocManager->isApplicationContext())
+    {
+        m_pLock = new AcAxDocLock();
+        (void)m_pLock->lockStatus();
+    }
+}
+
+bool TAutoDocLock::IsLocked() const
+{
+    return m_pLock && m_pLock->lockStatus() == Acad::eOk;
+}
+
+TAutoDocLock::~TAutoDocLock()
+{
+    delete m_pLock;
+}
+
+int GetDwgConfigMode(void)
+{
+    TDbConfig* config = GetDwgGlobal(AcDb::kForRead, ZorGeLib::g_pCurrentDb);
+    if (!config)
+        return 3;
+    int mode = static_cast<uint16_t>(config->GetMode());
+    config->close();
+    return mode;
+}
+
+int SetDwgConfigMode(int mode)
+{
+    // The kernel makes a missing object when asked for write; a drawing
+    // without one keeps having none (a restore of the 3 that
+    // GetDwgConfigMode gave it must change nothing).
+    TDbConfig* existing = GetDwgGlobal(AcDb::kForRead, ZorGeLib::g_pCurrentDb);
+    if (!existing)
+        return 0;
+    existing->close();
+    TAutoDocLock lock;
+    TDbConfig* config = GetDwgGlobal(AcDb::kForWrite, ZorGeLib::g_pCurrentDb);
+    if (!config)
+        return 0;
+    config->SetMode(static_cast<uint16_t>(mode & 0xFFFF));
+    config->close();
+    return 1;
+}
+
+// ---------------------------------------------------------------- coordinates and colours
+
+namespace
+{
+TADSGePoint3d trans(const TADSGePoint3d& point, int from, int to, int disp)
+{
+    resbuf rbFrom{};
+    rbFrom.restype = RTSHORT;
+    rbFrom.resval.rint = static_cast<short>(from);
+    resbuf rbTo{};
+    rbTo.restype = RTSHORT;
+    rbTo.resval.rint = static_cast<short>(to);
+    ads_point in;
+    point.CopyTo(in);
+    ads_point out = {0.0, 0.0, 0.0};
+    if (acedTrans(in, &rbFrom, &rbTo, disp, out) != RTNORM)
+        return TADSGePoint3d();
+    return TADSGePoint3d(out);
+}
+
+double angleOf(const TADSGePoint3d& dir)
+{
+    ads_point origin = {0.0, 0.0, 0.0};
+    ads_point p;
+    dir.CopyTo(p);
+    return acutAngle(origin, p);
+}
+} // namespace
+
+TADSGePoint3d UcsToWcs(TADSGePoint3d point, int disp)
+{
+    return trans(point, 1, 0, disp);
+}
+
+TADSGePoint3d WcsToUcs(TADSGePoint3d point, int disp)
+{
+    return trans(point, 0, 1, disp);
+}
+
+double AngleUcsToWcs(double angle)
+{
+    return angleOf(UcsToWcs(TADSGePoint3d(std::cos(angle), std::sin(angle), 0.0), 1));
+}
+
+double AngleWcsToUcs(double angle)
+{
+    return angleOf(WcsToUcs(TADSGePoint3d(std::cos(angle), std::sin(angle), 0.0), 1));
+}
+
+AcGeMatrix3d GetXrefEntityTransform(TEntitySet entity)
+{
+    AcDbObjectId id = entity.GetId();
+    AcGeMatrix3d result; // identity
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTable* table = nullptr;
+    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk)
+        return result;
+    AcDbBlockTableIterator* it = nullptr;
+    table->newIterator(it, true, true);
+    bool found = false;
+    for (; it && !it->done() && !found; it->step(true, true))
+    {
+        AcDbBlockTableRecord* rec = nullptr;
+        if (it->getRecord(rec, AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (rec->isFromExternalReference())
+        {
+            AcDbObjectIdArray refs;
+            rec->getBlockReferenceIds(refs, true);
+            AcDbBlockReference* ref = nullptr;
+            // Shown more than once: no one transform tells where it is.
+            if (refs.length() == 1 && acdbOpenObject(ref, refs[0], AcDb::kForRead) == Acad::eOk)
+            {
+                AcGeMatrix3d xform = ref->blockTransform();
+                ref->close();
+                AcDbBlockTableRecordIterator* ents = nullptr;
+                rec->newIterator(ents, true, true);
+                for (; ents && !ents->done(); ents->step(true, true))
+                {
+                    AcDbObjectId entId;
+                    if (ents->getEntityId(entId) == Acad::eOk && entId == id)
+                    {
+                        result = xform;
+                        found = true;
+                        break;
+                    }
+                }
+                delete ents;
+            }
+        }
+        rec->close();
+    }
+    delete it;
+    table->close();
+    return result;
+}
+
+DWORD GetModelBkColor(void)
+{
+    AcColorSettings colours;
+    acedGetCurrentColors(&colours);
+    return colours.dwGfxModelBkColor;
+}
