@@ -19,77 +19,17 @@ int PendingLisp(const wchar_t* name)
 } // namespace
 
 // layers/
-void CmdOpenSelLayer()
-{
-    PrintPendingNotice(L"OpenSelLayer");
-}
-void CmdCloseSelLayer()
-{
-    PrintPendingNotice(L"CloseSelLayer");
-}
-void CmdEraseSelLayer()
-{
-    PrintPendingNotice(L"EraseSelLayer");
-}
-void CmdChangeLayer()
-{
-    PrintPendingNotice(L"ChangeLayer");
-}
-void CmdLayerColor()
-{
-    PrintPendingNotice(L"tcys");
-}
-void CmdOpenAllLayer()
-{
-    PrintPendingNotice(L"OpenAllLayer");
-}
-void CmdUnLockSelLayer()
-{
-    PrintPendingNotice(L"UnLockSelLayer");
-}
-void CmdLockSelLayer()
-{
-    PrintPendingNotice(L"LockSelLayer");
-}
-void CmdOpenLayer()
-{
-    PrintPendingNotice(L"OpenLayer");
-}
-void CmdConvertLayer()
-{
-    PrintPendingNotice(L"ConvertLayer");
-}
-void CmdChangeLayer2Kuv()
-{
-    PrintPendingNotice(L"ChangeLayer2Kuv");
-}
 void CmdLineTypeMan()
 {
     PrintPendingNotice(L"xxgl");
-}
-void CmdSetNemraLayTag()
-{
-    PrintPendingNotice(L"SetNemraLayTag");
-}
-void CmdClearNemraLayTag()
-{
-    PrintPendingNotice(L"ClearNemraLayTag");
 }
 void CmdLineTypeLib()
 {
     PrintPendingNotice(L"xxk");
 }
-void CmdLockOtherLayers()
-{
-    PrintPendingNotice(L"sfxc");
-}
 void CmdDefineLayer()
 {
     PrintPendingNotice(L"DefineLayer");
-}
-void CmdMergeLayer()
-{
-    PrintPendingNotice(L"hbtc");
 }
 void CmdLayerManBar()
 {
@@ -261,10 +201,6 @@ void CmdDrawPolyline()
 {
     PrintPendingNotice(L"hddx");
 }
-void CmdSetSnapAngle()
-{
-    PrintPendingNotice(L"yxzj");
-}
 void CmdBlockColor()
 {
     PrintPendingNotice(L"dkgs");
@@ -292,20 +228,4 @@ void CmdUnitConversion()
 void CmdUpgradeCommandAliases()
 {
     PrintPendingNotice(L"gjtsj");
-}
-
-// frame/: settings export and import
-void CmdExportSettings()
-{
-    PrintPendingNotice(L"dcsz");
-}
-void CmdImportSettings()
-{
-    PrintPendingNotice(L"drsz");
-}
-
-// frame/: quick toolbar
-void CmdSetToolbar()
-{
-    PrintPendingNotice(L"gjt");
 }

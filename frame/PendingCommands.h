@@ -7,24 +7,9 @@
 void PrintPendingNotice(const wchar_t* what);
 
 // layers/
-void CmdOpenSelLayer();
-void CmdCloseSelLayer();
-void CmdEraseSelLayer();
-void CmdChangeLayer();
-void CmdLayerColor();
-void CmdOpenAllLayer();
-void CmdUnLockSelLayer();
-void CmdLockSelLayer();
-void CmdOpenLayer();
-void CmdConvertLayer();
-void CmdChangeLayer2Kuv();
 void CmdLineTypeMan();
-void CmdSetNemraLayTag();
-void CmdClearNemraLayTag();
 void CmdLineTypeLib();
-void CmdLockOtherLayers();
 void CmdDefineLayer();
-void CmdMergeLayer();
 void CmdLayerManBar();
 void CmdStandardCheck();
 void CmdExportLineTypeLib();
@@ -87,6 +72,3 @@ void CmdUpgradeCommandAliases();
 // frame/: settings export and import
 void CmdExportSettings();
 void CmdImportSettings();
-
-// frame/: quick toolbar
-void CmdSetToolbar();

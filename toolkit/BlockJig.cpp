@@ -65,8 +65,8 @@ TBlockEdJig::TBlockEdJig(const wchar_t* blockName, TADSGePoint3d start, double x
     Init(start);
 }
 
-TBlockEdJig::TBlockEdJig(const wchar_t* blockName, TADSGePoint3d linePoint, double scale, AcGeVector3d direction,
-                         double offset, bool updatePScale)
+TBlockEdJig::TBlockEdJig(const wchar_t* blockName, TADSGePoint3d linePoint, double scale,
+                         AcGeVector3d direction, double offset, bool updatePScale)
     : m_csBlkName(blockName ? blockName : L""), m_dOffset(offset), m_ptAnchor(linePoint), m_iMode(1),
       m_bUpdatePScale(updatePScale), m_dXScale(scale), m_dYScale(scale), m_vDir(direction.normal())
 {

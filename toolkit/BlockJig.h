@@ -28,7 +28,8 @@ public:
     // Free placement, both scales equal to `scale`.
     TBlockEdJig(const wchar_t* blockName, TADSGePoint3d start, double scale, bool updatePScale);
     // Free placement with separate scales.
-    TBlockEdJig(const wchar_t* blockName, TADSGePoint3d start, double xScale, double yScale, bool updatePScale);
+    TBlockEdJig(const wchar_t* blockName, TADSGePoint3d start, double xScale, double yScale,
+                bool updatePScale);
     // Beside the line through `linePoint` along `direction`, at `offset`.
     TBlockEdJig(const wchar_t* blockName, TADSGePoint3d linePoint, double scale, AcGeVector3d direction,
                 double offset, bool updatePScale);

@@ -34,8 +34,6 @@ class TPolyEdJig2 : public TSymbEdJig
 public:
     // The polyline is borrowed, never added to the drawing.
     explicit TPolyEdJig2(AcDbPolyline* polyline) : m_pPolyline(polyline) {}
-    TPolyEdJig2(const TPolyEdJig2&) = delete;
-    TPolyEdJig2& operator=(const TPolyEdJig2&) = delete;
 
     void SetMode(int mode) { m_iMode = mode; }
     int GetMode() const { return m_iMode; }

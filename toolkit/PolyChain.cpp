@@ -111,8 +111,8 @@ bool TouchEndToEnd(const LUGeCurveSegment& a, const LUGeCurveSegment& b)
 
 bool SharesEnd(const LUGeCurveSegment& a, const LUGeCurveSegment& b)
 {
-    return a.StartPoint() == b.StartPoint() || a.StartPoint() == b.EndPoint() || a.EndPoint() == b.StartPoint() ||
-           a.EndPoint() == b.EndPoint();
+    return a.StartPoint() == b.StartPoint() || a.StartPoint() == b.EndPoint() ||
+           a.EndPoint() == b.StartPoint() || a.EndPoint() == b.EndPoint();
 }
 
 bool IsEndOf(const TADSGePoint3d& p, const LUGeCurveSegment& seg)

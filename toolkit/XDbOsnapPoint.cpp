@@ -10,6 +10,7 @@
 #include "toolkit/DbHelpers.h"
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -173,7 +174,9 @@ void XDbOsnapPoint::DrawShape(AcGiWorldDraw* wd)
 
     const double ucsAngle = AngleWcsToUcs(m_dRectAngle);
     TADSGePoint3d c1, c2;
-    if (std::fabs(ucsAngle) < kFlatAngle)
+    // The angle comes in [0, 2pi): one just below a whole turn is along the
+    // axes as well.
+    if (std::fabs(std::remainder(ucsAngle, 2 * std::numbers::pi)) < kFlatAngle)
     {
         // Along the UCS axes: the corners are found in the UCS and drawn
         // back in the world, so that the rectangle sits on the two points

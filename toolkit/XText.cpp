@@ -26,7 +26,8 @@ double ToKernelHeight(double height)
 
 XText::XText(void) = default;
 
-XText::XText(wchar_t const* text, TADSGePoint3d point, double height, double whScale, CString style, CString layer)
+XText::XText(wchar_t const* text, TADSGePoint3d point, double height, double whScale, CString style,
+             CString layer)
 {
     // The style becomes current before it is looked up, so that later texts
     // typed by the draughtsman use it too.

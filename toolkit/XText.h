@@ -28,7 +28,8 @@ public:
     // Makes the style current, then prepares both forms of the text at the
     // point with the height (the kernel form in paper units) and the width
     // factor, for the layer.
-    XText(wchar_t const* text, TADSGePoint3d point, double height, double whScale, CString style, CString layer);
+    XText(wchar_t const* text, TADSGePoint3d point, double height, double whScale, CString style,
+          CString layer);
     // Reads a "TEXT" or a "ZOR_TEXT"; with copy non-zero also prepares a
     // new entity of the same kind from what was read. Anything else, or a
     // text that does not open, leaves the wrapper empty.

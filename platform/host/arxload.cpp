@@ -248,6 +248,11 @@ bool AcRxDynamicLinker::isApplicationLocked(void* appId) const
     return m && m->locked;
 }
 
+const wchar_t* AcRxDynamicLinker::ProductKey() const
+{
+    return kHostProductKey;
+}
+
 bool acrxLoadModule(const wchar_t* moduleName, bool printit, bool asCmd)
 {
     return acrxDynamicLinker->loadModule(moduleName, printit, asCmd);

@@ -72,7 +72,11 @@ public:
     bool unlockApplication(void* appId);
     bool lockApplication(void* appId);
     bool isApplicationLocked(void* appId) const;
+    // The host's own registry key below HKEY_CURRENT_USER and
+    // HKEY_LOCAL_MACHINE (its profiles lie below it): kHostProductKey.
+    const wchar_t* ProductKey() const;
 };
+inline constexpr const wchar_t* kHostProductKey = L"Software\\ZHost\\R18.0\\ZHOST-8001:804";
 #define acrxDynamicLinker (AcRxDynamicLinker::cast(acrxSysRegistry()->at(ACRX_DYNAMIC_LINKER)))
 
 bool acrxLoadModule(const wchar_t* moduleName, bool printit, bool asCmd = false);

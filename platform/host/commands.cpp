@@ -26,6 +26,9 @@ RunState& runState()
     return s;
 }
 
+// Outside RunState so that a new session never hands out a number again.
+int s_commandSerial = 0;
+
 void record(const std::wstring& kind, const std::wstring& text)
 {
     zwin::Recorder::instance().record(kind, text);
@@ -53,6 +56,8 @@ int runBody(const std::wstring& name, int flags, zhost::Module* module, const st
     }
     RunState& rs = runState();
     const bool outermost = rs.running.empty();
+    if (outermost)
+        ++s_commandSerial;
     auto& state = doc->state();
     if (outermost && !(flags & ACRX_CMD_USEPICKSET))
         state.pickFirst.clear();
@@ -315,6 +320,11 @@ int executeCommandInput(const std::wstring& input)
 int commandDepth()
 {
     return static_cast<int>(runState().running.size());
+}
+
+int commandSerial()
+{
+    return s_commandSerial;
 }
 
 std::wstring activeCommand()

@@ -113,6 +113,10 @@ int executeCommandInput(const std::wstring& input);
 // Runs a registered command in the current document.
 int runCommand(const AcEdCommand& cmd);
 int commandDepth();
+// The number of the outermost command running or run last: each outermost
+// command takes the next number (the commands it runs share it), never
+// reused in the process, so that code can tell one run from the next.
+int commandSerial();
 // The global name of the command running innermost ("" when none).
 std::wstring activeCommand();
 // Clears the last command and the running state for a new session.

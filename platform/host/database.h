@@ -154,6 +154,12 @@ public:
     }
     void setFilename(const std::wstring& name) { m_fileName = name; }
 
+    // How many hard references each of the ids has: for a layer, the
+    // entities on it in every block record and the current layer; for a
+    // line type, the entities and layers using it. Erased objects do not
+    // count. counts must hold ids.length() values.
+    Acad::ErrorStatus countHardReferences(const AcDbObjectIdArray& ids, uint32_t* counts) const;
+
     // Loads line types from a .lin file (see linetypefile.h for the file,
     // the name rules and the results).
     Acad::ErrorStatus loadLineTypeFile(const wchar_t* ltName, const wchar_t* fileName);

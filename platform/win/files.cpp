@@ -302,6 +302,25 @@ BOOL MoveFileW(LPCWSTR existingPath, LPCWSTR newPath)
     return err == 0 ? TRUE : FailErrno(err, dst);
 }
 
+BOOL MoveFileExW(LPCWSTR existingPath, LPCWSTR newPath, DWORD flags)
+{
+    if (existingPath == nullptr || newPath == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!(flags & MOVEFILE_REPLACE_EXISTING))
+        return MoveFileW(existingPath, newPath);
+    std::string src = WinPathToHost(existingPath);
+    std::string dst = WinPathToHost(newPath);
+    struct stat st;
+    if (lstat(src.c_str(), &st) != 0)
+        return FailErrno(errno, src);
+    struct stat target;
+    if (dst == src || lstat(dst.c_str(), &target) != 0)
+        return MoveFileW(existingPath, newPath);
+    if (S_ISDIR(target.st_mode) || (!S_ISLNK(target.st_mode) && IsReadOnly(target)))
+        return Fail(ERROR_ACCESS_DENIED);
+    return rename(src.c_str(), dst.c_str()) == 0 ? TRUE : FailErrno(errno, dst);
+}
+
 BOOL DeleteFileW(LPCWSTR path)
 {
     if (path == nullptr || *path == 0)

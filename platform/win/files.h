@@ -21,6 +21,10 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
 BOOL CopyFileW(LPCWSTR existingPath, LPCWSTR newPath, BOOL failIfExists);
 // Never replaces (ERROR_ALREADY_EXISTS); a change of case alone renames.
 BOOL MoveFileW(LPCWSTR existingPath, LPCWSTR newPath);
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// As MoveFileW; with MOVEFILE_REPLACE_EXISTING an existing file is replaced
+// in one step (a read-only target or a folder gives ERROR_ACCESS_DENIED).
+BOOL MoveFileExW(LPCWSTR existingPath, LPCWSTR newPath, DWORD flags);
 // Read-only files and folders are not deleted (ERROR_ACCESS_DENIED).
 BOOL DeleteFileW(LPCWSTR path);
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);

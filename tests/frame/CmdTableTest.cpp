@@ -1,8 +1,11 @@
 // The command and AutoLISP tables, row by row: names, flags, handlers,
 // order, and the rows the water product leaves out.
-#include "commands/Yszt.h"
+#include "frame/CmdHandlers.h"
 #include "frame/CmdTable.h"
-#include "frame/PendingCommands.h"
+#include "layers/ClosedLayersDlg.h"
+#include "layers/LayerLock.h"
+#include "layers/LayerMerge.h"
+#include "layers/LayerSwitch.h"
 
 #include <gtest/gtest.h>
 

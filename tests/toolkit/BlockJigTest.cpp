@@ -13,6 +13,7 @@
 #include "toolkit/DbHelpers.h"
 
 #include <cmath>
+#include <numbers>
 #include <type_traits>
 #include <vector>
 
@@ -123,7 +124,9 @@ TEST_F(BlockJigTest, BesideADirectionTheQuadrantMirrorsAndTurnsTheBlock)
         EXPECT_EQ(jig.GetQuadrant(), c.quadrant);
         const AcDbBlockReference* ref = jig.GetReference();
         EXPECT_TRUE(near(ref->position(), c.x, c.y));
-        EXPECT_DOUBLE_EQ(ref->rotation(), c.rotation) << "no UCS conversion beside a direction";
+        // The host keeps rotations in [0, 2pi).
+        EXPECT_NEAR(std::remainder(ref->rotation() - c.rotation, 2 * std::numbers::pi), 0.0, 1e-9)
+            << "no UCS conversion beside a direction";
         EXPECT_DOUBLE_EQ(ref->scaleFactors().sx, c.xScale);
         EXPECT_DOUBLE_EQ(ref->scaleFactors().sy, 2.0);
         // What the user saw: the block's 20-unit line leaves the placed point.

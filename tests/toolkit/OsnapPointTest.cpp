@@ -212,7 +212,9 @@ TEST_F(OsnapPointTest, OtherEndsOfTheDragAreErrorsAndAThrowIsACancel)
         EXPECT_EQ(jig.DoIt(&keyword), c.status);
         EXPECT_EQ(keyword, 99);
         if (c.throws)
+        {
             EXPECT_EQ(jig.GetDragStatus(), AcEdJig::kCancel);
+        }
     }
 }
 
@@ -274,17 +276,28 @@ TEST_F(OsnapPointTest, EachGlyphCodeDrawsItsStrokes)
             EXPECT_EQ(stroke.points.size(), c.points);
         if (glyph.empty())
             continue;
-        // The outer strokes reach half the side plus half a stroke out.
+        // About the location, within the glyph's square and its strokes'
+        // mitred corners.
         Box b = BoxOf(glyph);
+        EXPECT_LT(b.maxX - 50, kSide / 2 + 3 * kHalfStroke);
+        EXPECT_LT(50 - b.minX, kSide / 2 + 3 * kHalfStroke);
+        EXPECT_LT(b.maxY - 60, kSide / 2 + 3 * kHalfStroke);
+        EXPECT_LT(60 - b.minY, kSide / 2 + 3 * kHalfStroke);
+        if (c.code != 1)
+            continue;
+        // The square's strokes lie half a stroke outside and inside its sides.
         EXPECT_NEAR(b.maxX - 50, kSide / 2 + kHalfStroke, 1e-9);
         EXPECT_NEAR(50 - b.minX, kSide / 2 + kHalfStroke, 1e-9);
         EXPECT_NEAR(b.maxY - 60, kSide / 2 + kHalfStroke, 1e-9);
+        Box inner = BoxOf({glyph[0]});
+        Box outer = BoxOf({glyph[1]});
+        EXPECT_NEAR(std::min(inner.maxX, outer.maxX) - 50, kSide / 2 - kHalfStroke, 1e-9);
     }
 }
 
 TEST_F(OsnapPointTest, TheGlyphFollowsTheUcs)
 {
-    ASSERT_EQ(acedSetCurrentUCS(AcGeMatrix3d::rotation(kPi / 6, AcGeVector3d::kZAxis)), RTNORM);
+    ASSERT_EQ(acedSetCurrentUCS(AcGeMatrix3d::rotation(kPi / 6, AcGeVector3d::kZAxis)), Acad::eOk);
     XDbOsnapPoint marker;
     marker.SetLocation(TADSGePoint3d(50, 60, 0));
     marker.SetSnapShape(1);
@@ -386,6 +399,29 @@ TEST_F(OsnapPointTest, TheGuideRectangleLiesAlongItsAngle)
     flat.SetDrawShape(2);
     flat.SetRectAngle(0.0);
     EXPECT_TRUE(zhost::recordDrawing(&flat).empty());
+}
+
+TEST_F(OsnapPointTest, UnderATurnedUcsTheRectangleAlongItsAxesSitsOnTheTwoPoints)
+{
+    const double a = kPi / 6;
+    ASSERT_EQ(acedSetCurrentUCS(AcGeMatrix3d::rotation(a, AcGeVector3d::kZAxis)), Acad::eOk);
+    const AcGeVector3d X(std::cos(a), std::sin(a), 0), Y(-std::sin(a), std::cos(a), 0);
+    const AcGePoint3d B(20, 10, 0), P = B + X * 10 + Y * 4;
+    for (double angle : {a, a + 1e-12, a - 1e-12})
+    {
+        SCOPED_TRACE(testing::Message() << "angle " << angle - a << " off the UCS axis");
+        XDbOsnapPoint marker;
+        marker.SetBasePoint(B);
+        marker.SetLocation(P);
+        marker.SetDrawShape(2);
+        marker.SetRectAngle(angle);
+        Prims drawn = zhost::recordDrawing(&marker);
+        ASSERT_EQ(drawn.size(), 4u);
+        EXPECT_EQ(CountLine(drawn, P, B + X * 10), 1);
+        EXPECT_EQ(CountLine(drawn, P, B + Y * 4), 1);
+        EXPECT_EQ(CountLine(drawn, B, B + X * 10), 1);
+        EXPECT_EQ(CountLine(drawn, B, B + Y * 4), 1);
+    }
 }
 
 TEST_F(OsnapPointTest, SelRectByWallMeasuresAlongAndAcrossTheAngle)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <type_traits>
 
 namespace
@@ -271,10 +272,10 @@ TEST_F(XBlockTest, NamesThatInsertWouldReadOtherwiseAreRefused)
     const wchar_t* names[] = {L"BOX=GATE", L"GATE=", L"*GATE",    L"~",      L"GA\nTE", L"GATE\t",
                               L" GATE",    L"GATE ", L"..\\GATE", L"C:GATE", L"",       nullptr};
     XBlock blk;
-    for (const wchar_t* name : names)
+    for (size_t i = 0; i < std::size(names); ++i)
     {
-        SCOPED_TRACE(testing::Message() << "name #" << (&name - names));
-        EXPECT_EQ(blk.IsBlockExist(name, 1), 0);
+        SCOPED_TRACE(testing::Message() << "name #" << i);
+        EXPECT_EQ(blk.IsBlockExist(names[i], 1), 0);
     }
     EXPECT_TRUE(records(L"command").empty());
     EXPECT_FALSE(hasBlock(L"GATE"));

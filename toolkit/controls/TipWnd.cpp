@@ -34,8 +34,9 @@ int CTipWnd::Create(TDPtrList<CBlockStruct>& records, int x, int y, CWnd* pFrame
 {
     NONCLIENTMETRICSW nm{};
     nm.cbSize = kMetricsSize;
+    // The query must run in every build; the text is the assertion's own.
     // clang-format off
-    ASSERT(SystemParametersInfoW(0x0029, nm.cbSize,&nm,0));
+    VERIFY(SystemParametersInfoW(0x0029, nm.cbSize,&nm,0));
     // clang-format on
     if (m_font.GetSafeHandle())
         m_font.DeleteObject();

@@ -78,7 +78,7 @@ TEST_F(HostInsertTest, OtherFormsAndMissingFilesLoadNothing)
     writeDrawing(L"C:\\Support\\DOOR.dwg");
     for (const wchar_t* name : {L"GATE", L"GATE=DOOR", L"*DOOR", L"~", L" DOOR"})
     {
-        SCOPED_TRACE(testing::Message() << "name " << std::wstring(name).size());
+        SCOPED_TRACE(testing::Message() << name);
         insertAndCancel(name);
     }
     EXPECT_EQ(blockSize(L"GATE"), -1);
