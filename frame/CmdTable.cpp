@@ -1,17 +1,6 @@
 #include "frame/CmdTable.h"
 
 #include "frame/CmdHandlers.h"
-
-#include "commands/Yszt.h"
-#include "frame/PendingCommands.h"
-#include "frame/QuickToolbarDlg.h"
-#include "layers/ChangeLayer.h"
-#include "layers/LayerColorDlg.h"
-#include "layers/ClosedLayersDlg.h"
-#include "layers/LayerLock.h"
-#include "layers/LayerMerge.h"
-#include "layers/LayerSwitch.h"
-#include "frame/SettingsTransfer.h"
 #include "platform/win/crt.h"
 
 const SCmdRow g_CmdTable[kCmdTableSize] = {

@@ -19,38 +19,6 @@ int PendingLisp(const wchar_t* name)
 } // namespace
 
 // layers/
-void CmdLineTypeMan()
-{
-    PrintPendingNotice(L"xxgl");
-}
-void CmdLineTypeLib()
-{
-    PrintPendingNotice(L"xxk");
-}
-void CmdDefineLayer()
-{
-    PrintPendingNotice(L"DefineLayer");
-}
-void CmdLayerManBar()
-{
-    PrintPendingNotice(L"tcgj");
-}
-void CmdStandardCheck()
-{
-    PrintPendingNotice(L"bzjc");
-}
-void CmdExportLineTypeLib()
-{
-    PrintPendingNotice(L"xxdc");
-}
-int LispLineTypeMan()
-{
-    return PendingLisp(L"ILineTypeMan");
-}
-int LispTypeLibCmd()
-{
-    return PendingLisp(L"ITypeLibCmd");
-}
 
 // text/
 void CmdEditText()

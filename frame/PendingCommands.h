@@ -6,16 +6,6 @@
 // Prints one line saying that `what` is not available in this build.
 void PrintPendingNotice(const wchar_t* what);
 
-// layers/
-void CmdLineTypeMan();
-void CmdLineTypeLib();
-void CmdDefineLayer();
-void CmdLayerManBar();
-void CmdStandardCheck();
-void CmdExportLineTypeLib();
-int LispLineTypeMan();
-int LispTypeLibCmd();
-
 // text/
 void CmdEditText();
 void CmdIncrementCopyText();
@@ -60,7 +50,6 @@ void CmdFixLineTypeDirection();
 void CmdProtectDrawing();
 void CmdUnprotectDrawing();
 void CmdDrawPolyline();
-void CmdSetSnapAngle();
 void CmdBlockColor();
 void CmdRemoveDuplicates();
 void CmdSetElevation();
@@ -70,5 +59,3 @@ void CmdUnitConversion();
 void CmdUpgradeCommandAliases();
 
 // frame/: settings export and import
-void CmdExportSettings();
-void CmdImportSettings();

@@ -178,9 +178,9 @@ void CmdOpenLayer()
 
 int IsPipeLayer(const wchar_t* layerName)
 {
-    // The plan layers of every kind whose system can be hidden and the riser
-    // layers of those that have one; the fire kinds' risers are not among
-    // them.
+    // The plan and riser layers the pipe configuration knows a system of,
+    // in the order tested; neither the fire risers nor the reclaimed-water
+    // zones are among them.
     static const wchar_t* const* const kLayers[] = {
         &LAY_PIPE_FEED,       &LAY_PIPE_FEED2,        &LAY_PIPE_FEED3,         &LAY_VPIPE_FEED,
         &LAY_VPIPE_FEED2,     &LAY_VPIPE_FEED3,       &LAY_PIPE_HEADFEED,      &LAY_PIPE_HEADFEED2,

@@ -5,18 +5,12 @@
 #include "platform/host/extents.h"
 #include "platform/kernel/zorexport.h"
 #include "toolkit/DbHelpers.h"
+#include "toolkit/GeomUtil.h"
 
 #include <memory>
 
 namespace
 {
-// The quadrant limits and the half turn as the single-precision values the
-// placement has always compared with.
-constexpr double kHalfPi = 1.5707963705062866;
-constexpr double kPi = 3.1415927410125732;
-constexpr double kThreeHalfPi = 4.71238899230957;
-constexpr double kTwoPi = 6.2831854820251465;
-
 // The block's definition in the working drawing; null when it has none.
 AcDbObjectId BlockIdOf(const wchar_t* name)
 {
@@ -163,14 +157,14 @@ void TBlockEdJig::UpdateBeside(double rotation, double sx, double sy)
     int quadrant;
     double rot;
     bool mirrored;
-    if (alpha >= 0.0 && alpha < kHalfPi)
+    if (alpha >= 0.0 && alpha < kHalfPiF)
         quadrant = 0, rot = rotation, mirrored = false;
-    else if (alpha >= kHalfPi && alpha < kPi)
+    else if (alpha >= kHalfPiF && alpha < kPiF)
         quadrant = 1, rot = rotation, mirrored = true;
-    else if (alpha >= kPi && alpha < kThreeHalfPi)
-        quadrant = 2, rot = rotation - kPi, mirrored = false;
-    else if (alpha >= kThreeHalfPi && alpha < kTwoPi)
-        quadrant = 3, rot = rotation - kPi, mirrored = true;
+    else if (alpha >= kPiF && alpha < kThreeHalfPiF)
+        quadrant = 2, rot = rotation - kPiF, mirrored = false;
+    else if (alpha >= kThreeHalfPiF && alpha < kTwoPiF)
+        quadrant = 3, rot = rotation - kPiF, mirrored = true;
     else
         return;
     m_iQuadrant = quadrant;

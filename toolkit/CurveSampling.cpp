@@ -4,6 +4,7 @@
 #include "platform/host/curves.h"
 #include "platform/kernel/zorgelib.h"
 #include "wiring/DorFun.h"
+#include "toolkit/GeomUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,6 @@
 
 namespace
 {
-// Single-precision pi / 2, as the direction along an arc has always used.
-constexpr double kHalfPi = 1.5707963705062866;
-
 // The point at dist along the curve; false when the curve gives none.
 bool PointAtDist(const AcDbCurve& curve, double dist, TADSGePoint3d& point)
 {
@@ -195,7 +193,7 @@ LUGeCurveSegment GetSegByPt(LUGePoly2D polyline, TADSGePoint3d point, double& an
     if (seg.Is() == LUGeCurveSegment::kLine)
         angle = seg.Angle();
     else if (seg.Is() == LUGeCurveSegment::kArc)
-        angle = seg.Center().AngleTo(point) + kHalfPi;
+        angle = seg.Center().AngleTo(point) + kHalfPiF;
     return seg;
 }
 

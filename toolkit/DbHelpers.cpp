@@ -12,6 +12,7 @@
 #include "platform/host/view.h"
 #include "platform/kernel/kentities.h"
 #include "platform/kernel/kglobals.h"
+#include "toolkit/XrefBlocks.h"
 
 #include <cmath>
 
@@ -164,47 +165,22 @@ AcGeMatrix3d GetXrefEntityTransform(TEntitySet entity)
 {
     AcDbObjectId id = entity.GetId();
     AcGeMatrix3d result; // identity
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbBlockTable* table = nullptr;
-    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk)
-        return result;
-    AcDbBlockTableIterator* it = nullptr;
-    table->newIterator(it, true, true);
-    bool found = false;
-    for (; it && !it->done() && !found; it->step(true, true))
-    {
-        AcDbBlockTableRecord* rec = nullptr;
-        if (it->getRecord(rec, AcDb::kForRead) != Acad::eOk)
-            continue;
-        if (rec->isFromExternalReference())
-        {
-            AcDbObjectIdArray refs;
-            rec->getBlockReferenceIds(refs, true);
-            AcDbBlockReference* ref = nullptr;
-            // Shown more than once: no one transform tells where it is.
-            if (refs.length() == 1 && acdbOpenObject(ref, refs[0], AcDb::kForRead) == Acad::eOk)
-            {
-                AcGeMatrix3d xform = ref->blockTransform();
-                ref->close();
-                AcDbBlockTableRecordIterator* ents = nullptr;
-                rec->newIterator(ents, true, true);
-                for (; ents && !ents->done(); ents->step(true, true))
-                {
-                    AcDbObjectId entId;
-                    if (ents->getEntityId(entId) == Acad::eOk && entId == id)
-                    {
-                        result = xform;
-                        found = true;
-                        break;
-                    }
-                }
-                delete ents;
-            }
-        }
-        rec->close();
-    }
-    delete it;
-    table->close();
+    ForEachSingleXref(acdbHostApplicationServices()->workingDatabase(),
+                      [&](AcDbBlockTableRecord* rec, const AcGeMatrix3d& xform)
+                      {
+                          AcDbBlockTableRecordIterator* ents = nullptr;
+                          rec->newIterator(ents, true, true);
+                          bool found = false;
+                          for (; ents && !ents->done() && !found; ents->step(true, true))
+                          {
+                              AcDbObjectId entId;
+                              found = ents->getEntityId(entId) == Acad::eOk && entId == id;
+                          }
+                          delete ents;
+                          if (found)
+                              result = xform;
+                          return found;
+                      });
     return result;
 }
 

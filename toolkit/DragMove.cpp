@@ -8,6 +8,7 @@
 #include "platform/kernel/zorgelib.h"
 #include "toolkit/DbHelpers.h"
 #include "toolkit/PickHelpers.h"
+#include "toolkit/GeomUtil.h"
 
 #include <cmath>
 #include <cwchar>
@@ -15,8 +16,6 @@
 
 namespace
 {
-// pi as the float it has always been taken as for the degree conversion.
-constexpr double kPiF = 3.1415927410125732;
 
 // The base of the drag under way; the callbacks see only the cursor.
 TADSGePoint3d s_ptDragBase(0.0, 0.0, 0.0);

@@ -6,6 +6,7 @@
 #include "platform/host/dbobject.h"
 #include "platform/kernel/kgeom.h"
 #include "platform/kernel/zorexport.h"
+#include "toolkit/GeomUtil.h"
 
 #include <cmath>
 #include <vector>
@@ -18,11 +19,6 @@ constexpr double kWindow = 2.0;
 LUGeCurveSegment EntitySegment(const TEntitySet& ent)
 {
     return LUGeCurveSegment(ent.GetName(), 1);
-}
-
-bool IsEndOf(const TADSGePoint3d& p, const LUGeCurveSegment& seg)
-{
-    return p == seg.StartPoint() || p == seg.EndPoint();
 }
 
 // The LINEs and ARCs crossing the window round the joint, after bringing
@@ -137,11 +133,7 @@ int WalkLoopFromPoint(TEntitySet segment, TADSGePoint3d startPoint, AcDbPolyline
             const TEntitySet a(previousIds[i]), b(nextIds[i]);
             const LUGeCurveSegment as = EntitySegment(a), bs = EntitySegment(b);
             TADSGePoint3d shared;
-            if (IsEndOf(bs.StartPoint(), as))
-                shared = bs.StartPoint();
-            else if (IsEndOf(bs.EndPoint(), as))
-                shared = bs.EndPoint();
-            else
+            if (!SharedEnd(bs, as, shared))
                 return 0;
             const TADSGePoint3d bFar = bs.StartPoint() == shared ? bs.EndPoint() : bs.StartPoint();
             const TADSGePoint3d aFar = as.StartPoint() == shared ? as.EndPoint() : as.StartPoint();

@@ -13,11 +13,10 @@
 #include "platform/kernel/zorexport.h"
 #include "toolkit/CurveSampling.h"
 #include "toolkit/DbHelpers.h"
+#include "toolkit/GeomUtil.h"
 
 namespace
 {
-// pi as a float: directions beyond it are turned back by it.
-constexpr double kPiF = 3.1415927410125732;
 
 // The two side curves of a wall entity; false when it is no wall.
 bool WallSides(AcDbObjectId id, LUGeCurveSegment& side1, LUGeCurveSegment& side2)

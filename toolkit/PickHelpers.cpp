@@ -5,33 +5,18 @@
 #include "platform/host/ads.h"
 #include "platform/host/geometry.h"
 #include "platform/kernel/zorgelib.h"
+#include "toolkit/GeomUtil.h"
 
 #include <cmath>
 
 namespace
 {
-// Multiples of pi as the single-precision values the callers' thresholds
-// were written with.
-constexpr double kHalfPi = 1.5707963705062866;
-constexpr double kTwoPi = 6.2831854820251465;
 // The first ray leaves 0.13 pi off the first vertex; each retry turns it
 // by 0.11 pi, so that it meets no vertex.
 constexpr double kRayStart = 0.40840705633163454;
 constexpr double kRayStep = 0.34557520151138305;
 constexpr double kRayLength = 1e10;
 constexpr int kRayTries = 6;
-
-TADSGePoint3d polar(const TADSGePoint3d& from, double angle, double dist)
-{
-    ads_point out;
-    acutPolar(from.asAdsPoint(), angle, dist, out);
-    return TADSGePoint3d(out);
-}
-
-double angleOf(const TADSGePoint3d& from, const TADSGePoint3d& to)
-{
-    return acutAngle(from.asAdsPoint(), to.asAdsPoint());
-}
 
 bool onCurveCode(int code)
 {
@@ -59,11 +44,11 @@ int IsPointLinkNull(TADSGePoint3d point)
 
 void Get2PtFLinePick(TPickEntSet& set, TADSGePoint3d from, TADSGePoint3d to, TRBList& filter, int halfWidth)
 {
-    double a = angleOf(from, to);
-    TADSGePoint3d c1 = polar(from, a + kHalfPi, halfWidth);
-    TADSGePoint3d c2 = polar(from, a - kHalfPi, halfWidth);
-    TADSGePoint3d c3 = polar(to, a + kHalfPi, halfWidth);
-    TADSGePoint3d c4 = polar(to, a - kHalfPi, halfWidth);
+    double a = PolarAngle(from, to);
+    TADSGePoint3d c1 = PolarPoint(from, a + kHalfPiF, halfWidth);
+    TADSGePoint3d c2 = PolarPoint(from, a - kHalfPiF, halfWidth);
+    TADSGePoint3d c3 = PolarPoint(to, a + kHalfPiF, halfWidth);
+    TADSGePoint3d c4 = PolarPoint(to, a - kHalfPiF, halfWidth);
     TADSGePointList fence;
     fence += c1;
     fence += c2;
@@ -94,7 +79,7 @@ int IsPtOnArc(TADSGePoint3d point, LUGeArc arc, double tol)
 {
     if (std::fabs(point.DistanceTo(arc.Center()) - arc.Radius()) > tol)
         return 0;
-    double a = angleOf(arc.Center(), point);
+    double a = PolarAngle(arc.Center(), point);
     double s = arc.StartAngle();
     double e = arc.EndAngle();
     if (e > s)
@@ -135,7 +120,7 @@ int GetPtPosOnArc(const TADSGePoint3d& point, const LUGeArc& arc)
         return 0;
     if (std::fabs(arc.Center().DistanceTo(point) - arc.Radius()) > t)
         return 0;
-    double a = angleOf(arc.Center(), point);
+    double a = PolarAngle(arc.Center(), point);
     if (arc.StartPoint().DistanceTo(point) < t)
         return 1;
     if (arc.EndPoint().DistanceTo(point) < t)
@@ -181,10 +166,10 @@ int IsPointInPolygon(const TADSGePoint3d& point, const LUGePoly2D& poly)
     if (n < 2)
         return 0;
 
-    double a = angleOf(point, poly.GetVertex(0)) + kRayStart;
+    double a = PolarAngle(point, poly.GetVertex(0)) + kRayStart;
     for (int attempt = 0; attempt < kRayTries; ++attempt)
     {
-        farPoint = polar(point, a, kRayLength);
+        farPoint = PolarPoint(point, a, kRayLength);
         ray.Set(point, farPoint);
         bool touches = false;
         for (int v = 0; v < poly.GetVertexCount(); ++v)
@@ -266,14 +251,14 @@ TADSGePoint3d MinPoint(const TADSGePoint3d& a, const TADSGePoint3d& b)
 double NormalizeAngle(double angle)
 {
     // Tested once, before the loop: 2T comes out as T, which callers rely on.
-    if (std::fabs(angle - kTwoPi) < 1e-9)
+    if (std::fabs(angle - kTwoPiF) < 1e-9)
         return 0.0;
-    while (angle > kTwoPi + 1e-9 || angle < -1e-9)
+    while (angle > kTwoPiF + 1e-9 || angle < -1e-9)
     {
         if (angle < -1e-9)
-            angle += kTwoPi;
+            angle += kTwoPiF;
         else
-            angle -= kTwoPi;
+            angle -= kTwoPiF;
     }
     return angle;
 }

@@ -11,6 +11,8 @@
 #include "platform/kernel/kwall.h"
 #include "platform/kernel/zorexport.h"
 #include "toolkit/DbHelpers.h"
+#include "toolkit/XrefBlocks.h"
+#include "toolkit/GeomUtil.h"
 
 #include <cmath>
 
@@ -115,11 +117,6 @@ bool SharesEnd(const LUGeCurveSegment& a, const LUGeCurveSegment& b)
            a.EndPoint() == b.StartPoint() || a.EndPoint() == b.EndPoint();
 }
 
-bool IsEndOf(const TADSGePoint3d& p, const LUGeCurveSegment& seg)
-{
-    return p == seg.StartPoint() || p == seg.EndPoint();
-}
-
 // A LINE or ARC the walk may follow, where the drawing shows it.
 struct TChainCandidate
 {
@@ -175,32 +172,12 @@ std::vector<TChainCandidate> BuildCandidates()
         CollectLinesAndArcs(ms, AcGeMatrix3d(), out);
         ms->close();
     }
-    AcDbBlockTable* table = nullptr;
-    if (db->getBlockTable(table, AcDb::kForRead) != Acad::eOk)
-        return out;
-    AcDbBlockTableIterator* it = nullptr;
-    table->newIterator(it, true, true);
-    for (; it && !it->done(); it->step(true, true))
-    {
-        AcDbBlockTableRecord* rec = nullptr;
-        if (it->getRecord(rec, AcDb::kForRead) != Acad::eOk)
-            continue;
-        if (rec->isFromExternalReference())
-        {
-            AcDbObjectIdArray refs;
-            rec->getBlockReferenceIds(refs, true);
-            AcDbBlockReference* ref = nullptr;
-            if (refs.length() == 1 && acdbOpenObject(ref, refs[0], AcDb::kForRead) == Acad::eOk)
-            {
-                AcGeMatrix3d xform = ref->blockTransform();
-                ref->close();
-                CollectLinesAndArcs(rec, xform, out);
-            }
-        }
-        rec->close();
-    }
-    delete it;
-    table->close();
+    ForEachSingleXref(db,
+                      [&](AcDbBlockTableRecord* rec, const AcGeMatrix3d& xform)
+                      {
+                          CollectLinesAndArcs(rec, xform, out);
+                          return false;
+                      });
     return out;
 }
 
@@ -302,11 +279,7 @@ int GetWallSidePath(AcDbPolyline* polyline, TEntitySet wall1, TEntitySet wall2, 
     p2 = second.ProjectToMe(p2);
 
     TADSGePoint3d joint;
-    if (IsEndOf(first.StartPoint(), second))
-        joint = first.StartPoint();
-    else if (IsEndOf(first.EndPoint(), second))
-        joint = first.EndPoint();
-    else
+    if (!SharedEnd(first, second, joint))
         return 0;
 
     TBulgeVertex v[3];
@@ -393,14 +366,8 @@ AcDbPolyline* GetNextPloyLine(TEntitySet current, TEntitySet next, TADSGePoint3d
     const LUGeCurveSegment b = ShownSegment(next);
     // Whether the curves meet is kept apart from where: a joint at the
     // origin is a joint like any other.
-    bool joined = true;
     TADSGePoint3d joint;
-    if (IsEndOf(a.StartPoint(), b))
-        joint = a.StartPoint();
-    else if (IsEndOf(a.EndPoint(), b))
-        joint = a.EndPoint();
-    else
-        joined = false;
+    const bool joined = SharedEnd(a, b, joint);
 
     auto* poly = new AcDbPolyline();
     if (current != next)

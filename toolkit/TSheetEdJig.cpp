@@ -12,25 +12,36 @@
 #include "toolkit/DbHelpers.h"
 #include "toolkit/SeriesLabel.h"
 #include "toolkit/controls/TipWnd.h"
+#include "toolkit/GeomUtil.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace
 {
-constexpr double kQuarterTurnF = 1.5707963705062866;
-
 // Held down: bit 0x100 of the sign-extended key state.
 bool IsKeyHeld(int virtualKey)
 {
     return (static_cast<int>(GetKeyState(virtualKey)) & 0x100) != 0;
 }
 
-TADSGePoint3d Polar(const TADSGePoint3d& from, double angle, double dist)
+// The sheet under a single row or column pick, and the index of the row or
+// column the cursor is on; a null id when the jig picks something else or
+// the cursor is on none. `index` is set only on a hit.
+AcDbObjectId HitSheetPart(bool picksThis, AcDbObjectId sheet, const AcGePoint3d& cursor,
+                          int (TDbSheet::*hitTest)(const AcGePoint3d&) const, int& index)
 {
-    TADSGePoint3d to;
-    acutPolar(from.asAdsPoint(), angle, dist, to.asAdsPoint());
-    return to;
+    if (!picksThis || sheet.isNull())
+        return picksThis ? sheet : AcDbObjectId();
+    TAcDbObjectPtr<TDbSheet> pSheet(sheet, AcDb::kForRead);
+    ASSERT(pSheet);
+    if (!pSheet)
+        return AcDbObjectId();
+    const int hit = (pSheet.get()->*hitTest)(cursor);
+    if (hit < 0)
+        return AcDbObjectId();
+    index = hit;
+    return sheet;
 }
 } // namespace
 
@@ -276,9 +287,9 @@ int TSheetEdJig::GetHitCells(const TDbSheet* sheet, int& rowMin, int& colMin, in
 
 void TSheetEdJig::UpdateRegion(TADSGePoint3d corner, double width, double height, double angle)
 {
-    TADSGePoint3d p1 = Polar(corner, angle - kQuarterTurnF, height);
-    TADSGePoint3d p2 = Polar(p1, angle, width);
-    TADSGePoint3d p3 = Polar(corner, angle, width);
+    TADSGePoint3d p1 = PolarPoint(corner, angle - kHalfPiF, height);
+    TADSGePoint3d p2 = PolarPoint(p1, angle, width);
+    TADSGePoint3d p3 = PolarPoint(corner, angle, width);
     m_pRegion->setPointAt(0, corner);
     m_pRegion->setPointAt(1, p1);
     m_pRegion->setPointAt(2, p3);
@@ -290,17 +301,7 @@ AcDbObjectId TSheetEdJig::GetHitRow(int& row)
     // clang-format off
     ASSERT(m_nOperCode==TSheetEdJig::kSingleRow);
     // clang-format on
-    if (m_nOperCode != kSingleRow || m_idSheet.isNull())
-        return m_nOperCode == kSingleRow ? m_idSheet : AcDbObjectId();
-    TAcDbObjectPtr<TDbSheet> pSheet(m_idSheet, AcDb::kForRead);
-    ASSERT(pSheet);
-    if (!pSheet)
-        return AcDbObjectId();
-    const int index = pSheet->HitTestOnRow(m_ptCur);
-    if (index < 0)
-        return AcDbObjectId();
-    row = index;
-    return m_idSheet;
+    return HitSheetPart(m_nOperCode == kSingleRow, m_idSheet, m_ptCur, &TDbSheet::HitTestOnRow, row);
 }
 
 AcDbObjectId TSheetEdJig::GetHitColumn(int& column)
@@ -308,15 +309,5 @@ AcDbObjectId TSheetEdJig::GetHitColumn(int& column)
     // clang-format off
     ASSERT(m_nOperCode==TSheetEdJig::kSingleCol);
     // clang-format on
-    if (m_nOperCode != kSingleCol || m_idSheet.isNull())
-        return m_nOperCode == kSingleCol ? m_idSheet : AcDbObjectId();
-    TAcDbObjectPtr<TDbSheet> pSheet(m_idSheet, AcDb::kForRead);
-    ASSERT(pSheet);
-    if (!pSheet)
-        return AcDbObjectId();
-    const int index = pSheet->HitTestOnColumn(m_ptCur);
-    if (index < 0)
-        return AcDbObjectId();
-    column = index;
-    return m_idSheet;
+    return HitSheetPart(m_nOperCode == kSingleCol, m_idSheet, m_ptCur, &TDbSheet::HitTestOnColumn, column);
 }

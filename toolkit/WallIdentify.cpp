@@ -6,6 +6,7 @@
 #include "toolkit/WallIdentify.h"
 
 #include "platform/kernel/zorgelib.h"
+#include "toolkit/GeomUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +28,6 @@ constexpr double kWallAngTol = 0.005235987901687622; // 0.3 degree from pi held 
 constexpr double kMaxThick = 800.0;                  // sides this far apart are no wall
 constexpr double kMinRun = 20.0;                     // side by side for more than this
 constexpr double kCentreSnap = 20.0;
-constexpr double kPiF = 3.1415927410125732;
-constexpr double k2PiF = 6.2831854820251465;
 constexpr double kOverlapTie = 1e-05;
 constexpr double k2Pi = 6.283185307179586;
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -71,7 +70,7 @@ double LineOverlap(const CSortLineData& a, const CSortLineData& b)
 
 bool IsFullTurn(const CSortCircArcData& a)
 {
-    return a.dSweep > k2PiF - s_dAngTol;
+    return a.dSweep > kTwoPiF - s_dAngTol;
 }
 
 // How far b runs beside a, along a; it can be negative.
@@ -92,7 +91,7 @@ double ArcOverlap(const CSortCircArcData& a, const CSortCircArcData& b)
             s += k2Pi;
         if (s >= k2Pi)
             s -= k2Pi;
-        ang = std::max(std::min(a.dSweep - s, b.dSweep), std::min(s + b.dSweep - k2PiF, a.dSweep));
+        ang = std::max(std::min(a.dSweep - s, b.dSweep), std::min(s + b.dSweep - kTwoPiF, a.dSweep));
     }
     return ang * a.dRadius;
 }
@@ -313,7 +312,7 @@ void CWallIdentify::OnCreateCurveData(TDPtrList<LUGeCurveSegment>& curves, AcArr
             pData->dRadius = arc.Radius();
             pData->dSweep = arc.EndAngle() - a0;
             if (pData->dSweep < 0.0)
-                pData->dSweep += k2PiF;
+                pData->dSweep += kTwoPiF;
             arpCircArcs.append(pData);
         }
     }

@@ -7,6 +7,7 @@
 #include "platform/host/hostcmd.h"
 #include "platform/host/symtab.h"
 #include "wiring/DorFun.h"
+#include "toolkit/GeomUtil.h"
 
 #include <cwchar>
 #include <utility>
@@ -41,13 +42,6 @@ bool IsSafeBlockName(const wchar_t* name)
             return false;
     }
     return true;
-}
-
-TADSGePoint3d PolarOf(const TADSGePoint3d& from, double angle, double dist)
-{
-    ads_point out;
-    acutPolar(from.asAdsPoint(), angle, dist, out);
-    return TADSGePoint3d(out[0], out[1], out[2]);
 }
 } // namespace
 
@@ -219,8 +213,8 @@ bool XBlock::GetBreakRect(double gap, TADSGePoint3d& maxPt, TADSGePoint3d& minPt
     AcDbExtents ext;
     if (m_pBlkRef->getGeomExtents(ext) != Acad::eOk)
         return false;
-    maxPt = PolarOf(TADSGePoint3d(ext.maxPoint()), kAngUpRight, gap / 2);
-    minPt = PolarOf(TADSGePoint3d(ext.minPoint()), kAngLowLeft, gap / 2);
+    maxPt = PolarPoint(TADSGePoint3d(ext.maxPoint()), kAngUpRight, gap / 2);
+    minPt = PolarPoint(TADSGePoint3d(ext.minPoint()), kAngLowLeft, gap / 2);
     return true;
 }
 

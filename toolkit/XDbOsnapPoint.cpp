@@ -8,6 +8,7 @@
 #include "platform/kernel/zorgelib.h"
 #include "toolkit/AutoSnap.h"
 #include "toolkit/DbHelpers.h"
+#include "toolkit/GeomUtil.h"
 
 #include <cmath>
 #include <numbers>
@@ -16,8 +17,6 @@
 
 namespace
 {
-// pi/2 as the single-precision value the guide rectangle was always built with.
-constexpr double kHalfPi = 1.5707963705062866;
 constexpr double kGlyphPixels = 16.0;
 constexpr double kMinGlyph = 1e-6;
 constexpr double kFlatAngle = 0.001;
@@ -190,19 +189,19 @@ void XDbOsnapPoint::DrawShape(AcGiWorldDraw* wd)
     else
     {
         const AcGeVector3d xAxis = Turned(AcGeVector3d::kXAxis, ucsAngle);
-        const AcGeVector3d yAxis = Turned(xAxis, kHalfPi);
+        const AcGeVector3d yAxis = Turned(xAxis, kHalfPiF);
         AcGeVector3d d = P - B;
         if (d.length() <= 0.0)
             return;
         d.normalize();
         const double a = d.angleTo(xAxis);
-        const double sx = a > kHalfPi ? -1.0 : 1.0;
+        const double sx = a > kHalfPiF ? -1.0 : 1.0;
         const double L = B.DistanceTo2d(P);
         const double width = std::fabs(L * std::cos(a));
         const double height = std::fabs(L * std::sin(a));
         if (width <= 0.0 || height <= 0.0)
             return;
-        const double sy = d.angleTo(yAxis) > kHalfPi ? -1.0 : 1.0;
+        const double sy = d.angleTo(yAxis) > kHalfPiF ? -1.0 : 1.0;
         c1 = B + xAxis * (width * sx);
         c2 = B + yAxis * (height * sy);
     }

@@ -1,25 +1,16 @@
 #include "toolkit/XRect.h"
 
 #include "toolkit/CurveSampling.h"
+#include "toolkit/GeomUtil.h"
 
 #include <cmath>
-
-namespace
-{
-// pi and its multiples in single precision, as the angles have always been
-// worked out.
-constexpr double kPi = 3.1415927410125732;
-constexpr double kHalfPi = 1.5707963705062866;
-constexpr double kThreeHalfPi = 4.71238899230957;
-constexpr double kTwoPi = 6.2831854820251465;
-} // namespace
 
 XRect::XRect(TADSGePoint3d first, TADSGePoint3d opposite, double angle)
 {
     if (angle > 359.99)
         angle -= 360.0;
     m_dAngle = angle;
-    const double a = angle * kPi / 180.0;
+    const double a = angle * kPiF / 180.0;
     const double length = first.DistanceTo2d(opposite);
     const double b = first.AngleTo(opposite);
     m_dWidth = std::fabs(length * std::cos(b - a));
@@ -49,38 +40,38 @@ void XRect::AsPoly2D(LUGePoly2D& poly) const
 void XRect::GetAngle(double a, double b, double& start, double& end, double& fold) const
 {
     if (b >= 0.0 && b < a)
-        b += kTwoPi;
+        b += kTwoPiF;
 
     // The side line folded into the first quadrant, then turned so that it
     // points to positive x.
-    if (a >= 0.0 && a <= kHalfPi)
-        fold = a < kHalfPi ? a : kPi - a;
-    else if (a > kHalfPi && a < kPi)
-        fold = kTwoPi - (kPi - a);
-    else if (a >= kPi && a <= kThreeHalfPi)
-        fold = a < kThreeHalfPi ? a - kPi : kTwoPi - a;
-    else if (a > kThreeHalfPi && a < kTwoPi)
-        fold = kTwoPi - (kTwoPi - a);
+    if (a >= 0.0 && a <= kHalfPiF)
+        fold = a < kHalfPiF ? a : kPiF - a;
+    else if (a > kHalfPiF && a < kPiF)
+        fold = kTwoPiF - (kPiF - a);
+    else if (a >= kPiF && a <= kThreeHalfPiF)
+        fold = a < kThreeHalfPiF ? a - kPiF : kTwoPiF - a;
+    else if (a > kThreeHalfPiF && a < kTwoPiF)
+        fold = kTwoPiF - (kTwoPiF - a);
 
-    if (b >= a && b < a + kHalfPi)
+    if (b >= a && b < a + kHalfPiF)
     {
         start = a;
-        end = a + kHalfPi;
+        end = a + kHalfPiF;
     }
-    else if (b >= a + kHalfPi && b < a + kPi)
+    else if (b >= a + kHalfPiF && b < a + kPiF)
     {
-        start = a + kPi;
-        end = a + kHalfPi;
+        start = a + kPiF;
+        end = a + kHalfPiF;
     }
-    else if (b >= a + kPi && b < a + kThreeHalfPi)
+    else if (b >= a + kPiF && b < a + kThreeHalfPiF)
     {
-        start = a + kPi;
-        end = a + kThreeHalfPi;
+        start = a + kPiF;
+        end = a + kThreeHalfPiF;
     }
-    else if (b >= a + kThreeHalfPi && b < a + kTwoPi)
+    else if (b >= a + kThreeHalfPiF && b < a + kTwoPiF)
     {
-        start = a + kTwoPi;
-        end = a + kThreeHalfPi;
+        start = a + kTwoPiF;
+        end = a + kThreeHalfPiF;
     }
 }
 

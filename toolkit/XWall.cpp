@@ -11,16 +11,12 @@
 #include "toolkit/PickHelpers.h"
 #include "toolkit/XBlock.h"
 #include "wiring/DorFun.h"
+#include "toolkit/GeomUtil.h"
 
 #include <cmath>
 
 namespace
 {
-// Multiples of pi as the walker compares angles with them: single
-// precision widened to double.
-constexpr double kPiF = 3.1415927410125732;
-constexpr double kTwoPiF = 6.2831854820251465;
-constexpr double kHalfPiF = 1.5707963705062866;
 
 // Search sizes in drawing units.
 constexpr int kFacePick = 360;   // the other face, the window at an opening
@@ -47,11 +43,6 @@ TRBList WinFilter()
                                  L"<and", RTDXF0, L"INSERT", 8, LAY_COLU, -4, L"and>", -4, L"or>", 0));
 }
 
-double HostAngle(const TADSGePoint3d& from, const TADSGePoint3d& to)
-{
-    return acutAngle(from.asAdsPoint(), to.asAdsPoint());
-}
-
 // Same or opposite directions, a full turn counting as the same.
 bool IsParallel(double a1, double a2, double tol)
 {
@@ -64,7 +55,7 @@ double LineAngle(TEntitySet line)
 {
     TADSGePoint3d s, e;
     GetWire2Point(line, s, e);
-    return HostAngle(s, e);
+    return PolarAngle(s, e);
 }
 
 // The face behind a window runs on in the line of the interrupted face: a
@@ -124,7 +115,7 @@ int XWall::IsArcWall(void)
     LUGeLine line(m_entWall.GetName(), 1);
     m_ptStart = line.StartPoint();
     m_ptEnd = line.EndPoint();
-    m_dAngle = HostAngle(m_ptStart, m_ptEnd);
+    m_dAngle = PolarAngle(m_ptStart, m_ptEnd);
     return 0;
 }
 
@@ -154,7 +145,7 @@ TEntitySet XWall::GetNextWallLine(TADSGePoint3d point)
                 continue;
             if (GetPtPosOnLine(m_ptStart, line) == 4)
                 continue;
-            if (IsParallel(m_dAngle, HostAngle(line.StartPoint(), line.EndPoint()), 0.01))
+            if (IsParallel(m_dAngle, PolarAngle(line.StartPoint(), line.EndPoint()), 0.01))
                 return cand;
         }
     }
@@ -492,7 +483,7 @@ int XWall::GetInsEquipPt(TADSGePoint3d& point, double& angle, double distance)
         double a = m_dAngle;
         TADSGePoint3d s, e;
         GetWire2Point(face, s, e);
-        const double b = HostAngle(s, e);
+        const double b = PolarAngle(s, e);
         int side = 0;
         // A face drawn the other way is asked the other way round.
         if (std::fabs(std::fabs(b - a) - kPiF) < 0.001)
@@ -508,7 +499,7 @@ int XWall::GetInsEquipPt(TADSGePoint3d& point, double& angle, double distance)
     }
     else if (seg.Is() == LUGeCurveSegment::kArc)
     {
-        const double c = HostAngle(point, m_ptCenter);
+        const double c = PolarAngle(point, m_ptCenter);
         angle = c * 180.0 / kPiF;
         TADSGePoint3d moved;
         if (seg.OnWhichSide(point) == 0)

@@ -5,26 +5,18 @@
 #include "platform/host/symtab.h"
 #include "platform/kernel/laynames.h"
 #include "toolkit/PickHelpers.h"
+#include "toolkit/GeomUtil.h"
 
 #include <cmath>
 
 namespace
 {
-// The float values of pi and pi/2 the window geometry has always used.
-constexpr double kPiF = 3.1415927410125732;
-constexpr double kHalfPiF = 1.5707963705062866;
 // The wall lines at the axis end are looked for this far around it.
 constexpr int kWallPickHalf = 200;
 // The probe that counts the window's lines on each side of a picked line.
 constexpr double kProbeFrom = 1.0;
 constexpr double kProbeTo = 800.0;
 
-TADSGePoint3d PolarOf(const TADSGePoint3d& from, double angle, double dist)
-{
-    ads_point out;
-    acutPolar(from.asAdsPoint(), angle, dist, out);
-    return TADSGePoint3d(out[0], out[1], out[2]);
-}
 } // namespace
 
 XWindow::XWindow(TEntitySet window) : XBlock(window)
@@ -44,13 +36,13 @@ XWindow::XWindow(TEntitySet window) : XBlock(window)
     double half = xScale / 2.0;
     if (m_bLibBlock)
     {
-        m_ptEnd1 = PolarOf(m_ptInsert, m_dRotate, half);
-        m_ptEnd2 = PolarOf(m_ptInsert, m_dRotate + kPiF, half);
+        m_ptEnd1 = PolarPoint(m_ptInsert, m_dRotate, half);
+        m_ptEnd2 = PolarPoint(m_ptInsert, m_dRotate + kPiF, half);
     }
     else
     {
-        m_ptEnd1 = PolarOf(m_ptInsert, m_dRotate + kPiF, half);
-        m_ptEnd2 = PolarOf(m_ptInsert, m_dRotate, half);
+        m_ptEnd1 = PolarPoint(m_ptInsert, m_dRotate + kPiF, half);
+        m_ptEnd2 = PolarPoint(m_ptInsert, m_dRotate, half);
     }
 
     // A window end in a wall meets the jamb across the wall and the two
@@ -122,7 +114,7 @@ int XWindow::GetInsEquipPt(TADSGePoint3d& point, double& angle, double distance)
 
     auto crossings = [&](double towards)
     {
-        LUGeLine probe(PolarOf(point, towards, kProbeFrom), PolarOf(point, towards, kProbeTo), 1);
+        LUGeLine probe(PolarPoint(point, towards, kProbeFrom), PolarPoint(point, towards, kProbeTo), 1);
         int n = 0;
         for (int i = 0; i < m_lstLines.Length(); ++i)
         {
@@ -139,7 +131,7 @@ int XWindow::GetInsEquipPt(TADSGePoint3d& point, double& angle, double distance)
     else
         a += kHalfPiF;
 
-    point = PolarOf(point, a + kHalfPiF, distance);
+    point = PolarPoint(point, a + kHalfPiF, distance);
     angle = a * 180.0 / kPiF;
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "platform/host/lisp.h"
 #include "platform/win/record.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -26,8 +27,28 @@ RunState& runState()
     return s;
 }
 
-// Outside RunState so that a new session never hands out a number again.
-int s_commandSerial = 0;
+// Leaked on purpose: a module's static reactor may remove itself while the
+// process ends, after this library's own statics would be gone.
+std::vector<AcEditorReactor*>& reactors()
+{
+    static auto* list = new std::vector<AcEditorReactor*>();
+    return *list;
+}
+
+void notifyReactors(const std::wstring& name, bool starting)
+{
+    // A copy, so that a reactor may remove itself while it is told.
+    const std::vector<AcEditorReactor*> now = reactors();
+    for (AcEditorReactor* r : now)
+    {
+        if (std::find(reactors().begin(), reactors().end(), r) == reactors().end())
+            continue;
+        if (starting)
+            r->commandWillStart(name.c_str());
+        else
+            r->commandEnded(name.c_str());
+    }
+}
 
 void record(const std::wstring& kind, const std::wstring& text)
 {
@@ -57,7 +78,7 @@ int runBody(const std::wstring& name, int flags, zhost::Module* module, const st
     RunState& rs = runState();
     const bool outermost = rs.running.empty();
     if (outermost)
-        ++s_commandSerial;
+        notifyReactors(name, true);
     auto& state = doc->state();
     if (outermost && !(flags & ACRX_CMD_USEPICKSET))
         state.pickFirst.clear();
@@ -94,6 +115,17 @@ int runBody(const std::wstring& name, int flags, zhost::Module* module, const st
             record(L"undo", name);
         }
     };
+    // The end is told whatever way the body left, after the bracket closed.
+    struct EndNotice
+    {
+        const std::wstring& name;
+        bool outermost;
+        ~EndNotice()
+        {
+            if (outermost)
+                notifyReactors(name, false);
+        }
+    } endNotice{name, outermost};
     try
     {
         body();
@@ -123,6 +155,24 @@ int runBody(const std::wstring& name, int flags, zhost::Module* module, const st
 } // namespace
 
 // ---------------------------------------------------------------- stack
+
+void AcEditor::addReactor(AcEditorReactor* reactor)
+{
+    if (reactor && std::find(reactors().begin(), reactors().end(), reactor) == reactors().end())
+        reactors().push_back(reactor);
+}
+
+void AcEditor::removeReactor(AcEditorReactor* reactor)
+{
+    auto& list = reactors();
+    list.erase(std::remove(list.begin(), list.end(), reactor), list.end());
+}
+
+AcEditor* zhostEditor()
+{
+    static AcEditor editor;
+    return &editor;
+}
 
 AcEdCommandStack* zhostCommandStack()
 {
@@ -320,11 +370,6 @@ int executeCommandInput(const std::wstring& input)
 int commandDepth()
 {
     return static_cast<int>(runState().running.size());
-}
-
-int commandSerial()
-{
-    return s_commandSerial;
 }
 
 std::wstring activeCommand()

@@ -102,6 +102,28 @@ private:
 AcEdCommandStack* zhostCommandStack();
 #define acedRegCmds (zhostCommandStack())
 
+// The editor's notifications around commands. Only the outermost command
+// notifies (the commands it runs through acedCommand do not), the way the
+// host tells an application that the user started a command and that it
+// ended. A reactor is removed before it is destroyed.
+class AcEditorReactor
+{
+public:
+    virtual ~AcEditorReactor() = default;
+    virtual void commandWillStart(const wchar_t* cmdStr) { (void)cmdStr; }
+    virtual void commandEnded(const wchar_t* cmdStr) { (void)cmdStr; }
+};
+
+class AcEditor
+{
+public:
+    void addReactor(AcEditorReactor* reactor);
+    void removeReactor(AcEditorReactor* reactor);
+};
+
+AcEditor* zhostEditor();
+#define acedEditor (zhostEditor())
+
 namespace zhost
 {
 // Runs one input of the command prompt: a command name (global or local;
@@ -113,10 +135,6 @@ int executeCommandInput(const std::wstring& input);
 // Runs a registered command in the current document.
 int runCommand(const AcEdCommand& cmd);
 int commandDepth();
-// The number of the outermost command running or run last: each outermost
-// command takes the next number (the commands it runs share it), never
-// reused in the process, so that code can tell one run from the next.
-int commandSerial();
 // The global name of the command running innermost ("" when none).
 std::wstring activeCommand();
 // Clears the last command and the running state for a new session.

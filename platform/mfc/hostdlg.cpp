@@ -226,6 +226,11 @@ CWnd* mainWindow()
 }
 } // namespace zmfc
 
+CMDIFrameWnd* acedGetAcadFrame()
+{
+    return zmfc::mainFrame();
+}
+
 BOOL CAdUiDockControlBar::Create(LPCTSTR lpszTitle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                                  UINT nID, DWORD dwExStyle)
 {

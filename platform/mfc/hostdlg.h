@@ -173,6 +173,9 @@ namespace zmfc
 CMDIFrameWnd* mainFrame();
 } // namespace zmfc
 
+// The host's main frame window, as the host's interface hands it to modules.
+CMDIFrameWnd* acedGetAcadFrame();
+
 class CAdUiDockControlBar : public CControlBar
 {
     DECLARE_DYNAMIC(CAdUiDockControlBar)

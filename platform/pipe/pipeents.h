@@ -30,6 +30,7 @@ public:
     void SetPipeId(AcDbObjectId id) { m_pipe = id; }
 
 private:
+    friend struct TPipeDecls;
     AcDbObjectId m_pipe;
 };
 
@@ -43,6 +44,7 @@ public:
     virtual void SetPosition(const AcGePoint3d& pt) { m_position = pt; }
 
 private:
+    friend struct TPipeDecls;
     AcGePoint3d m_position;
 };
 
@@ -64,6 +66,7 @@ public:
     void AddAttachment(AcDbObjectId id);
 
 private:
+    friend struct TPipeDecls;
     AcDbObjectIdArray m_attachments;
 };
 
@@ -81,6 +84,7 @@ public:
     void SetEndNodeId(AcDbObjectId id) { m_endNode = id; }
 
 private:
+    friend struct TPipeDecls;
     TPipeSys::SysType m_sysType = TPipeSys::kNone;
     AcDbObjectId m_startNode;
     AcDbObjectId m_endNode;
@@ -100,6 +104,7 @@ public:
     int IsSystemShown(TPipeSys::SysType type) const { return m_hidden.count(type) ? 0 : 1; }
 
 private:
+    friend struct TPipeDecls;
     std::set<int32_t> m_hidden;
 };
 

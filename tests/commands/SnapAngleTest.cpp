@@ -4,6 +4,7 @@
 #include "commands/SnapAngle.h"
 #include "platform/host/curves.h"
 #include "platform/host/sysvars.h"
+#include "tests/toolkit/EntityBuilders.h"
 
 #include <numbers>
 
@@ -45,12 +46,8 @@ TEST_F(SnapAngleTest, AnythingButALineDirectionSetsZero)
     auto* pl = new AcDbPolyline();
     pl->addVertexAt(0, AcGePoint2d(0, 0), 1, 0, 0);
     pl->addVertexAt(1, AcGePoint2d(100, 0), 0, 0, 0);
-    AcDbBlockTableRecord* ms = nullptr;
-    ASSERT_EQ(acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-    AcDbObjectId arc;
-    ASSERT_EQ(ms->appendAcDbEntity(arc, pl), Acad::eOk);
-    pl->close();
-    ms->close();
+    AcDbObjectId arc = AppendToModel(pl);
+    ASSERT_FALSE(arc.isNull());
 
     input().esc();
     input().enter();

@@ -2,10 +2,6 @@
 // order, and the rows the water product leaves out.
 #include "frame/CmdHandlers.h"
 #include "frame/CmdTable.h"
-#include "layers/ClosedLayersDlg.h"
-#include "layers/LayerLock.h"
-#include "layers/LayerMerge.h"
-#include "layers/LayerSwitch.h"
 
 #include <gtest/gtest.h>
 

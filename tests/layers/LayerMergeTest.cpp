@@ -3,6 +3,7 @@
 
 #include "layers/ChangeLayer.h"
 #include "layers/LayerMerge.h"
+#include "platform/host/editor.h"
 #include "platform/host/sysvars.h"
 #include "platform/host/view.h"
 #include "platform/kernel/kentities2.h"
@@ -76,6 +77,22 @@ TEST_F(LayerMergeTest, TagTwiceLeavesOneTagAndClearingLeavesAnEmptyValue)
     EXPECT_EQ(tagSections(a), 1);
     // Another value, even one differing only in case, stays.
     EXPECT_EQ(tag(other), CString(L"nemra"));
+}
+
+TEST_F(LayerMergeTest, EscWhileTaggingStopsAndKeepsWhatWasTagged)
+{
+    AcDbObjectId a = addLine(L"A");
+    AcDbObjectId b = addLine(L"A", 5);
+    // The first break test finds nothing and the person presses Esc then.
+    input().select({a, b}).enter().step(L"press Esc",
+                                        [](std::wstring&)
+                                        {
+                                            acedPostCommand(L"\x1b");
+                                            return true;
+                                        });
+    run(L"SetNemraLayTag");
+    EXPECT_EQ(tag(a), CString(L"Nemra"));
+    EXPECT_EQ(tagSections(b), 0);
 }
 
 TEST_F(LayerMergeTest, EscBeforeTheFirstEntityStopsTagging)

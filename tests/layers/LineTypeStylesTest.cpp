@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 namespace
 {
 struct StyleValues
@@ -145,5 +147,41 @@ TEST_F(LineTypeStylesTest, TheThunderStyleIsTallerWhateverTheHeightSetting)
     EXPECT_EQ(InitLineTypeThundStyle(), thund);
     EXPECT_NE(InitLineTypeTextStyle(), thund);
     EXPECT_DOUBLE_EQ(style(InitLineTypeTextStyle()).height, 7);
+}
+TEST(EnumGbFontProc, ListsEachGbTrueTypeFaceOnce)
+{
+    struct Font
+    {
+        const wchar_t* face;
+        const wchar_t* script;
+        DWORD type;
+    };
+    g_LineTypeFontList.Reset();
+    for (const Font& f :
+         {Font{L"SimSun", L"chinese_gb2312", TRUETYPE_FONTTYPE},
+          Font{L"SimSun", L"CHINESE_GB2312", TRUETYPE_FONTTYPE},
+          Font{L"MARLETT", L"CHINESE_GB2312", TRUETYPE_FONTTYPE},
+          Font{L"", L"CHINESE_GB2312", TRUETYPE_FONTTYPE}, Font{L"Kai", L"CHINESE_GB2312", RASTER_FONTTYPE},
+          Font{L"Arial", L"Western", TRUETYPE_FONTTYPE},
+          Font{L"simsun", L"CHINESE_GB2312", TRUETYPE_FONTTYPE},
+          Font{L"FangSong", L"CHINESE_GB2312", TRUETYPE_FONTTYPE}})
+    {
+        ENUMLOGFONTEXW font{};
+        std::wcsncpy(font.elfLogFont.lfFaceName, f.face, LF_FACESIZE - 1);
+        std::wcsncpy(font.elfScript, f.script, LF_FACESIZE - 1);
+        font.elfLogFont.lfCharSet = GB2312_CHARSET;
+        font.elfLogFont.lfPitchAndFamily = FF_MODERN;
+        NEWTEXTMETRICEXW metric{};
+        EXPECT_EQ(EnumGbFontProc(&font.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&metric), f.type, 0),
+                  1);
+    }
+    // Faces compare exactly for duplicates.
+    std::vector<std::wstring> faces;
+    for (int i = 0; i < g_LineTypeFontList.Length(); ++i)
+        faces.push_back(g_LineTypeFontList.FaceAt(i));
+    EXPECT_EQ(faces, (std::vector<std::wstring>{L"SimSun", L"simsun", L"FangSong"}));
+    EXPECT_EQ(g_LineTypeFontList.CharsetAt(2), GB2312_CHARSET);
+    EXPECT_EQ(g_LineTypeFontList.PitchAndFamilyAt(2), FF_MODERN);
+    g_LineTypeFontList.Reset();
 }
 } // namespace

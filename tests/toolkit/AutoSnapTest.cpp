@@ -6,6 +6,7 @@
 #include "platform/kernel/kwall.h"
 #include "toolkit/AutoSnap.h"
 #include "toolkit/DbHelpers.h"
+#include "tests/toolkit/EntityBuilders.h"
 
 namespace
 {
@@ -22,13 +23,7 @@ protected:
     AcDbObjectId addWall(double x1, double y1, double x2, double y2, double halfWidth)
     {
         auto* wall = new TDbWall(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0), halfWidth, halfWidth);
-        AcDbBlockTableRecord* ms = nullptr;
-        EXPECT_EQ(acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        AcDbObjectId id;
-        EXPECT_EQ(ms->appendAcDbEntity(id, wall), Acad::eOk);
-        wall->close();
-        ms->close();
-        return id;
+        return AppendToModel(wall);
     }
 
     // The snap of a cursor point: its kind, and the point it moved to.

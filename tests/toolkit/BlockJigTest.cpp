@@ -11,6 +11,7 @@
 #include "platform/kernel/zorexport.h"
 #include "toolkit/BlockJig.h"
 #include "toolkit/DbHelpers.h"
+#include "tests/toolkit/EntityBuilders.h"
 
 #include <cmath>
 #include <numbers>
@@ -51,21 +52,10 @@ protected:
 
     void defineBlock(const wchar_t* name, const std::vector<std::pair<AcGePoint3d, AcGePoint3d>>& lines)
     {
-        AcDbBlockTable* table = nullptr;
-        ASSERT_EQ(db()->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
-        auto* rec = new AcDbBlockTableRecord();
-        rec->setName(name);
-        AcDbObjectId id;
-        ASSERT_EQ(table->add(id, rec), Acad::eOk);
-        table->close();
+        AcDbObjectId id = AddBlockDef(name);
+        ASSERT_FALSE(id.isNull());
         for (const auto& l : lines)
-        {
-            auto* line = new AcDbLine(l.first, l.second);
-            AcDbObjectId lineId;
-            EXPECT_EQ(rec->appendAcDbEntity(lineId, line), Acad::eOk);
-            line->close();
-        }
-        rec->close();
+            AppendToSpace(new AcDbLine(l.first, l.second), id);
     }
 
     // The lines the last frame of the drag drew, as point pairs.

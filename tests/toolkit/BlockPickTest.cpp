@@ -24,19 +24,6 @@ constexpr double kPi = std::numbers::pi;
 class BlockPickTest : public BlockTest
 {
 protected:
-    AcDbObjectId insertScaled(const wchar_t* name, AcGePoint3d at, AcGeScale3d scale, double rotation = 0.0)
-    {
-        AcDbBlockTable* table = nullptr;
-        EXPECT_EQ(db()->getBlockTable(table, AcDb::kForRead), Acad::eOk);
-        AcDbObjectId blk;
-        EXPECT_EQ(table->getAt(name, blk), Acad::eOk);
-        table->close();
-        auto* ref = new AcDbBlockReference(at, blk);
-        ref->setScaleFactors(scale);
-        ref->setRotation(rotation);
-        return appendToModel(ref);
-    }
-
     static AcDbSolid* solid(AcGePoint3d p0, AcGePoint3d p1, AcGePoint3d p2, AcGePoint3d p3)
     {
         auto* s = new AcDbSolid();

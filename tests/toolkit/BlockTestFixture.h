@@ -7,6 +7,7 @@
 #include "platform/host/database.h"
 #include "platform/host/entities.h"
 #include "platform/host/symtab.h"
+#include "tests/toolkit/EntityBuilders.h"
 #include "tests/toolkit/ToolkitFixture.h"
 
 #include <initializer_list>
@@ -18,25 +19,20 @@ protected:
     AcDbObjectId defineBlock(const wchar_t* name, std::initializer_list<AcDbEntity*> ents,
                              AcDbDatabase* where = nullptr)
     {
-        AcDbDatabase* d = where ? where : db();
-        AcDbBlockTable* table = nullptr;
-        EXPECT_EQ(d->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
-        auto* rec = new AcDbBlockTableRecord();
-        rec->setName(name);
-        AcDbObjectId id;
-        EXPECT_EQ(table->add(id, rec), Acad::eOk);
-        table->close();
+        AcDbObjectId id = AddBlockDef(name, nullptr, where);
         for (AcDbEntity* e : ents)
-        {
-            EXPECT_EQ(rec->appendAcDbEntity(e), Acad::eOk);
-            e->close();
-        }
-        rec->close();
+            AppendToSpace(e, id);
         return id;
     }
 
     // A reference in model space.
     AcDbObjectId insertRef(const wchar_t* name, AcGePoint3d at, double scale = 1.0, double rotation = 0.0)
+    {
+        return insertScaled(name, at, AcGeScale3d(scale, scale, scale), rotation);
+    }
+
+    // A reference in model space with its own scale on each axis.
+    AcDbObjectId insertScaled(const wchar_t* name, AcGePoint3d at, AcGeScale3d scale, double rotation = 0.0)
     {
         AcDbBlockTable* table = nullptr;
         EXPECT_EQ(db()->getBlockTable(table, AcDb::kForRead), Acad::eOk);
@@ -44,20 +40,9 @@ protected:
         EXPECT_EQ(table->getAt(name, blk), Acad::eOk);
         table->close();
         auto* ref = new AcDbBlockReference(at, blk);
-        ref->setScaleFactors(AcGeScale3d(scale, scale, scale));
+        ref->setScaleFactors(scale);
         ref->setRotation(rotation);
-        return appendToModel(ref);
-    }
-
-    AcDbObjectId appendToModel(AcDbEntity* ent)
-    {
-        AcDbBlockTableRecord* ms = nullptr;
-        EXPECT_EQ(acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        AcDbObjectId id;
-        EXPECT_EQ(ms->appendAcDbEntity(id, ent), Acad::eOk);
-        ent->close();
-        ms->close();
-        return id;
+        return AppendToModel(ref);
     }
 
     // Nobody holds the object open: it opens for write.

@@ -40,19 +40,7 @@ protected:
         defineBlock(L"TAG", {line(0, 0, 10, 5), no, kind});
     }
 
-    int modelCount()
-    {
-        AcDbBlockTableRecord* ms = nullptr;
-        EXPECT_EQ(acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForRead), Acad::eOk);
-        AcDbBlockTableRecordIterator* it = nullptr;
-        ms->newIterator(it);
-        int n = 0;
-        for (; !it->done(); it->step())
-            ++n;
-        delete it;
-        ms->close();
-        return n;
-    }
+    int modelCount() { return static_cast<int>(EntitiesOf(db()->modelSpaceId()).size()); }
 
     AcDbObjectId lastEntity()
     {

@@ -3,6 +3,7 @@
 #include "platform/host/entities.h"
 #include "platform/host/symtab.h"
 #include "tests/platform/kernel/KSessionFixture.h"
+#include "tests/toolkit/EntityBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -128,28 +129,10 @@ TEST(CurveOffsetSort, ManyPointsCloserThanTheToleranceComeOutInOrder)
 class CurveOffsetDuplicates : public KSessionTest
 {
 protected:
-    AcDbObjectId MakeBlock(const wchar_t* name)
-    {
-        AcDbBlockTable* table = nullptr;
-        EXPECT_EQ(db()->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
-        auto* rec = new AcDbBlockTableRecord();
-        rec->setName(name);
-        AcDbObjectId id;
-        EXPECT_EQ(table->add(id, rec), Acad::eOk);
-        table->close();
-        rec->close();
-        return id;
-    }
+    AcDbObjectId MakeBlock(const wchar_t* name) { return AddBlockDef(name); }
     AcDbObjectId addInsert(AcDbObjectId block, double x, double y)
     {
-        AcDbBlockTableRecord* ms = nullptr;
-        EXPECT_EQ(acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        AcDbObjectId id;
-        auto* ref = new AcDbBlockReference(AcGePoint3d(x, y, 0), block);
-        EXPECT_EQ(ms->appendAcDbEntity(id, ref), Acad::eOk);
-        ref->close();
-        ms->close();
-        return id;
+        return AppendToModel(new AcDbBlockReference(AcGePoint3d(x, y, 0), block));
     }
     // Runs the removal and answers which of the ids are left unerased and
     // which stay in the array.

@@ -3,6 +3,7 @@
 #include "platform/host/curves.h"
 #include "platform/host/entities.h"
 #include "tests/platform/kernel/KSessionFixture.h"
+#include "tests/toolkit/EntityBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -337,14 +338,7 @@ class CurveSamplingLineAngle : public KSessionTest
 protected:
     AcDbObjectId addArc(double x, double y, double r, double a1, double a2)
     {
-        AcDbBlockTableRecord* ms = nullptr;
-        EXPECT_EQ(acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        AcDbObjectId id;
-        auto* arc = new AcDbArc(AcGePoint3d(x, y, 0), r, a1, a2);
-        EXPECT_EQ(ms->appendAcDbEntity(id, arc), Acad::eOk);
-        arc->close();
-        ms->close();
-        return id;
+        return AppendToModel(new AcDbArc(AcGePoint3d(x, y, 0), r, a1, a2));
     }
 };
 

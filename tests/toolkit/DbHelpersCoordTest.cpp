@@ -5,6 +5,7 @@
 #include "platform/host/view.h"
 #include "tests/toolkit/ToolkitFixture.h"
 #include "toolkit/DbHelpers.h"
+#include "tests/toolkit/EntityBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +30,8 @@ protected:
     // line's id in it.
     AcDbObjectId addXrefBlock(const wchar_t* name, AcDbObjectId& lineId)
     {
-        AcDbBlockTable* table = nullptr;
-        EXPECT_EQ(db()->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
-        auto* rec = new AcDbBlockTableRecord();
-        rec->setName(name);
-        rec->setIsFromExternalReference(true);
-        rec->setPathName(L"C:\\Support\\xr.dwg");
-        AcDbObjectId blockId;
-        EXPECT_EQ(table->add(blockId, rec), Acad::eOk);
-        table->close();
-        auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
-        EXPECT_EQ(rec->appendAcDbEntity(lineId, line), Acad::eOk);
-        line->close();
-        rec->close();
+        AcDbObjectId blockId = AddBlockDef(name, L"C:\\Support\\xr.dwg");
+        lineId = AppendToSpace(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)), blockId);
         return blockId;
     }
 
@@ -49,13 +39,7 @@ protected:
     {
         auto* ref = new AcDbBlockReference(AcGePoint3d(x, y, 0), block);
         ref->setRotation(rotation);
-        AcDbBlockTableRecord* ms = nullptr;
-        EXPECT_EQ(acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        AcDbObjectId id;
-        EXPECT_EQ(ms->appendAcDbEntity(id, ref), Acad::eOk);
-        ref->close();
-        ms->close();
-        return id;
+        return AppendToModel(ref);
     }
 };
 

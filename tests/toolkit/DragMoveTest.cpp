@@ -198,7 +198,7 @@ protected:
     AcDbObjectId wallArc(double x, double y, double r, double a1, double a2)
     {
         auto* arc = new AcDbArc(AcGePoint3d(x, y, 0), r, a1, a2);
-        return onLayer(appendToModel(arc), LAY_WALL);
+        return onLayer(AppendToModel(arc), LAY_WALL);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "platform/host/ucs.h"
 #include "platform/kernel/zorexport2.h"
 #include "toolkit/InputPoly.h"
+#include "tests/toolkit/EntityBuilders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,17 +29,6 @@ protected:
     {
         for (const wchar_t* a : answers)
             input().text(a);
-    }
-
-    AcDbObjectId addToModel(AcDbEntity* ent)
-    {
-        AcDbBlockTableRecord* ms = nullptr;
-        EXPECT_EQ(acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        AcDbObjectId id;
-        EXPECT_EQ(ms->appendAcDbEntity(id, ent), Acad::eOk);
-        ent->close();
-        ms->close();
-        return id;
     }
 
     // A polyline marking "not written": a caller's output must survive a failure.
@@ -332,12 +322,12 @@ TEST_F(InputPolyTest, TheJigDrawsTheSegmentBeingShaped)
 TEST_F(InputPolyTest, APickedCurveIsTheOutput)
 {
     AcDbObjectId line = addLine(1, 2, 11, 2);
-    AcDbObjectId arc = addToModel(new AcDbArc(AcGePoint3d(0, 0, 0), 5.0, 0.0, std::numbers::pi / 2));
+    AcDbObjectId arc = AppendToModel(new AcDbArc(AcGePoint3d(0, 0, 0), 5.0, 0.0, std::numbers::pi / 2));
     auto* pl = new AcDbPolyline();
     pl->addVertexAt(0, AcGePoint2d(0, 0), 0.5);
     pl->addVertexAt(1, AcGePoint2d(10, 0));
     pl->addVertexAt(2, AcGePoint2d(10, 10));
-    AcDbObjectId lw = addToModel(pl);
+    AcDbObjectId lw = AppendToModel(pl);
 
     LUGePoly2D poly;
     type({L"P"});
@@ -365,7 +355,7 @@ TEST_F(InputPolyTest, AnInvalidPolylineIsRefusedAndAFailedPickIsAnError)
     AcGePoint3dArray pts;
     pts.append(AcGePoint3d(0, 0, 0));
     pts.append(AcGePoint3d(5, 0, 3));
-    AcDbObjectId poly3d = addToModel(new AcDb3dPolyline(pts));
+    AcDbObjectId poly3d = AppendToModel(new AcDb3dPolyline(pts));
     AcDbObjectId line = addLine(0, 0, 4, 0);
 
     LUGePoly2D poly;

@@ -7,6 +7,7 @@
 #include "platform/host/view.h"
 #include "tests/toolkit/ToolkitFixture.h"
 #include "toolkit/LoopPoly.h"
+#include "tests/toolkit/EntityBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +35,7 @@ protected:
     AcDbObjectId addArc(double cx, double cy, double r, double startDeg, double endDeg)
     {
         auto* arc = new AcDbArc(AcGePoint3d(cx, cy, 0), r, startDeg * kPi / 180.0, endDeg * kPi / 180.0);
-        AcDbBlockTableRecord* ms = nullptr;
-        EXPECT_EQ(acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        AcDbObjectId id;
-        EXPECT_EQ(ms->appendAcDbEntity(id, arc), Acad::eOk);
-        arc->close();
-        ms->close();
-        return id;
+        return AppendToModel(arc);
     }
 
     // A square of four lines from (x, y) with side `side`, drawn round

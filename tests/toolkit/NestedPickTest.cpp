@@ -37,12 +37,12 @@ protected:
         auto* pl = new AcDbPolyline();
         for (unsigned i = 0; i < vertices.size(); ++i)
             pl->addVertexAt(i, AcGePoint2d(vertices[i][0], vertices[i][1]), vertices[i][2], 0, 0);
-        return appendToModel(pl);
+        return AppendToModel(pl);
     }
 
     AcDbObjectId addWall(AcGePoint3d from, AcGePoint3d to, double bulge = 0.0)
     {
-        return appendToModel(new TDbWall(from, to, 120, 120, bulge));
+        return AppendToModel(new TDbWall(from, to, 120, 120, bulge));
     }
 
     // A block of one line from (0, 0) to (100, 0), inserted at (1000, 0)

@@ -8,6 +8,7 @@
 #include "platform/kernel/kwall.h"
 #include "tests/toolkit/ToolkitFixture.h"
 #include "toolkit/PolyChain.h"
+#include "tests/toolkit/EntityBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,13 @@ class PolyChainTest : public ToolkitTest
 protected:
     AcDbObjectId addArc(double cx, double cy, double r, double startDeg, double endDeg)
     {
-        return appendToSpace(
+        return AppendToSpace(
             new AcDbArc(AcGePoint3d(cx, cy, 0), r, startDeg * kPi / 180.0, endDeg * kPi / 180.0),
             db()->modelSpaceId());
     }
     AcDbObjectId addWall(double x1, double y1, double x2, double y2, double half)
     {
-        return appendToSpace(new TDbWall(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0), half, half),
+        return AppendToSpace(new TDbWall(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0), half, half),
                              db()->modelSpaceId());
     }
     AcDbObjectId addPolyline(const std::vector<V>& verts)
@@ -44,37 +45,17 @@ protected:
         for (size_t i = 0; i < verts.size(); ++i)
             pl->addVertexAt(static_cast<unsigned int>(i), AcGePoint2d(verts[i].x, verts[i].y),
                             verts[i].bulge);
-        return appendToSpace(pl, db()->modelSpaceId());
+        return AppendToSpace(pl, db()->modelSpaceId());
     }
     // An external reference holding one line, inserted once at (dx, dy).
     AcDbObjectId addXrefLine(const wchar_t* name, double x1, double y1, double x2, double y2, double dx,
                              double dy)
     {
-        AcDbBlockTable* table = nullptr;
-        EXPECT_EQ(db()->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
-        auto* rec = new AcDbBlockTableRecord();
-        rec->setName(name);
-        rec->setIsFromExternalReference(true);
-        rec->setPathName(L"C:\\Support\\xr.dwg");
-        AcDbObjectId blockId;
-        EXPECT_EQ(table->add(blockId, rec), Acad::eOk);
-        table->close();
-        rec->close();
+        AcDbObjectId blockId = AddBlockDef(name, L"C:\\Support\\xr.dwg");
         AcDbObjectId lineId =
-            appendToSpace(new AcDbLine(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0)), blockId);
-        appendToSpace(new AcDbBlockReference(AcGePoint3d(dx, dy, 0), blockId), db()->modelSpaceId());
+            AppendToSpace(new AcDbLine(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0)), blockId);
+        AppendToSpace(new AcDbBlockReference(AcGePoint3d(dx, dy, 0), blockId), db()->modelSpaceId());
         return lineId;
-    }
-
-    AcDbObjectId appendToSpace(AcDbEntity* ent, AcDbObjectId space)
-    {
-        AcDbBlockTableRecord* rec = nullptr;
-        EXPECT_EQ(acdbOpenObject(rec, space, AcDb::kForWrite), Acad::eOk);
-        AcDbObjectId id;
-        EXPECT_EQ(rec->appendAcDbEntity(id, ent), Acad::eOk);
-        ent->close();
-        rec->close();
-        return id;
     }
 
     std::unique_ptr<AcDbPolyline> chain(AcDbObjectId current, AcDbObjectId next, TADSGePoint3d from,

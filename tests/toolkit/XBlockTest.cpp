@@ -191,14 +191,14 @@ TEST_F(XBlockTest, ArcCutsWhereItCrossesTwoEdgesOnce)
     // Centre (13,8), radius 5: in through the top at (9,5), out through the
     // right side at (10,4).
     const double d = 3.14159265358979 / 180;
-    AcDbObjectId arc = appendToModel(new AcDbArc(AcGePoint3d(13, 8, 0), 5, 200 * d, 250 * d));
+    AcDbObjectId arc = AppendToModel(new AcDbArc(AcGePoint3d(13, 8, 0), 5, 200 * d, 250 * d));
     TADSGePoint3d p1, p2;
     blk.GetBlkBreakPt(TEntitySet(arc), 0, p1, p2);
     ExpectPt(p1, 9, 5);
     ExpectPt(p2, 10, 4);
 
     // An arc that ends inside the block crosses only one edge: no cut.
-    AcDbObjectId inside = appendToModel(new AcDbArc(AcGePoint3d(13, 8, 0), 5, 200 * d, 225 * d));
+    AcDbObjectId inside = AppendToModel(new AcDbArc(AcGePoint3d(13, 8, 0), 5, 200 * d, 225 * d));
     TADSGePoint3d q1, q2;
     blk.GetBlkBreakPt(TEntitySet(inside), 0, q1, q2);
     EXPECT_TRUE(!q1 && !q2);
@@ -210,7 +210,7 @@ TEST_F(XBlockTest, PolylineStopsAtTheFirstSegmentThatGivesBothCuts)
     const double pts[][2] = {{-5, 20}, {-5, 2.5}, {15, 2.5}, {5, 1}};
     for (unsigned i = 0; i < 4; ++i)
         pl->addVertexAt(i, AcGePoint2d(pts[i][0], pts[i][1]));
-    AcDbObjectId id = appendToModel(pl);
+    AcDbObjectId id = AppendToModel(pl);
     XBlock boxBlk{TEntitySet(box)};
     TADSGePoint3d p1, p2;
     boxBlk.GetBlkBreakPt(TEntitySet(id), 0, p1, p2);
@@ -224,7 +224,7 @@ TEST_F(XBlockTest, CirclesAndTextsAreNotCut)
 {
     XBlock blk{TEntitySet(box)};
     AcDbObjectId circle = addCircle(5, 2.5, 8);
-    AcDbObjectId text = appendToModel(new AcDbText(AcGePoint3d(1, 1, 0), L"ABC", AcDbObjectId(), 2.0));
+    AcDbObjectId text = AppendToModel(new AcDbText(AcGePoint3d(1, 1, 0), L"ABC", AcDbObjectId(), 2.0));
     for (AcDbObjectId id : {circle, text})
     {
         TADSGePoint3d p1, p2;

@@ -1,4 +1,5 @@
 #include "toolkit/XRect.h"
+#include "tests/toolkit/PointMatchers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ constexpr double kTwoPiF = 6.2831854820251465;
 
 ::testing::AssertionResult Near(const TADSGePoint3d& a, const TADSGePoint3d& b, double tol = 1e-6)
 {
-    if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
+    return NearPoint(a, b, tol);
 }
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "platform/kernel/zorexport.h"
 #include "tests/toolkit/ToolkitFixture.h"
 #include "toolkit/DbHelpers.h"
+#include "tests/toolkit/PointMatchers.h"
+#include "tests/toolkit/EntityBuilders.h"
 
 #include <cmath>
 #include <type_traits>
@@ -20,10 +22,7 @@ namespace
 {
 ::testing::AssertionResult Near(const TADSGePoint3d& a, const TADSGePoint3d& b, double tol = 1e-6)
 {
-    if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
+    return NearPoint(a, b, tol);
 }
 
 class XTextTest : public ToolkitTest
@@ -35,26 +34,6 @@ protected:
         ASSERT_EQ(CreateTextStyle(L"HZ", L"txt.shx", L""), 1);
         styleId = ZorExport::GetTextStyleId(L"HZ");
         ASSERT_FALSE(styleId.isNull());
-    }
-
-    // The entities of a space in drawing order.
-    std::vector<AcDbObjectId> entitiesOf(AcDbObjectId space) const
-    {
-        std::vector<AcDbObjectId> ids;
-        AcDbBlockTableRecord* rec = nullptr;
-        if (acdbOpenObject(rec, space, AcDb::kForRead) != Acad::eOk)
-            return ids;
-        AcDbBlockTableRecordIterator* it = nullptr;
-        rec->newIterator(it);
-        for (; !it->done(); it->step())
-        {
-            AcDbObjectId id;
-            it->getEntityId(id);
-            ids.push_back(id);
-        }
-        delete it;
-        rec->close();
-        return ids;
     }
 
     AcDbObjectId addHostText(const wchar_t* text, AcGePoint3d at, double height, const wchar_t* layer)
@@ -143,7 +122,7 @@ TEST_F(XTextTest, DrawPostsTheHostTextAlignedAtTheInsertionPointAndMeasuresIt)
     EXPECT_NEAR(text.m_dLength, width, 1e-6);
     EXPECT_TRUE(layer(L"TEXT-A").has_value());
 
-    std::vector<AcDbObjectId> ms = entitiesOf(db()->modelSpaceId());
+    std::vector<AcDbObjectId> ms = EntitiesOf(db()->modelSpaceId());
     ASSERT_EQ(ms.size(), 1u);
     TAcDbObjectPtr<AcDbText> posted(ms[0], AcDb::kForRead);
     ASSERT_TRUE(posted);
@@ -186,8 +165,8 @@ TEST_F(XTextTest, LuDrawPutsTheKernelTextIntoModelSpaceWhateverTheCurrentSpace)
 
     EXPECT_EQ(text.m_pKernelText, nullptr);
     EXPECT_NE(text.m_pAcadText, nullptr);
-    EXPECT_TRUE(entitiesOf(db()->paperSpaceId()).empty());
-    std::vector<AcDbObjectId> ms = entitiesOf(db()->modelSpaceId());
+    EXPECT_TRUE(EntitiesOf(db()->paperSpaceId()).empty());
+    std::vector<AcDbObjectId> ms = EntitiesOf(db()->modelSpaceId());
     ASSERT_EQ(ms.size(), 1u);
     TAcDbObjectPtr<TDbText> posted(ms[0], AcDb::kForRead);
     ASSERT_TRUE(posted);
@@ -198,7 +177,7 @@ TEST_F(XTextTest, LuDrawPutsTheKernelTextIntoModelSpaceWhateverTheCurrentSpace)
 
     // the host form goes where the draughtsman works
     text.Draw(AcDb::kTextBase, AcDb::kTextLeft);
-    EXPECT_EQ(entitiesOf(db()->paperSpaceId()).size(), 1u);
+    EXPECT_EQ(EntitiesOf(db()->paperSpaceId()).size(), 1u);
 }
 
 // ---------------------------------------------------------------- nothing held, refused appends
@@ -218,7 +197,7 @@ TEST_F(XTextTest, PostingWithNothingHeldDoesNothing)
     text.LuDraw(LUGiExplodeDrawBase::kAlignBaseLeft);
     text.Draw(AcDb::kTextBase, AcDb::kTextLeft);
     text.LuDraw(LUGiExplodeDrawBase::kAlignBaseLeft);
-    EXPECT_EQ(entitiesOf(db()->modelSpaceId()).size(), 2u);
+    EXPECT_EQ(EntitiesOf(db()->modelSpaceId()).size(), 2u);
     EXPECT_TRUE(empty.m_pAcadText == nullptr && empty.m_pKernelText == nullptr);
 }
 
@@ -237,12 +216,12 @@ TEST_F(XTextTest, AnAppendTheDrawingRefusesLeavesTheTextHeldAndFreedByTheWrapper
     EXPECT_NE(text.m_pKernelText, nullptr);
     // the line is the last entity; its width is not the text's
     EXPECT_EQ(text.m_dLength, 0.0);
-    EXPECT_EQ(entitiesOf(db()->modelSpaceId()).size(), 1u);
+    EXPECT_EQ(EntitiesOf(db()->modelSpaceId()).size(), 1u);
 
     // once the space is free the held text still posts
     text.Draw(AcDb::kTextBase, AcDb::kTextLeft);
     EXPECT_EQ(text.m_pAcadText, nullptr);
-    EXPECT_EQ(entitiesOf(db()->modelSpaceId()).size(), 2u);
+    EXPECT_EQ(EntitiesOf(db()->modelSpaceId()).size(), 2u);
 }
 
 // ---------------------------------------------------------------- reading existing texts
@@ -322,7 +301,7 @@ TEST_F(XTextTest, ACopyOfAHostTextLeavesTheWidthFactorInTheFieldOnly)
 
     text.m_ptInsert = TADSGePoint3d(300, 400);
     text.Draw(AcDb::kTextBase, AcDb::kTextLeft);
-    EXPECT_EQ(entitiesOf(db()->modelSpaceId()).size(), 2u);
+    EXPECT_EQ(EntitiesOf(db()->modelSpaceId()).size(), 2u);
 }
 
 TEST_F(XTextTest, ACopyOfAKernelTextCarriesItsProperties)
@@ -397,7 +376,7 @@ TEST_F(XTextTest, AMoveHandsOverTheHeldFormsAndAnOverwrittenWrapperFreesItsOwn)
 
     // the moved-from wrapper posts nothing
     first.Draw(AcDb::kTextBase, AcDb::kTextLeft);
-    EXPECT_TRUE(entitiesOf(db()->modelSpaceId()).empty());
+    EXPECT_TRUE(EntitiesOf(db()->modelSpaceId()).empty());
 
     // the second wrapper's own forms are freed when it takes the first's
     // (the sanitizer reports them otherwise)
@@ -406,7 +385,7 @@ TEST_F(XTextTest, AMoveHandsOverTheHeldFormsAndAnOverwrittenWrapperFreesItsOwn)
     EXPECT_EQ(second.m_pAcadText, host);
     EXPECT_EQ(second.m_csLayer, L"TEXT-A");
     second.Draw(AcDb::kTextBase, AcDb::kTextLeft);
-    std::vector<AcDbObjectId> ms = entitiesOf(db()->modelSpaceId());
+    std::vector<AcDbObjectId> ms = EntitiesOf(db()->modelSpaceId());
     ASSERT_EQ(ms.size(), 1u);
     TAcDbObjectPtr<AcDbText> posted(ms[0], AcDb::kForRead);
     ASSERT_TRUE(posted);
@@ -418,7 +397,7 @@ TEST_F(XTextTest, FormsNeverPostedAreFreedWithoutAskingTheHostToCloseThem)
     {
         XText text(L"AB", TADSGePoint3d(1, 1), 10, 1.0, L"HZ", L"TEXT-A");
         text.Draw(AcDb::kTextBase, AcDb::kTextLeft);
-        XText read(TEntitySet(entitiesOf(db()->modelSpaceId())[0]), 1);
+        XText read(TEntitySet(EntitiesOf(db()->modelSpaceId())[0]), 1);
         ASSERT_NE(read.m_pAcadText, nullptr);
     }
     // closing an entity outside any database is a host violation

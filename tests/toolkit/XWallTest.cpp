@@ -59,7 +59,7 @@ protected:
         InitLayer(LAY_WALL, 0);
         auto* arc = new AcDbArc(AcGePoint3d(x, y, 0), r, a1, a2);
         arc->setLayer(LAY_WALL);
-        return appendToModel(arc);
+        return AppendToModel(arc);
     }
     AcDbObjectId window(double x, double y, const wchar_t* layer = LAY_WIN, double rotation = 0.0)
     {

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/laynames.h"
 #include "tests/toolkit/BlockTestFixture.h"
+#include "tests/toolkit/PointMatchers.h"
 
 #include <cmath>
 #include <numbers>
@@ -12,10 +13,7 @@ constexpr double kPi = std::numbers::pi;
 
 ::testing::AssertionResult Near(const TADSGePoint3d& a, const TADSGePoint3d& b, double tol = 1e-4)
 {
-    if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
+    return NearPoint(a, b, tol);
 }
 
 // A window 1 long in block units: four lines along its axis across a wall
@@ -52,18 +50,7 @@ protected:
     AcDbObjectId insertWindow(const wchar_t* name, AcGePoint3d at, double xScale, double yScale,
                               double rotation)
     {
-        AcDbBlockTable* table = nullptr;
-        EXPECT_EQ(db()->getBlockTable(table, AcDb::kForRead), Acad::eOk);
-        AcDbObjectId blk;
-        EXPECT_EQ(table->getAt(name, blk), Acad::eOk);
-        table->close();
-        auto* ref = new AcDbBlockReference(at, blk);
-        AcGeScale3d s(1.0);
-        s.sx = xScale;
-        s.sy = yScale;
-        ref->setScaleFactors(s);
-        ref->setRotation(rotation);
-        return appendToModel(ref);
+        return insertScaled(name, at, AcGeScale3d(xScale, yScale, 1.0), rotation);
     }
 };
 

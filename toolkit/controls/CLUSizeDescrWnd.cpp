@@ -1,4 +1,5 @@
 #include "toolkit/controls/CLUSizeDescrWnd.h"
+#include "toolkit/GeomUtil.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -10,8 +11,6 @@ constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr double kTolerance = 1e-10;
-// The single-precision value the chart's angles were always computed with.
-constexpr double kPi = 3.1415927410125732;
 constexpr int kThickness = 15;
 const wchar_t* const kRangeMessage = L"使用的空间范围有误!";
 
@@ -110,7 +109,7 @@ CPoint CLUSizeDescrWnd::GetEdgePoint(double percent, int W, int H)
         t = 0;
     if (t > 1000)
         t = 1000;
-    double theta = kPi * percent / 50;
+    double theta = kPiF * percent / 50;
     double c = std::cos(theta), s = std::sin(theta);
     if (t == 0)
         return CPoint(2 * W, H - 1);
@@ -163,21 +162,27 @@ void CLUSizeDescrWnd::DrawCylinder(CDC* pDC)
     bool partial = m_dPercent > kTolerance && !full;
     CPoint bottomCentre = bottom.CenterPoint();
     CPoint topCentre = top.CenterPoint();
+    // An end face in its own colour, then the filled share in blue from its
+    // right-hand point round to the edge point.
+    auto drawFace = [&](const CRect& face, COLORREF colour, CPoint edge)
+    {
+        {
+            Paint own(pDC, colour);
+            pDC->Ellipse(&face);
+        }
+        if (partial)
+        {
+            Paint blue(pDC, kBlue);
+            pDC->Pie(&face, CPoint(face.right, face.CenterPoint().y), edge);
+        }
+        else if (full)
+        {
+            Paint blue(pDC, kBlue);
+            pDC->Ellipse(&face);
+        }
+    };
 
-    {
-        Paint purple(pDC, kPurple);
-        pDC->Ellipse(&bottom);
-    }
-    if (partial)
-    {
-        Paint blue(pDC, kBlue);
-        pDC->Pie(&bottom, CPoint(bottom.right, bottomCentre.y), P2);
-    }
-    else if (full)
-    {
-        Paint blue(pDC, kBlue);
-        pDC->Ellipse(&bottom);
-    }
+    drawFace(bottom, kPurple, P2);
 
     if (m_dPercent > 50 && m_dPercent < 75)
     {
@@ -203,20 +208,7 @@ void CLUSizeDescrWnd::DrawCylinder(CDC* pDC)
     pDC->MoveTo(bottom.right, bottomCentre.y);
     pDC->LineTo(top.right, topCentre.y);
 
-    {
-        Paint magenta(pDC, kMagenta);
-        pDC->Ellipse(&top);
-    }
-    if (partial)
-    {
-        Paint blue(pDC, kBlue);
-        pDC->Pie(&top, CPoint(top.right, topCentre.y), P);
-    }
-    else if (full)
-    {
-        Paint blue(pDC, kBlue);
-        pDC->Ellipse(&top);
-    }
+    drawFace(top, kMagenta, P);
 
     int p = Trunc(m_dPercent);
     if (p <= 3)
