@@ -9,9 +9,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$bin/zapi-sample" "$out/sample.dxf"
+# The layer standard of the demonstration: one line a layer (Chinese name,
+# layer name, colour, line type, system), code page 936 with CR LF, on the
+# support path as the product installs it.
+mkdir -p "$out/root/C/Support"
+printf '%s\r\n' "墙体 墙体 1 Continuous 建筑" "门窗 门窗 4 Continuous 建筑" "标注 标注 3 Continuous 建筑" \
+    "文字 文字 7 Continuous 建筑" "轴线 轴线 1 DASHED 建筑" | iconv -f UTF-8 -t GBK >"$out/root/C/Support/layerdef.dat"
 cd "$out"
-"$bin/zapi-host" --product 16 --root "$out/root" --registry "$out/registry.reg" --drawing "$out/sample.dxf" \
-    "$here/demo.zs"
+"$bin/zapi-host" --product 16 --root "$out/root" --registry "$out/registry.reg" --search 'C:\Support' \
+    --drawing "$out/sample.dxf" "$here/demo.zs"
 echo
 "$bin/zapi-dxf" info "$out/demo-out.dxf"
 for what in _DOR_ATTDEF ZOR_DBCONFIG; do
