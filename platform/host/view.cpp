@@ -30,6 +30,7 @@ struct ViewGlobals
     AcColorSettings colors;
     int updates = 0;
     bool framebufferShown = false;
+    zhost::DrawingViewWindowProvider provider = nullptr;
 };
 
 ViewGlobals& vg()
@@ -38,6 +39,34 @@ ViewGlobals& vg()
     if (!g.view.m_hWnd)
         g.view.m_hWnd = &g.window;
     return g;
+}
+
+// SCREENSIZE of the current drawing's view.
+void screenSize(int& w, int& h)
+{
+    AcApDocument* doc = curDoc();
+    w = doc ? doc->state().view.screenWidth : 1280;
+    h = doc ? doc->state().view.screenHeight : 800;
+}
+
+// The view's handle, after the window layer (if any) has had its say: a
+// window of that layer may have gone (its windows were all destroyed) and
+// is then made again. What the old handle showed goes with it.
+AcDrawingView& liveView()
+{
+    ViewGlobals& g = vg();
+    if (g.provider)
+    {
+        int w = 0, h = 0;
+        screenSize(w, h);
+        HWND now = g.provider(g.view.m_hWnd, w, h);
+        if (now && now != g.view.m_hWnd)
+        {
+            zwin::DiscardWindow(g.view.m_hWnd);
+            g.view.m_hWnd = now;
+        }
+    }
+    return g.view;
 }
 
 // World to display (the UCS plane turned by the twist).
@@ -76,7 +105,7 @@ void repaint()
     AcApDocument* doc = curDoc();
     if (!doc || !g.framebufferShown)
         return;
-    HBITMAP fb = zwin::WindowFramebuffer(g.view.m_hWnd);
+    HBITMAP fb = zwin::WindowFramebuffer(liveView().m_hWnd);
     if (!fb)
         return;
     int stride = 0, w = 0, h = 0;
@@ -90,12 +119,14 @@ void repaint()
 
 HDC AcDrawingView::GetDC()
 {
-    AcApDocument* doc = curDoc();
-    int w = doc ? doc->state().view.screenWidth : 1280;
-    int h = doc ? doc->state().view.screenHeight : 800;
+    int w = 0, h = 0;
+    screenSize(w, h);
+    // A window that has not shown the drawing yet (the first DC, or a
+    // window made again) is drawn before the caller sees it.
+    bool fresh = !zwin::WindowFramebuffer(m_hWnd);
     HDC dc = zwin::OpenWindowDC(m_hWnd, w, h);
     ViewGlobals& g = vg();
-    if (!g.framebufferShown)
+    if (!g.framebufferShown || fresh)
     {
         g.framebufferShown = true;
         repaint();
@@ -112,10 +143,11 @@ void AcDrawingView::GetClientRect(RECT* rect) const
 {
     if (!rect)
         return;
-    AcApDocument* doc = curDoc();
+    int w = 0, h = 0;
+    screenSize(w, h);
     rect->left = rect->top = 0;
-    rect->right = doc ? doc->state().view.screenWidth : 1280;
-    rect->bottom = doc ? doc->state().view.screenHeight : 800;
+    rect->right = w;
+    rect->bottom = h;
 }
 
 HWND AcDrawingView::SetFocus()
@@ -142,7 +174,7 @@ bool AcDrawingView::RedrawWindow()
 
 AcDrawingView* acedGetAcadDwgView()
 {
-    return &vg().view;
+    return &liveView();
 }
 
 // ---------------------------------------------------------------- coordinates
@@ -247,7 +279,12 @@ namespace zhost
 {
 HWND drawingViewWindow()
 {
-    return vg().view.m_hWnd;
+    return liveView().m_hWnd;
+}
+
+void setDrawingViewWindowProvider(DrawingViewWindowProvider provider)
+{
+    vg().provider = provider;
 }
 
 double pixelSize(const ViewState& view)

@@ -90,6 +90,15 @@ namespace zhost
 // The drawing view's window handle.
 HWND drawingViewWindow();
 
+// A window layer above the host (the bridge joins the dialog layer) can
+// hold the view's window, so that the view is a window of that layer as on
+// the real host. The provider is given the handle the view has and the
+// view's pixel size, and answers the handle to use: the same one while it
+// is still a window of that layer, else a new window of that size. Without
+// a provider the view keeps a handle of its own that no layer knows.
+using DrawingViewWindowProvider = HWND (*)(HWND current, int width, int height);
+void setDrawingViewWindowProvider(DrawingViewWindowProvider provider);
+
 // ---- the view model
 // Drawing units per pixel.
 double pixelSize(const ViewState& view);
