@@ -115,10 +115,7 @@ CLineTypeManDlg::CLineTypeManDlg()
     table->close();
 }
 
-CLineTypeManDlg::~CLineTypeManDlg()
-{
-    ErasePreviewLineType();
-}
+CLineTypeManDlg::~CLineTypeManDlg() = default;
 
 void CLineTypeManDlg::DoDataExchange(CDataExchange* pDX)
 {

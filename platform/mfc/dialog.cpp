@@ -303,8 +303,15 @@ INT_PTR CDialog::DoModal()
     m_bInModal = false;
     std::wstring name = dialogName(h);
     restoreOwner();
+    // Through the virtual, as the framework does, so that a dialog's own
+    // DestroyWindow runs at the end of a modal run too.
     if (findWindow(h))
-        destroyWindow(h);
+    {
+        if (m_hWnd == h)
+            DestroyWindow();
+        else
+            destroyWindow(h);
+    }
     zwin::Recorder::instance().record(L"dialogend", name + L": " + std::to_wstring(result));
     return result;
 }

@@ -485,3 +485,35 @@ TEST_F(DialogDriverTest, AModelessDialogWithoutStepsWaits)
     EXPECT_TRUE(recorded(L"unanswered").empty());
     dlg->DestroyWindow(); // deletes it
 }
+
+namespace
+{
+// A dialog that tidies up in its own DestroyWindow, as dialogs with side
+// objects (preview line types, timers) do.
+class CTidyDlg : public CPickDlg
+{
+public:
+    int destroys = 0;
+    bool windowAlive = false;
+    BOOL DestroyWindow() override
+    {
+        ++destroys;
+        windowAlive = ::IsWindow(m_hWnd) != FALSE;
+        return CPickDlg::DestroyWindow();
+    }
+};
+} // namespace
+
+TEST_F(DialogDriverTest, AModalRunEndsThroughTheDialogsOwnDestroyWindow)
+{
+    for (bool answered : {true, false})
+    {
+        if (answered)
+            DialogScript::push(IDD_PICK, [](DialogDriver& d) { EXPECT_TRUE(d.ok()); });
+        CTidyDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), answered ? IDOK : IDCANCEL);
+        EXPECT_EQ(dlg.destroys, 1) << (answered ? "OK" : "unanswered");
+        EXPECT_TRUE(dlg.windowAlive) << "it runs while the window still exists";
+        EXPECT_EQ(dlg.m_hWnd, nullptr);
+    }
+}
