@@ -225,6 +225,19 @@ CToolbarData::CToolbarData(const CString& type, const CString& engcmd, const CSt
 {
 }
 
+CToolbarData* ReadToolbarRecord(DbfTable* table)
+{
+    CString chacmd, engcmd, explain, icon, type;
+    int flag = 0;
+    table->GetFieldValue(L"chacmd", chacmd);
+    table->GetFieldValue(L"engcmd", engcmd);
+    table->GetFieldValue(L"explain", explain);
+    table->GetFieldValue(L"icon", icon);
+    table->GetFieldValue(L"flag", flag);
+    table->GetFieldValue(L"type", type);
+    return new CToolbarData(type, engcmd, chacmd, explain, icon, flag);
+}
+
 int CompareToolbarData(const CToolbarData* a, const CToolbarData* b)
 {
     if (a->m_iFlag < b->m_iFlag)
@@ -302,16 +315,11 @@ void CreateToolbars()
             return;
         for (t->MoveFirst(1); !t->IsEOF(); t->MoveNext(1))
         {
-            CString chacmd, engcmd, explain, icon, type;
-            int flag = 0;
-            t->GetFieldValue(L"chacmd", chacmd);
-            t->GetFieldValue(L"engcmd", engcmd);
-            t->GetFieldValue(L"explain", explain);
-            t->GetFieldValue(L"icon", icon);
-            t->GetFieldValue(L"flag", flag);
-            t->GetFieldValue(L"type", type);
-            if (flag > 0)
-                table.Append(new CToolbarData(type, engcmd, chacmd, explain, icon, flag));
+            CToolbarData* record = ReadToolbarRecord(t);
+            if (record->m_iFlag > 0)
+                table.Append(record);
+            else
+                delete record;
         }
         h.Close();
     }

@@ -7,6 +7,8 @@
 #include "platform/kernel/ktypes.h"
 #include "platform/mfc/cstring.h"
 
+class DbfTable;
+
 namespace zwin
 {
 struct HostToolbarsInterface;
@@ -27,6 +29,10 @@ public:
     CString m_csIcon;
     int m_iFlag = 0;
 };
+
+// The record at the current row of an open zordata.dbf (a new object the
+// caller owns); fields the table lacks stay empty, the flag 0.
+CToolbarData* ReadToolbarRecord(DbfTable* table);
 
 // -1, 0 or 1 as a's flag is below, equal to or above b's.
 int CompareToolbarData(const CToolbarData* a, const CToolbarData* b);

@@ -69,17 +69,10 @@ CSetToolbarDlg::CSetToolbarDlg(CWnd* pParent) : CDialog(IDD_SETTOOLBAR, pParent)
         return;
     for (t->MoveFirst(1); !t->IsEOF(); t->MoveNext(1))
     {
-        CString chacmd, engcmd, explain, icon, type;
-        int flag = 0;
-        t->GetFieldValue(L"chacmd", chacmd);
-        t->GetFieldValue(L"engcmd", engcmd);
-        t->GetFieldValue(L"explain", explain);
-        t->GetFieldValue(L"icon", icon);
-        t->GetFieldValue(L"flag", flag);
-        t->GetFieldValue(L"type", type);
-        m_records.Append(new CToolbarData(type, engcmd, chacmd, explain, icon, flag));
-        if (std::find(m_groups.begin(), m_groups.end(), type) == m_groups.end())
-            m_groups.push_back(type);
+        CToolbarData* record = ReadToolbarRecord(t);
+        m_records.Append(record);
+        if (std::find(m_groups.begin(), m_groups.end(), record->m_csType) == m_groups.end())
+            m_groups.push_back(record->m_csType);
     }
     h.Close();
     SortToolbarData(m_records);

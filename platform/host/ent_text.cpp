@@ -67,6 +67,16 @@ AcDbObjectId styleFor(const zhost::SymbolRef& ref, const AcDbDatabase* db)
         return ref.id(db);
     return db ? db->textstyle() : AcDbObjectId();
 }
+
+// What a text entity's style setter accepts: a text style record.
+Acad::ErrorStatus checkStyleId(AcDbObjectId style)
+{
+    if (style.isNull())
+        return Acad::eNullObjectId;
+    if (!AcDbTextStyleTableRecord::cast(zhost::peekObject(style)))
+        return Acad::eWrongObjectType;
+    return Acad::eOk;
+}
 } // namespace
 
 // ---------------------------------------------------------------- AcDbText
@@ -180,10 +190,8 @@ AcDbObjectId AcDbText::textStyle() const
 
 Acad::ErrorStatus AcDbText::setTextStyle(AcDbObjectId style)
 {
-    if (style.isNull())
-        return Acad::eNullObjectId;
-    if (!AcDbTextStyleTableRecord::cast(zhost::peekObject(style)))
-        return Acad::eWrongObjectType;
+    if (Acad::ErrorStatus es = checkStyleId(style); es != Acad::eOk)
+        return es;
     ZHOST_WRITE();
     m_style.setId(style);
     return Acad::eOk;
@@ -668,10 +676,8 @@ AcDbObjectId AcDbMText::textStyle() const
 
 Acad::ErrorStatus AcDbMText::setTextStyle(AcDbObjectId style)
 {
-    if (style.isNull())
-        return Acad::eNullObjectId;
-    if (!AcDbTextStyleTableRecord::cast(zhost::peekObject(style)))
-        return Acad::eWrongObjectType;
+    if (Acad::ErrorStatus es = checkStyleId(style); es != Acad::eOk)
+        return es;
     ZHOST_WRITE();
     m_style.setId(style);
     return Acad::eOk;
