@@ -141,23 +141,16 @@ CString FormatLayerLine(const CLayerData& rec)
     return line;
 }
 
-LayerDefRead TLayerDefFile::Read(TDPtrList<CLayerData>& records)
+bool ReadLayerDefLines(const wchar_t* path, std::vector<SLayerDefLine>& lines)
 {
-    m_lines.clear();
-    m_path.Empty();
-    wchar_t path[256] = {0};
-    if (!ZorExport::FindFile(kLayerDefName, path, 256))
-        return LayerDefRead::kNotFound;
-    m_path = path;
     std::string bytes;
     if (!ReadAll(path, bytes))
-        return LayerDefRead::kUnreadable;
-
+        return false;
     size_t pos = 0;
     while (pos < bytes.size())
     {
         size_t end = bytes.find('\n', pos);
-        Line line;
+        SLayerDefLine line;
         line.eol = end != std::string::npos;
         if (!line.eol)
             end = bytes.size();
@@ -168,6 +161,29 @@ LayerDefRead TLayerDefFile::Read(TDPtrList<CLayerData>& records)
             line.cr = true;
         }
         pos = end + 1;
+        lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+LayerDefRead TLayerDefFile::Read(TDPtrList<CLayerData>& records)
+{
+    m_lines.clear();
+    m_path.Empty();
+    wchar_t path[256] = {0};
+    if (!ZorExport::FindFile(kLayerDefName, path, 256))
+        return LayerDefRead::kNotFound;
+    m_path = path;
+    std::vector<SLayerDefLine> read;
+    if (!ReadLayerDefLines(path, read))
+        return LayerDefRead::kUnreadable;
+
+    for (SLayerDefLine& l : read)
+    {
+        Line line;
+        line.bytes = std::move(l.bytes);
+        line.cr = l.cr;
+        line.eol = l.eol;
 
         std::wstring wide = GbkToWide(line.bytes);
         for (int f = 0; f < 5; ++f)

@@ -42,6 +42,19 @@ enum class LayerDefRead
 // "layerdef.dat" as read: every line, so that a rewrite puts back the
 // lines that hold no layer (comments, blank lines) and the fields beyond
 // the fifth where they were, and rewrites nothing when no record changed.
+// One line of a layer definition file: its bytes (code page 936) without
+// the line end, and how it ended.
+struct SLayerDefLine
+{
+    std::string bytes;
+    bool cr = false; // ended by CR LF
+    bool eol = true; // ended by a line feed at all (the last may not be)
+};
+
+// Reads the file's lines whole, whatever their length. false when the
+// file does not open or read.
+bool ReadLayerDefLines(const wchar_t* path, std::vector<SLayerDefLine>& lines);
+
 class TLayerDefFile
 {
 public:

@@ -1,5 +1,7 @@
 #include "layers/StandardCheckDlg.h"
 
+#include "layers/LayerData.h"
+
 #include "platform/host/database.h"
 #include "platform/host/dbobject.h"
 #include "platform/host/docman.h"
@@ -202,8 +204,10 @@ int CStandardCheckDlg::LoadLayerStandard()
     wchar_t path[256] = {0};
     if (!ZorExport::FindFile(L"layerdef.dat", path, 256))
         return 0;
-    FILE* fp = _wfopen(path, L"r");
-    if (!fp)
+    // Lines are read whole, whatever their length: a long line cut in two
+    // would make its tail a layer of its own.
+    std::vector<SLayerDefLine> lines;
+    if (!ReadLayerDefLines(path, lines))
     {
         AfxMessageBox(L"layerdef.dat文件无法打开,请检查.");
         return 0;
@@ -222,25 +226,21 @@ int CStandardCheckDlg::LoadLayerStandard()
         m_aStdNames.emplace_back(f.name);
         m_aStdColors.push_back(7);
     }
-    char line[256];
-    for (;;)
+    for (const SLayerDefLine& line : lines)
     {
-        std::memset(line, 0, sizeof line);
-        if (!std::fgets(line, 255, fp))
-            break;
-        // Blanks and tabs separate; the line feed stays on the last token.
+        // Blanks and tabs separate.
         std::vector<std::string> tokens;
         std::string token;
-        for (const char* p = line; *p; ++p)
+        for (char c : line.bytes)
         {
-            if (*p == ' ' || *p == '\t')
+            if (c == ' ' || c == '\t')
             {
                 if (!token.empty())
                     tokens.push_back(token);
                 token.clear();
             }
             else
-                token += *p;
+                token += c;
         }
         if (!token.empty())
             tokens.push_back(token);
@@ -250,7 +250,6 @@ int CStandardCheckDlg::LoadLayerStandard()
         m_aStdNames.emplace_back(GbkToWide(tokens[1]).c_str());
         m_aStdColors.push_back(std::atoi(tokens[2].c_str()));
     }
-    std::fclose(fp);
     return m_aStdNames.empty() ? 0 : 1;
 }
 

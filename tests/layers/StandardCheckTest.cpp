@@ -193,6 +193,20 @@ TEST_F(StandardCheckTest, TheStandardTakesTheFixedLayersThenLinesOfThreeFieldsOr
     EXPECT_EQ(dlg.IsStandardLayer(L"ONLYTWO"), 0) << "a line of two fields is no standard layer";
 }
 
+TEST_F(StandardCheckTest, ALongLineIsOneLayerAndItsTailIsNoLayerOfItsOwn)
+{
+    // Past byte 254 the line goes on with what would read as a layer line of
+    // its own when the line were cut there.
+    std::wstring longLine = L"长线 LONGWALL 2 " + std::wstring(120, L'注') + L" 尾巴 TAIL 4";
+    ASSERT_GT(WideToGbk(longLine).size(), 254u);
+    WriteStandard({longLine, L"柱子 COLUMN 5"});
+    CStandardCheckDlg dlg;
+    ASSERT_EQ(dlg.LoadLayerStandard(), 1);
+    EXPECT_EQ(Strings(dlg.m_aStdNames), (Names{L"0", L"Defpoints", L"ASHADE", L"LONGWALL", L"COLUMN"}));
+    EXPECT_EQ(dlg.m_aStdColors, (std::vector<int>{7, 7, 7, 2, 5}));
+    EXPECT_EQ(dlg.IsStandardLayer(L"TAIL"), 0);
+}
+
 TEST_F(StandardCheckTest, WithoutTheStandardFileEveryLayerInUseIsNonStandard)
 {
     addLine(L"0");
