@@ -88,20 +88,10 @@ BOOL CLayerDefineDlg::OnInitDialog()
 
 void CLayerDefineDlg::FillLists()
 {
-    CString path;
-    if (!FindUserLayerTable(path))
-    {
-        MessageBox(kNoUserLayerTable);
-        return;
-    }
     DbfHandle handle;
-    DbfTable* table = OpenUserLayerTable(handle, path);
+    DbfTable* table = OpenTableOrSay(handle);
     if (!table)
-    {
-        MessageBox(UserLayerTableDamaged(path));
-        handle.Close();
         return;
-    }
     m_lstArchLayers.DeleteAllItems();
     m_lstProductLayers.DeleteAllItems();
     // Product 1 shares the architecture rows' code: its rows show on both
@@ -116,25 +106,32 @@ void CLayerDefineDlg::FillLists()
         m_lstProductLayers.InsertItem(m_lstProductLayers.GetItemCount(), product[i]);
 }
 
-void CLayerDefineDlg::AddLayer(CListCtrl& list, const CString& name, int product)
+DbfTable* CLayerDefineDlg::OpenTableOrSay(DbfHandle& handle)
 {
-    if (name.IsEmpty() || ListHas(list, name))
-        return;
-    list.InsertItem(list.GetItemCount(), name);
     CString path;
     if (!FindUserLayerTable(path))
     {
         MessageBox(kNoUserLayerTable);
-        return;
+        return nullptr;
     }
-    DbfHandle handle;
     DbfTable* table = OpenUserLayerTable(handle, path);
     if (!table)
     {
         MessageBox(UserLayerTableDamaged(path));
         handle.Close();
-        return;
     }
+    return table;
+}
+
+void CLayerDefineDlg::AddLayer(CListCtrl& list, const CString& name, int product)
+{
+    if (name.IsEmpty() || ListHas(list, name))
+        return;
+    list.InsertItem(list.GetItemCount(), name);
+    DbfHandle handle;
+    DbfTable* table = OpenTableOrSay(handle);
+    if (!table)
+        return;
     AppendUserLayer(table, product, name);
     handle.Close();
 }
@@ -146,20 +143,10 @@ void CLayerDefineDlg::DeleteLayer(CListCtrl& list, int product)
         return;
     const CString name = list.GetItemText(row, 0);
     list.DeleteItem(row);
-    CString path;
-    if (!FindUserLayerTable(path))
-    {
-        MessageBox(kNoUserLayerTable);
-        return;
-    }
     DbfHandle handle;
-    DbfTable* table = OpenUserLayerTable(handle, path);
+    DbfTable* table = OpenTableOrSay(handle);
     if (!table)
-    {
-        MessageBox(UserLayerTableDamaged(path));
-        handle.Close();
         return;
-    }
     DeleteUserLayer(table, product, name);
     handle.Close();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/mfc/afx.h"
 #include "platform/mfc/listctrl.h"
+#include "toolkit/DbfTable.h"
 
 constexpr UINT IDD_DEFINELAYER = 9091;
 constexpr int IDC_LIST_ARCHLAYERS = 2049;
@@ -45,5 +46,7 @@ private:
     void FillLists();
     void AddLayer(CListCtrl& list, const CString& name, int product);
     void DeleteLayer(CListCtrl& list, int product);
+    // userlayer.dbf open, or null after saying why it is not.
+    DbfTable* OpenTableOrSay(DbfHandle& handle);
     void PickLayer(int editId, CString& name);
 };
