@@ -31,3 +31,11 @@ if [ -n "${ZAPI_DEMO_KEEP:-}" ]; then
     mkdir -p "$ZAPI_DEMO_KEEP" && cp "$out"/demo-view.png "$out"/demo-out.dxf "$ZAPI_DEMO_KEEP"/
     echo "kept demo-view.png and demo-out.dxf in $ZAPI_DEMO_KEEP"
 fi
+
+# Further demonstrations, one script a feature; each takes the bin folder.
+for more in "$here"/demo-*.sh; do
+    [ -e "$more" ] || continue
+    echo
+    echo "== $(basename "$more" .sh)"
+    "$more" "$bin"
+done
