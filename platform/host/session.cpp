@@ -656,9 +656,12 @@ bool Session::parseScript(const std::wstring& text, const std::wstring& scriptNa
         }
         else if (startsWithWord(line, L"folder", rest) || equalNoCase(line, L"folder"))
         {
-            if (rest.empty())
-                return fail(L"folder needs a Windows path, or cancel");
-            out.push_back(Reply{L"folder", dialogPath(rest), L""});
+            // The picker hands its folder to the module as Windows gives it.
+            std::wstring folder = dialogPath(rest);
+            bool windows = (folder.size() >= 2 && folder[1] == L':') || folder.rfind(L"\\\\", 0) == 0;
+            if (rest.empty() || !(folder.empty() || windows))
+                return fail(L"folder needs a Windows path (C:\\...), or cancel");
+            out.push_back(Reply{L"folder", folder, L""});
         }
         else if (startsWithWord(line, L"file", rest) || equalNoCase(line, L"file"))
         {

@@ -212,6 +212,22 @@ TEST_F(ZapiHostTest, AClickOnTheLayerBarRunsItsCommand)
     open(out);
     EXPECT_TRUE(layerIsOff(L"AXIS"));
     EXPECT_FALSE(layerIsOff(L"WALL"));
+
+    // By its id too, and hidden again it takes no line.
+    const std::string again = root + "/again.dxf";
+    r = host("tcgj\n"
+             "dialog 1115: click 1120\n"
+             "tcgj\n"
+             "dialog 1115: click 1118\n"
+             "save " +
+                 again + "\n",
+             out);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r, "命令: OpenAllLayer")) << r.out;
+    EXPECT_TRUE(has(r, "** docking bar \"璇枢图层管理\" (1115) hidden")) << r.out;
+    EXPECT_TRUE(has(r, "s.zs:4: dialog 1115: click 1118 (no dialog 1115 was shown to take it)")) << r.out;
+    open(again);
+    EXPECT_FALSE(layerIsOff(L"AXIS"));
 }
 
 TEST_F(ZapiHostTest, LinesAreTakenInOrderSoTheSaveFollowsTheTag)

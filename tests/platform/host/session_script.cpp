@@ -113,7 +113,7 @@ TEST_F(ScriptTest, RepliesWaitForTheirOwnKindAndAreNamedWhenNothingTakesThem)
     EXPECT_EQ(error.find(L"t.scr:4"), std::wstring::npos) << error;
     EXPECT_EQ(error.find(L"t.scr:5"), std::wstring::npos) << error;
 
-    for (const wchar_t* bad : {L"answer maybe\n", L"answer\n", L"folder\n", L"file\n"})
+    for (const wchar_t* bad : {L"answer maybe\n", L"answer\n", L"folder\n", L"folder out\n", L"file\n"})
     {
         EXPECT_FALSE(session().runScript(bad, L"t.scr", &error)) << bad;
         EXPECT_NE(error.find(L"t.scr:1:"), std::wstring::npos) << error;
