@@ -4,6 +4,9 @@
 
 #include "commands/SnapAngle.h"
 #include "commands/Yszt.h"
+#include "drawings/FloorCopyDlg.h"
+#include "drawings/FloorOperDlg.h"
+#include "drawings/FloorRect.h"
 #include "frame/PendingCommands.h"
 #include "frame/QuickToolbarDlg.h"
 #include "frame/SettingsTransfer.h"

@@ -95,18 +95,6 @@ void CmdCompareDrawings()
 {
     PrintPendingNotice(L"tzbd");
 }
-void CmdDefineFloor()
-{
-    PrintPendingNotice(L"lcjd");
-}
-void CmdCopyToFloors()
-{
-    PrintPendingNotice(L"lcfz");
-}
-void CmdFloorManager()
-{
-    PrintPendingNotice(L"lcsz");
-}
 void CmdCloneFromXref()
 {
     PrintPendingNotice(L"tckl");

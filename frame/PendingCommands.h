@@ -30,9 +30,6 @@ void CmdCheckPipeMultDim();
 // drawings/
 void CmdSplitDrawingByFrames();
 void CmdCompareDrawings();
-void CmdDefineFloor();
-void CmdCopyToFloors();
-void CmdFloorManager();
 void CmdCloneFromXref();
 
 // commands/
