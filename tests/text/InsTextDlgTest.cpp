@@ -232,7 +232,7 @@ TEST_F(InsTextDlgTest, TheLibraryButtonsChangeTheCategorysPhrasesInTheTable)
                                  afterAdd = Items(d, IDC_INSTEXT_PHRASES);
                                  d.type(IDC_INSTEXT_PHRASE, L"消防管"); // held already
                                  d.click(IDC_INSTEXT_ADD);
-                                 d.select(IDC_INSTEXT_CATEGORIES, 2); // ABC
+                                 d.select(IDC_INSTEXT_CATEGORIES, 2);    // ABC
                                  d.type(IDC_INSTEXT_PHRASE, L"ABC的词"); // in other letter case
                                  d.click(IDC_INSTEXT_ADD);
                                  afterSame = Items(d, IDC_INSTEXT_PHRASES);
@@ -246,9 +246,9 @@ TEST_F(InsTextDlgTest, TheLibraryButtonsChangeTheCategorysPhrasesInTheTable)
     EXPECT_EQ(afterAdd, (Rows{L"给水管", L"排水管", L"消防管"}));
     EXPECT_EQ(afterSame, Rows{L"abc的词"});
     EXPECT_EQ(afterDelete, (Rows{L"排水管", L"消防管"}));
-    EXPECT_EQ(LiveRows(), (Rows{L"5|给排水|排水管|", L"5|电气|配电箱|", L"5|给排水|给水管|", L"5|电气|照明|",
-                                L"0|给排水|不是词汇|", L"5|ABC|abc的词|", L"5|abc|小写类别的词|",
-                                L"5|给排水|消防管|"}));
+    EXPECT_EQ(LiveRows(),
+              (Rows{L"5|给排水|排水管|", L"5|电气|配电箱|", L"5|给排水|给水管|", L"5|电气|照明|",
+                    L"0|给排水|不是词汇|", L"5|ABC|abc的词|", L"5|abc|小写类别的词|", L"5|给排水|消防管|"}));
     EXPECT_TRUE(zmfc::messageBoxes().empty());
 }
 

@@ -106,8 +106,8 @@ protected:
         space->close();
         return id;
     }
-    // A left-aligned host text: each character 0.5 height wide (narrow) or
-    // one height (wide), from the position on.
+    // A left-aligned host text; the character outlines the search gives are
+    // one height wide each, from the position on.
     AcDbObjectId AddHostText(const wchar_t* text, AcGePoint3d at, double height)
     {
         return Append(new AcDbText(at, text, AcDbObjectId(), height, 0.0));
