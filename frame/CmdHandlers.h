@@ -21,3 +21,6 @@
 #include "layers/LineTypeManDlg.h"
 #include "layers/StandardCheckDlg.h"
 #include "layers/UserLayer.h"
+#include "text/DataStoreDlg.h"
+#include "text/IncrementCopyText.h"
+#include "text/InsTextDlg.h"

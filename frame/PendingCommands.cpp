@@ -25,17 +25,9 @@ void CmdEditText()
 {
     PrintPendingNotice(L"xgwz");
 }
-void CmdIncrementCopyText()
-{
-    PrintPendingNotice(L"dzwz2");
-}
 void CmdUnifyTextHeight()
 {
     PrintPendingNotice(L"tyzg2");
-}
-void CmdInsertPhraseText()
-{
-    PrintPendingNotice(L"zywz");
 }
 void CmdCheckFonts()
 {
@@ -48,10 +40,6 @@ void CmdAlignText()
 void CmdPagedText()
 {
     PrintPendingNotice(L"fywz");
-}
-int LispDataStore()
-{
-    return PendingLisp(L"IDataStore");
 }
 
 // library/

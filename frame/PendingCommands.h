@@ -8,13 +8,10 @@ void PrintPendingNotice(const wchar_t* what);
 
 // text/
 void CmdEditText();
-void CmdIncrementCopyText();
 void CmdUnifyTextHeight();
-void CmdInsertPhraseText();
 void CmdCheckFonts();
 void CmdAlignText();
 void CmdPagedText();
-int LispDataStore();
 
 // library/
 void CmdMakeSlide();
