@@ -235,6 +235,17 @@ TEST_F(PipeDataTest, MaterialsComeOnceEachInTheOrderOfTheirFirstRow)
     EXPECT_FALSE(transcriptHas(L"没有发现用户自定义管材"));
     EXPECT_EQ(GetPipeMaterialByIdx(3), CString());
     EXPECT_TRUE(transcriptHas(L"没有发现用户自定义管材。请确认sys/pipe.dbf文件是否是最新版。"));
+
+    // Every call reads the table again.
+    WritePipes({{L"铸铁管", L"100"}, {L"PVC", L"20"}});
+    EXPECT_EQ(GetPipeMaterialByIdx(0), CString(L"铸铁管"));
+    // A table that does not open lists nothing, without a message.
+    ASSERT_TRUE(SetFileAttributesW(kPipePath.c_str(), FILE_ATTRIBUTE_READONLY));
+    TWCStringList none;
+    EXPECT_EQ(GetPipeMaterialList(none), 0);
+    EXPECT_EQ(none.Length(), 0);
+    EXPECT_DOUBLE_EQ(GetPipeDjByDn(L"铸铁管", 100), 0.1);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(PipeDataTest, DiameterLookupsIgnoreTheCaseOfTheMaterial)
