@@ -49,4 +49,8 @@
 #include "layers/LineTypeStyles.h"
 #include "text/LuSheet.h"
 #include "text/TextNumber.h"
+#include "piping/PipeData.h"
+#include "piping/PipeGeometry.h"
+#include "piping/PipeKinds.h"
+#include "piping/PipeSysNames.h"
 #include "wiring/DorFun.h"

@@ -1,6 +1,8 @@
 #include "wiring/DorFun.h"
 
 #include "platform/host/ads.h"
+#include "platform/host/database.h"
+#include "platform/host/symtab.h"
 #include "platform/kernel/kgeom.h"
 
 void GetWire2Point(TEntitySet wire, TADSGePoint3d& start, TADSGePoint3d& end)
@@ -29,4 +31,15 @@ void GetWire2Point(TEntitySet wire, TADSGePoint3d& start, TADSGePoint3d& end)
         return;
     start = poly[0];
     end = poly[poly.GetVertexCount() - 1];
+}
+
+int LayerExists(const wchar_t* layerName)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbLayerTable* table = nullptr;
+    if (!db || !layerName || db->getLayerTable(table, AcDb::kForRead) != Acad::eOk)
+        return 0;
+    bool has = table->has(layerName);
+    table->close();
+    return has ? 1 : 0;
 }

@@ -10,3 +10,7 @@
 // and last vertex of the plan polyline made from the entity. An entity that
 // gives no polyline leaves both points as they were.
 void GetWire2Point(TEntitySet wire, TADSGePoint3d& start, TADSGePoint3d& end);
+
+// 1 when the working drawing has a layer of that name, else 0 (also when
+// its layer table cannot be opened).
+int LayerExists(const wchar_t* layerName);
