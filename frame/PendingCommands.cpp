@@ -113,10 +113,6 @@ void CmdCloneFromXref()
 }
 
 // commands/
-void CmdConditionDrawing()
-{
-    PrintPendingNotice(L"ztjt");
-}
 void CmdToggleDashLine()
 {
     PrintPendingNotice(L"xsbh2");
@@ -128,14 +124,6 @@ void CmdLineTypeScale()
 void CmdCopyAndPlace()
 {
     PrintPendingNotice(L"qwkb");
-}
-void CmdHollowColumns()
-{
-    PrintPendingNotice(L"zzkx");
-}
-void CmdDeleteOpeningNumbers()
-{
-    PrintPendingNotice(L"smcm");
 }
 void CmdColorByBlockToByLayer()
 {

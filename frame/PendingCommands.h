@@ -36,12 +36,9 @@ void CmdFloorManager();
 void CmdCloneFromXref();
 
 // commands/
-void CmdConditionDrawing();
 void CmdToggleDashLine();
 void CmdLineTypeScale();
 void CmdCopyAndPlace();
-void CmdHollowColumns();
-void CmdDeleteOpeningNumbers();
 void CmdColorByBlockToByLayer();
 void CmdDictionaryViewer();
 void CmdFilterSelect();
