@@ -2,6 +2,9 @@
 // subsystem that owns it (or from the pending file until it is built).
 #pragma once
 
+#include "commands/ConditionDrawing.h"
+#include "commands/HollowColumns.h"
+#include "commands/OpeningNumbers.h"
 #include "commands/SnapAngle.h"
 #include "commands/Yszt.h"
 #include "drawings/FloorCopyDlg.h"

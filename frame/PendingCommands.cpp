@@ -89,10 +89,6 @@ void CmdCloneFromXref()
 }
 
 // commands/
-void CmdConditionDrawing()
-{
-    PrintPendingNotice(L"ztjt");
-}
 void CmdToggleDashLine()
 {
     PrintPendingNotice(L"xsbh2");
@@ -104,14 +100,6 @@ void CmdLineTypeScale()
 void CmdCopyAndPlace()
 {
     PrintPendingNotice(L"qwkb");
-}
-void CmdHollowColumns()
-{
-    PrintPendingNotice(L"zzkx");
-}
-void CmdDeleteOpeningNumbers()
-{
-    PrintPendingNotice(L"smcm");
 }
 void CmdColorByBlockToByLayer()
 {

@@ -30,12 +30,9 @@ void CmdCompareDrawings();
 void CmdCloneFromXref();
 
 // commands/
-void CmdConditionDrawing();
 void CmdToggleDashLine();
 void CmdLineTypeScale();
 void CmdCopyAndPlace();
-void CmdHollowColumns();
-void CmdDeleteOpeningNumbers();
 void CmdColorByBlockToByLayer();
 void CmdDictionaryViewer();
 void CmdFilterSelect();
