@@ -18,3 +18,5 @@
 #include "layers/LineTypeManDlg.h"
 #include "layers/StandardCheckDlg.h"
 #include "layers/UserLayer.h"
+#include "library/AllDwgDlg.h"
+#include "library/MakeSlide.h"

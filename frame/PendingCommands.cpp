@@ -55,21 +55,9 @@ int LispDataStore()
 }
 
 // library/
-void CmdMakeSlide()
-{
-    PrintPendingNotice(L"LuMakeSlide");
-}
 void CmdBlockBrush()
 {
     PrintPendingNotice(L"tks");
-}
-void CmdInsertCircuitDrawing()
-{
-    PrintPendingNotice(L"qwtj");
-}
-int LispDwgLib()
-{
-    return PendingLisp(L"ILuDwgLib");
 }
 
 // piping/

@@ -17,10 +17,7 @@ void CmdPagedText();
 int LispDataStore();
 
 // library/
-void CmdMakeSlide();
 void CmdBlockBrush();
-void CmdInsertCircuitDrawing();
-int LispDwgLib();
 
 // piping/
 void CmdMergeStatTables();
