@@ -4,6 +4,7 @@
 #include "platform/host/docman.h"
 #include "platform/host/entity.h"
 #include "platform/host/gi.h"
+#include "platform/host/render.h"
 #include "platform/host/symtab.h"
 #include "platform/host/view.h"
 
@@ -88,39 +89,22 @@ private:
             stroke(rgb, pts.back(), pts.front());
     }
 
-    // Cut to the view (Liang-Barsky), then to whole pixels.
+    // Cut to the view, then to whole pixels.
     void stroke(uint32_t rgb, const AcGePoint3d& wa, const AcGePoint3d& wb)
     {
         const double W = m_out.width, H = m_out.height;
         AcGePoint2d a = zhost::worldToPixel(m_view, wa), b = zhost::worldToPixel(m_view, wb);
         a.y = H - a.y;
         b.y = H - b.y;
-        double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {a.x, W - a.x, a.y, H - a.y};
-        for (int i = 0; i < 4; ++i)
-        {
-            if (p[i] == 0)
-            {
-                if (q[i] < 0)
-                    return;
-                continue;
-            }
-            double r = q[i] / p[i];
-            if (p[i] < 0)
-                t0 = std::max(t0, r);
-            else
-                t1 = std::min(t1, r);
-            if (t0 > t1)
-                return;
-        }
+        if (!zhost::clipSegment(a.x, a.y, b.x, b.y, 0.0, 0.0, W, H))
+            return;
         auto px = [](double v, double hi) { return static_cast<int>(std::lround(std::clamp(v, 0.0, hi))); };
         zhost::ViewStroke s;
         s.rgb = rgb & 0xFFFFFF;
-        s.x1 = px(a.x + t0 * dx, W);
-        s.y1 = px(a.y + t0 * dy, H);
-        s.x2 = px(a.x + t1 * dx, W);
-        s.y2 = px(a.y + t1 * dy, H);
+        s.x1 = px(a.x, W);
+        s.y1 = px(a.y, H);
+        s.x2 = px(b.x, W);
+        s.y2 = px(b.y, H);
         m_out.strokes.push_back(s);
     }
 
