@@ -24,6 +24,8 @@
 #include "layers/LineTypeManDlg.h"
 #include "layers/StandardCheckDlg.h"
 #include "layers/UserLayer.h"
+#include "library/AllDwgDlg.h"
+#include "library/MakeSlide.h"
 #include "text/DataStoreDlg.h"
 #include "text/IncrementCopyText.h"
 #include "text/InsTextDlg.h"

@@ -43,21 +43,9 @@ void CmdPagedText()
 }
 
 // library/
-void CmdMakeSlide()
-{
-    PrintPendingNotice(L"LuMakeSlide");
-}
 void CmdBlockBrush()
 {
     PrintPendingNotice(L"tks");
-}
-void CmdInsertCircuitDrawing()
-{
-    PrintPendingNotice(L"qwtj");
-}
-int LispDwgLib()
-{
-    return PendingLisp(L"ILuDwgLib");
 }
 
 // piping/

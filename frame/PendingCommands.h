@@ -14,10 +14,7 @@ void CmdAlignText();
 void CmdPagedText();
 
 // library/
-void CmdMakeSlide();
 void CmdBlockBrush();
-void CmdInsertCircuitDrawing();
-int LispDwgLib();
 
 // piping/
 void CmdMergeStatTables();

@@ -47,6 +47,7 @@
 #include "layers/LayerData.h"
 #include "layers/LineTypes.h"
 #include "layers/LineTypeStyles.h"
+#include "library/BlockLibrary.h"
 #include "text/LuSheet.h"
 #include "text/TextNumber.h"
 #include "piping/PipeData.h"
