@@ -50,3 +50,8 @@
 #include "text/LuSheet.h"
 #include "text/TextNumber.h"
 #include "wiring/DorFun.h"
+#include "wiring/BandWire.h"
+#include "wiring/DrawWire.h"
+#include "wiring/LayerExists.h"
+#include "wiring/LayerLockDor.h"
+#include "wiring/WireKinds.h"
