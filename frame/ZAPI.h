@@ -51,6 +51,7 @@
 #include "text/TextNumber.h"
 #include "wiring/DorFun.h"
 #include "wiring/BandWire.h"
+#include "wiring/DivWire.h"
 #include "wiring/DrawWire.h"
 #include "wiring/LayerExists.h"
 #include "wiring/LayerLockDor.h"

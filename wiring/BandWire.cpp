@@ -6,17 +6,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
-// A band's direction is that of its length, whichever way round it was
-// stored.
-double BandDirection(const TDbRect& band)
+bool IsPiOrMore(double angle)
 {
-    double t = band.GetAngle();
-    return t >= kPiF ? t - kPiF : t;
+    return static_cast<float>(angle) >= static_cast<float>(kPiF);
 }
 } // namespace
+
+double BandAngleBelowPi(double angle)
+{
+    return IsPiOrMore(angle) ? angle - std::numbers::pi : angle;
+}
 
 double GetWireWidth(TEntitySet wire)
 {
@@ -44,7 +47,7 @@ void GetBandWireEdges(TEntitySet band, LUGeLine& e1, LUGeLine& e2)
         return;
     LUGeLine lower(rect->GetLowLeft(), rect->GetLowRight());
     LUGeLine upper(rect->GetUpLeft(), rect->GetUpRight());
-    bool turned = rect->GetAngle() >= kPiF;
+    bool turned = IsPiOrMore(rect->GetAngle());
     e1 = turned ? upper : lower;
     e2 = turned ? lower : upper;
 }
@@ -59,7 +62,7 @@ void BreakMWire(TEntitySet band, TADSGePoint3d p1, TADSGePoint3d p2)
     const TADSGePoint3d c = rect->GetCenter();
     const double a = rect->GetLength();
     const double w = std::min(rect->GetLength(), rect->GetWidth());
-    const double t = BandDirection(*rect);
+    const double t = BandAngleBelowPi(rect->GetAngle());
 
     const LUGeLine l1(PolarPoint(p1, t - kHalfPiF, w), PolarPoint(p1, t + kHalfPiF, w));
     const LUGeLine l2(PolarPoint(p2, t - kHalfPiF, 2 * w), PolarPoint(p2, t + kHalfPiF, 2 * w));

@@ -20,6 +20,11 @@ void BreakMWire(TEntitySet band, TADSGePoint3d p1, TADSGePoint3d p2);
 
 // ---- inside the wire library
 
+// A band has no direction: angles of pi or more (pi compared in single
+// precision, so that a direction computed as pi counts) stand for the same
+// band turned back by pi.
+double BandAngleBelowPi(double angle);
+
 // The band's long edges from left to right: for an angle below pi e1 the
 // lower and e2 the upper, else the other way round. Untouched for an
 // entity that is no band.

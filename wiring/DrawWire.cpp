@@ -202,17 +202,7 @@ TEntitySet DrawLineWire(TADSGePoint3d p1, TADSGePoint3d p2, const wchar_t* layer
 void DrawPLineWire(TADSGePoint3d p1, TADSGePoint3d p2, int kind, int join)
 {
     DrawKindWire(kind, join, kind, kLabelLineNum, kLabelWeakNum,
-                 [&](double width) -> AcDbEntity*
-                 {
-                     if (width < kMinWidth)
-                         return new AcDbLine(p1, p2);
-                     auto* pline = new AcDbPolyline();
-                     pline->addVertexAt(0, p1.asPnt2d());
-                     pline->addVertexAt(1, p2.asPnt2d());
-                     pline->setConstantWidth(width * DocGetPScale());
-                     pline->setElevation(p1.z);
-                     return pline;
-                 });
+                 [&](double width) { return NewStraightWire(p1, p2, width); });
 }
 
 void DrawPLineWire(LUGePoly2D& poly, int kind, int join)
@@ -253,6 +243,18 @@ void ThickBlkPLine(TEntitySet block, double width)
 void ThickBlkPLine(const wchar_t* blockName)
 {
     ThickenBlockPolylines(blockName, g_dSysLineWidth);
+}
+
+AcDbEntity* NewStraightWire(const TADSGePoint3d& p1, const TADSGePoint3d& p2, double width)
+{
+    if (width < kMinWidth)
+        return new AcDbLine(p1, p2);
+    auto* pline = new AcDbPolyline();
+    pline->addVertexAt(0, p1.asPnt2d());
+    pline->addVertexAt(1, p2.asPnt2d());
+    pline->setConstantWidth(width * DocGetPScale());
+    pline->setElevation(p1.z);
+    return pline;
 }
 
 void JoinWireWithNeighbours(AcDbObjectId wire, const wchar_t* layer)

@@ -13,6 +13,8 @@
 #include "platform/kernel/kgeom.h"
 #include "platform/kernel/tpoint.h"
 
+class AcDbEntity;
+
 // A LINE from p1 to p2 on the layer (made when missing), or the empty
 // entity when a wire line running the same way or the other way already
 // covers the segment, or when the line could not be appended.
@@ -39,6 +41,11 @@ void ThickBlkPLine(TEntitySet block, double width);
 void ThickBlkPLine(const wchar_t* blockName);
 
 // ---- inside the wire library
+
+// A new straight wire, not yet in the drawing: a LINE from p1 to p2 for a
+// width setting below 0.001, else a two-vertex polyline of that width
+// times the drawing scale at the elevation of p1.
+AcDbEntity* NewStraightWire(const TADSGePoint3d& p1, const TADSGePoint3d& p2, double width);
 
 // Colours the new polyline wire green and joins the polylines of the layer
 // that lie within 10 units of its ends into it (".PEDIT").

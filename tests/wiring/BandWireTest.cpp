@@ -11,8 +11,11 @@
 namespace
 {
 constexpr double kPi = std::numbers::pi;
-// The band's angles are told apart at pi in single precision.
-constexpr double kPiF = 3.1415927410125732;
+// Bands stored at pi or more stand for the same band turned back by pi.
+double Below(double angle)
+{
+    return angle >= kPi - 1e-9 ? angle - kPi : angle;
+}
 
 class BandWireTest : public WiringTest
 {
@@ -38,7 +41,7 @@ protected:
     // it whatever way round its angle is stored; coloured and labelled.
     AcDbObjectId band(double angle)
     {
-        double t = angle >= kPiF ? angle - kPiF : angle;
+        double t = Below(angle);
         AcDbObjectId id = addBand(AcGePoint3d(500 * std::cos(t), 500 * std::sin(t), 0), angle, 1000, 10);
         {
             TAcDbObjectPtr<TDbRect> r(id, AcDb::kForWrite);
@@ -68,9 +71,9 @@ TEST_F(BandWireTest, EdgesRunLeftToRightWithTheFirstByTheStoredAngle)
     EXPECT_TRUE(NearPoint(e1.EndPoint(), {1000, -5}, 1e-9));
     EXPECT_TRUE(NearPoint(e2.StartPoint(), {0, 5}, 1e-9));
     // Stored at pi: its own upper edge (world y = -5) comes first.
-    GetBandWireEdges(TEntitySet(band(kPiF)), e1, e2);
-    EXPECT_NEAR(e1.StartPoint().y, -5, 1e-3);
-    EXPECT_NEAR(e2.StartPoint().y, 5, 1e-3);
+    GetBandWireEdges(TEntitySet(band(kPi)), e1, e2);
+    EXPECT_NEAR(e1.StartPoint().y, -5, 1e-9);
+    EXPECT_NEAR(e2.StartPoint().y, 5, 1e-9);
 
     LUGeLine untouched(TADSGePoint3d(1, 2), TADSGePoint3d(3, 4));
     LUGeLine other = untouched;
@@ -85,11 +88,11 @@ TEST_F(BandWireTest, AGapIsCutAlongTheBandWhicheverWayItIsStored)
     {
         double angle;
         double cut1, cut2;
-    } cases[] = {{0, 300, 400},   {0, 400, 300},          {kPiF, 300, 400},
-                 {0.5, 300, 400}, {0.5 + kPiF, 400, 300}, {kPi / 2, 300, 400}};
+    } cases[] = {{0, 300, 400},   {0, 400, 300},         {kPi, 300, 400},
+                 {0.5, 300, 400}, {0.5 + kPi, 400, 300}, {kPi / 2, 300, 400}};
     for (const auto& c : cases)
     {
-        double t = c.angle >= kPiF ? c.angle - kPiF : c.angle;
+        double t = Below(c.angle);
         AcDbObjectId id = band(c.angle);
         size_t before = entities().size();
         BreakMWire(TEntitySet(id), along(t, c.cut1), along(t, c.cut2));
