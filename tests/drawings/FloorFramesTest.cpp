@@ -405,6 +405,12 @@ protected:
 
 TEST_F(FloorCopyTest, TheListCopiesToEachChosenFloorButTheSourceInListOrder)
 {
+    {
+        TDbFloorRect* kept = nullptr; // marked by an open manager
+        ASSERT_EQ(acdbOpenObject(kept, f2, AcDb::kForWrite), Acad::eOk);
+        kept->SetMarkFlag(1);
+        kept->close();
+    }
     chooseInList({0, 1, 2});
     input().select({room, f1}).enter(); // the frame selected with the room is not copied
     run(L"lcfz");
@@ -414,8 +420,9 @@ TEST_F(FloorCopyTest, TheListCopiesToEachChosenFloorButTheSourceInListOrder)
     EXPECT_TRUE(near(starts[2], 10, 410));
     EXPECT_EQ(frames().size(), 3u);
     EXPECT_TRUE(zmfc::openModelessDialogs().empty()) << "the list goes with the command";
-    for (AcDbObjectId f : {f1, f2, f3})
-        EXPECT_EQ(mark(f), 0);
+    EXPECT_EQ(mark(f1), 0);
+    EXPECT_EQ(mark(f2), 1) << "each mark is given back as it was";
+    EXPECT_EQ(mark(f3), 0);
 }
 
 TEST_F(FloorCopyTest, APickedFrameTakesOneCopyAndObjectSnapIsOffMeanwhile)
