@@ -43,21 +43,9 @@ void CmdPagedText()
 }
 
 // library/
-void CmdMakeSlide()
-{
-    PrintPendingNotice(L"LuMakeSlide");
-}
 void CmdBlockBrush()
 {
     PrintPendingNotice(L"tks");
-}
-void CmdInsertCircuitDrawing()
-{
-    PrintPendingNotice(L"qwtj");
-}
-int LispDwgLib()
-{
-    return PendingLisp(L"ILuDwgLib");
 }
 
 // piping/
@@ -83,28 +71,12 @@ void CmdCompareDrawings()
 {
     PrintPendingNotice(L"tzbd");
 }
-void CmdDefineFloor()
-{
-    PrintPendingNotice(L"lcjd");
-}
-void CmdCopyToFloors()
-{
-    PrintPendingNotice(L"lcfz");
-}
-void CmdFloorManager()
-{
-    PrintPendingNotice(L"lcsz");
-}
 void CmdCloneFromXref()
 {
     PrintPendingNotice(L"tckl");
 }
 
 // commands/
-void CmdConditionDrawing()
-{
-    PrintPendingNotice(L"ztjt");
-}
 void CmdToggleDashLine()
 {
     PrintPendingNotice(L"xsbh2");
@@ -116,14 +88,6 @@ void CmdLineTypeScale()
 void CmdCopyAndPlace()
 {
     PrintPendingNotice(L"qwkb");
-}
-void CmdHollowColumns()
-{
-    PrintPendingNotice(L"zzkx");
-}
-void CmdDeleteOpeningNumbers()
-{
-    PrintPendingNotice(L"smcm");
 }
 void CmdColorByBlockToByLayer()
 {

@@ -14,10 +14,7 @@ void CmdAlignText();
 void CmdPagedText();
 
 // library/
-void CmdMakeSlide();
 void CmdBlockBrush();
-void CmdInsertCircuitDrawing();
-int LispDwgLib();
 
 // piping/
 void CmdMergeStatTables();
@@ -27,18 +24,12 @@ void CmdCheckPipeMultDim();
 // drawings/
 void CmdSplitDrawingByFrames();
 void CmdCompareDrawings();
-void CmdDefineFloor();
-void CmdCopyToFloors();
-void CmdFloorManager();
 void CmdCloneFromXref();
 
 // commands/
-void CmdConditionDrawing();
 void CmdToggleDashLine();
 void CmdLineTypeScale();
 void CmdCopyAndPlace();
-void CmdHollowColumns();
-void CmdDeleteOpeningNumbers();
 void CmdColorByBlockToByLayer();
 void CmdDictionaryViewer();
 void CmdFilterSelect();
