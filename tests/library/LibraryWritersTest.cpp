@@ -90,6 +90,7 @@ TEST_F(LibraryWritersTest, MakeSlideThenAddNewMemberIsOneChain)
     EXPECT_FALSE(exists("Work/new.dwg"));
     EXPECT_FALSE(std::filesystem::exists(slide));
     EXPECT_FALSE(exists("Work/00000003.dwg"));
+    EXPECT_FALSE(exists("Work/00000003.sld"));
     EXPECT_FALSE(std::filesystem::exists(tempFolder() + "/00000003.sld"));
     // The member loads as a block of the library.
     wchar_t name[256];
