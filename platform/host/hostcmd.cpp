@@ -458,11 +458,41 @@ void doCopy(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& m)
             continue;
         AcDbEntity* copy = AcDbEntity::cast(e->clone());
         AcDbObjectId owner = e->ownerId();
+        // A reference's attributes are its own objects: they come along,
+        // moved with it.
+        std::vector<AcDbAttribute*> attributes;
+        if (auto* ref = AcDbBlockReference::cast(e); ref && copy)
+            for (const AcDbObjectId& aid : ref->zhostAttributeIds())
+            {
+                AcDbAttribute* a = nullptr;
+                if (aid.isErased() || acdbOpenObject(a, aid, AcDb::kForRead) != Acad::eOk)
+                    continue;
+                if (auto* ac = AcDbAttribute::cast(a->clone()))
+                {
+                    ac->transformBy(m);
+                    attributes.push_back(ac);
+                }
+                a->close();
+            }
         e->close();
         if (!copy)
             continue;
         copy->transformBy(m);
+        size_t before = made.size();
         appendToOwner(owner, copy, made);
+        AcDbBlockReference* copyRef = nullptr;
+        if (made.size() == before || acdbOpenObject(copyRef, made.back(), AcDb::kForWrite) != Acad::eOk)
+        {
+            for (AcDbAttribute* a : attributes)
+                delete a;
+            continue;
+        }
+        for (AcDbAttribute* a : attributes)
+            if (copyRef->appendAttribute(a) == Acad::eOk)
+                a->close();
+            else
+                delete a;
+        copyRef->close();
     }
     zhost::setPreviousSelection(made);
 }
