@@ -25,11 +25,7 @@ protected:
         std::filesystem::create_directories(root + "/C/Work");
         oldDwbPath = g_csDwbPath;
         g_csDwbPath = L"C:\\Lib\\";
-        InitLayer(L"MINE", 0);
-        resbuf rb{};
-        rb.restype = RTSTR;
-        rb.resval.rstring = const_cast<wchar_t*>(L"MINE");
-        ASSERT_EQ(acedSetVar(L"CLAYER", &rb), RTNORM);
+        useOwnLayer(L"MINE");
     }
     void TearDown() override
     {

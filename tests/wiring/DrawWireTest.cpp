@@ -27,11 +27,7 @@ protected:
     void SetUp() override
     {
         WiringTest::SetUp();
-        InitLayer(L"MINE", 0);
-        resbuf rb{};
-        rb.restype = RTSTR;
-        rb.resval.rstring = const_cast<wchar_t*>(L"MINE");
-        ASSERT_EQ(acedSetVar(L"CLAYER", &rb), RTNORM);
+        useOwnLayer(L"MINE");
     }
 
     // The one entity the call added (null when it added none or several).
@@ -110,14 +106,7 @@ protected:
                 std::to_wstring(100 + k),
                 weak ? L"num" + n : L"-"};
     }
-    std::vector<std::wstring> pedits() const
-    {
-        std::vector<std::wstring> out;
-        for (const std::wstring& c : records(L"command"))
-            if (c.find(L"PEDIT") != std::wstring::npos)
-                out.push_back(c);
-        return out;
-    }
+    std::vector<std::wstring> pedits() const { return commandsWith(L"PEDIT"); }
     static std::wstring handle(AcDbObjectId id) { return id.handle().text(); }
 
     static LUGePoly2D poly(std::initializer_list<std::pair<TADSGePoint3d, double>> verts)
