@@ -88,6 +88,7 @@ protected:
 TEST_F(DivWireTest, DividersStandEvery750UnitsUpToTheEnd)
 {
     makeLibrary();
+    ASSERT_TRUE(DocSetPScale(50)); // the step is in drawing units
     const double a = 0.6;
     const struct
     {
