@@ -25,17 +25,9 @@ void CmdEditText()
 {
     PrintPendingNotice(L"xgwz");
 }
-void CmdIncrementCopyText()
-{
-    PrintPendingNotice(L"dzwz2");
-}
 void CmdUnifyTextHeight()
 {
     PrintPendingNotice(L"tyzg2");
-}
-void CmdInsertPhraseText()
-{
-    PrintPendingNotice(L"zywz");
 }
 void CmdCheckFonts()
 {
@@ -49,27 +41,11 @@ void CmdPagedText()
 {
     PrintPendingNotice(L"fywz");
 }
-int LispDataStore()
-{
-    return PendingLisp(L"IDataStore");
-}
 
 // library/
-void CmdMakeSlide()
-{
-    PrintPendingNotice(L"LuMakeSlide");
-}
 void CmdBlockBrush()
 {
     PrintPendingNotice(L"tks");
-}
-void CmdInsertCircuitDrawing()
-{
-    PrintPendingNotice(L"qwtj");
-}
-int LispDwgLib()
-{
-    return PendingLisp(L"ILuDwgLib");
 }
 
 // piping/
@@ -94,18 +70,6 @@ void CmdSplitDrawingByFrames()
 void CmdCompareDrawings()
 {
     PrintPendingNotice(L"tzbd");
-}
-void CmdDefineFloor()
-{
-    PrintPendingNotice(L"lcjd");
-}
-void CmdCopyToFloors()
-{
-    PrintPendingNotice(L"lcfz");
-}
-void CmdFloorManager()
-{
-    PrintPendingNotice(L"lcsz");
 }
 void CmdCloneFromXref()
 {
