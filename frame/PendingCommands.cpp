@@ -7,17 +7,6 @@ void PrintPendingNotice(const wchar_t* what)
     acutPrintf(L"\n%s 在此版本中尚不可用。", what);
 }
 
-namespace
-{
-// AutoLISP handlers answer the error status; the dispatcher ignores it and
-// the function gives nil.
-int PendingLisp(const wchar_t* name)
-{
-    PrintPendingNotice(name);
-    return RTERROR;
-}
-} // namespace
-
 // layers/
 
 // text/
