@@ -110,6 +110,7 @@ struct TPipeDecls
         using C = TDbPipePrototype;
         DxfSection s;
         s.marker = L"TDbPipePrototype";
+        s.attrs.push_back(dxfattr::member(149, DxfType::Real, &C::m_dPScale));
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptStart));
         s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &C::m_ptEnd));
         s.attrs.push_back(dxfattr::optional(42, DxfType::Real, &C::m_dBulge, 0.0));

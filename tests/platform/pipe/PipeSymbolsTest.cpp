@@ -168,6 +168,14 @@ TEST_F(PipeSymbolsTest, APipesRunLengthAndLabelPlace)
     EXPECT_EQ(thick, 4.0);
     pipe.SetDimType(2.5);
     EXPECT_EQ(pipe.GetOldDimType(), 2.5);
+
+    // A new pipe takes the drawing's scale.
+    EXPECT_EQ(pipe.GetPScale(), 100.0);
+    ASSERT_TRUE(DocSetPScale(50.0));
+    TDbPipe scaled;
+    EXPECT_EQ(scaled.GetPScale(), 50.0);
+    scaled.SetPScale(0.0);
+    EXPECT_EQ(scaled.GetPScale(), 50.0);
 }
 
 TEST_F(PipeSymbolsTest, EquipmentTakesItsSecondPointFromItsFirstPositionAndWellsStayInThePlan)
@@ -224,6 +232,7 @@ TEST_F(PipeSymbolsTest, EverySymbolRoundTripsThroughADrawingFile)
     pipe->EnableDrawLabel(0);
     pipe->SetStartNodeId(fittingId);
     pipe->SetDoubleLineDN(100.0);
+    pipe->SetPScale(50.0);
     pipe->SetFlangeOutD(220.0);
     pipe->SetFlangeThick(22.0);
     AcDbObjectId pipeId = Add(pipe);
@@ -332,6 +341,7 @@ TEST_F(PipeSymbolsTest, EverySymbolRoundTripsThroughADrawingFile)
     EXPECT_FALSE(p->GetStartNodeId().isNull());
     EXPECT_TRUE(p->GetEndNodeId().isNull());
     EXPECT_EQ(p->GetDoubleLineDN(), 100.0);
+    EXPECT_EQ(p->GetPScale(), 50.0);
     EXPECT_EQ(p->GetFlangeOutD(), 220.0);
     EXPECT_EQ(p->GetFlangeThick(), 22.0);
     p->close();
