@@ -336,13 +336,24 @@ AcApDocument* Session::openDrawing(const std::wstring& path, std::wstring* error
     return doc;
 }
 
+namespace
+{
+// As the host's save: the drawing it replaces stays as NAME.bak while
+// "ISAVEBAK" is 1.
+bool keepsSaveBackup()
+{
+    resbuf rb;
+    return acedGetVar(L"ISAVEBAK", &rb) != RTNORM || rb.resval.rint != 0;
+}
+} // namespace
+
 bool Session::saveDrawing(const std::wstring& path, std::wstring* error)
 {
     AcApDocument* doc = document();
     std::wstring e;
     if (!doc)
         e = L"no drawing to save";
-    else if (Acad::ErrorStatus es = doc->database()->saveAs(path.c_str()); es != Acad::eOk)
+    else if (Acad::ErrorStatus es = doc->database()->saveAs(path.c_str(), keepsSaveBackup()); es != Acad::eOk)
         e = L"cannot save " + path + L" (status " + std::to_wstring(es) + L")";
     if (!e.empty())
     {
@@ -611,7 +622,8 @@ bool Session::parseScript(const std::wstring& text, const std::wstring& scriptNa
             // Checked now, so a wrong line stops the script before it runs.
             if (!zhost::isColorDialogAnswer(answer))
                 return fail(L"color needs a colour index (1-255), bylayer, byblock or cancel");
-            out.push_back(Step{L"color " + answer, [answer](std::wstring& e)
+            out.push_back(Step{L"color " + answer,
+                               [answer](std::wstring& e)
                                {
                                    if (zhost::answerColorDialog(answer))
                                        return true;

@@ -3,6 +3,7 @@
 
 #include "platform/host/commands.h"
 #include "platform/host/docman.h"
+#include "platform/host/sysvars.h"
 #include "platform/win/codepage.h"
 #include "session_fixture.h"
 
@@ -117,6 +118,29 @@ TEST_F(ScriptTest, EnterEscAndSaveLines)
     EXPECT_EQ(g_seenByCommand, L"no handler name=");
     EXPECT_TRUE(std::filesystem::exists(root + "/C/Out/done.dxf"));
     EXPECT_EQ(records(L"save"), (std::vector<std::wstring>{L"C:\\Out\\done.dxf"}));
+}
+
+TEST_F(ScriptTest, ASaveOverAnExistingDrawingKeepsItAsBakWhileISaveBakIsOne)
+{
+    std::filesystem::create_directories(root + "/C/Out");
+    ASSERT_TRUE(session().runScript(L"save C:\\Out\\plan.dxf\n", L"t.scr"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/C/Out/plan.bak")) << "nothing was replaced";
+    std::ifstream first(root + "/C/Out/plan.dxf", std::ios::binary);
+    const std::string firstBytes((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(session().runScript(L"save C:\\Out\\plan.dxf\n", L"t.scr"));
+    std::ifstream bak(root + "/C/Out/plan.bak", std::ios::binary);
+    const std::string bakBytes((std::istreambuf_iterator<char>(bak)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bakBytes, firstBytes);
+
+    std::filesystem::remove(root + "/C/Out/plan.bak");
+    resbuf off;
+    off.restype = RTSHORT;
+    off.resval.rint = 0;
+    ASSERT_EQ(acedSetVar(L"ISAVEBAK", &off), RTNORM);
+    ASSERT_TRUE(session().runScript(L"save C:\\Out\\plan.dxf\n", L"t.scr"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/C/Out/plan.bak"));
+    off.resval.rint = 1;
+    acedSetVar(L"ISAVEBAK", &off);
 }
 
 // ---- zapi-host
