@@ -6,7 +6,7 @@
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/laynames.h"
 #include "platform/kernel/zorexport.h"
-#include "wiring/DorFun.h"
+#include "wiring/LayerExists.h"
 
 #include <cwchar>
 

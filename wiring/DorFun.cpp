@@ -1,8 +1,6 @@
 #include "wiring/DorFun.h"
 
 #include "platform/host/ads.h"
-#include "platform/host/database.h"
-#include "platform/host/symtab.h"
 #include "platform/kernel/kgeom.h"
 #include "toolkit/GeomUtil.h"
 
@@ -45,17 +43,6 @@ void GetWire2Point(TEntitySet wire, TADSGePoint3d& start, TADSGePoint3d& end)
         return;
     start = poly[0];
     end = poly[poly.GetVertexCount() - 1];
-}
-
-int LayerExists(const wchar_t* layerName)
-{
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbLayerTable* table = nullptr;
-    if (!db || !layerName || db->getLayerTable(table, AcDb::kForRead) != Acad::eOk)
-        return 0;
-    bool has = table->has(layerName);
-    table->close();
-    return has ? 1 : 0;
 }
 
 void GetBlkBreakPt(TEntitySet block, TEntitySet wire, double gap, TADSGePoint3d& p1, TADSGePoint3d& p2)

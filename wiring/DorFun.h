@@ -11,10 +11,6 @@
 // gives no polyline leaves both points as they were.
 void GetWire2Point(TEntitySet wire, TADSGePoint3d& start, TADSGePoint3d& end);
 
-// 1 when the working drawing has a layer of that name, else 0 (also when
-// its layer table cannot be opened).
-int LayerExists(const wchar_t* layerName);
-
 // Where the wire meets the outline of the block's extents moved inwards by
 // gap / 2 along the diagonals (a negative gap moves it outwards). A LINE:
 // the two crossings; with one, the crossing and the line's end inside the

@@ -11,7 +11,7 @@
 #include "platform/win/codepage.h"
 #include "tests/platform/kernel/KSessionFixture.h"
 #include "tests/toolkit/EntityBuilders.h"
-#include "wiring/DorFun.h"
+#include "wiring/LayerExists.h"
 
 #include <gtest/gtest.h>
 
