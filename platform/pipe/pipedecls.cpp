@@ -148,9 +148,13 @@ struct TPipeDecls
                 out.push_back(DxfGroup::real(145, value));
             }
         };
-        s.inBegin = [](AcDbObject* o, DxfForm) { static_cast<C*>(o)->m_fields.clear(); };
         // The name last read waits for its value.
         auto pending = std::make_shared<std::wstring>();
+        s.inBegin = [pending](AcDbObject* o, DxfForm)
+        {
+            static_cast<C*>(o)->m_fields.clear();
+            pending->clear();
+        };
         s.inExtra = [pending](AcDbObject* o, const DxfGroup& g, DxfForm)
         {
             if (g.code == 302 && g.isString())
