@@ -273,17 +273,8 @@ void GetLineTypeRecord(const AcDbLinetypeTableRecord* linetype, SLineTypeRecord&
     }
 }
 
-void ExportLineTypeLib()
+bool WriteLineTypeText(DbfTable* table, const CString& ltPath)
 {
-    CString path = g_csSysPath + kLineTypeLibName;
-    DbfHandle handle;
-    DbfTable* table = handle.Open(path);
-    if (!table)
-    {
-        handle.Close();
-        return;
-    }
-    CString ltPath = path.Left(path.GetLength() - 3) + L"lt";
     // A text file with Windows line ends, written whole: the file before stays
     // as its backup, and an export that fails leaves both as they were.
     CString header = L"LU_LINETYPE,HZTXT,SIMPLEX,0,3.5,0.8";
@@ -298,6 +289,15 @@ void ExportLineTypeLib()
                        record.csContent;
         out += WideToGbk(line.GetString()) + "\r\n";
     }
+    return WriteUserFileW(ltPath, out, ltPath + L".bak") != FALSE;
+}
+
+void ExportLineTypeLib()
+{
+    CString path = g_csSysPath + kLineTypeLibName;
+    DbfHandle handle;
+    DbfTable* table = handle.Open(path);
+    if (table)
+        WriteLineTypeText(table, path.Left(path.GetLength() - 3) + L"lt");
     handle.Close();
-    WriteUserFileW(ltPath, out, ltPath + L".bak");
 }
