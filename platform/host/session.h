@@ -91,6 +91,8 @@ public:
     // null with the reason in error.
     AcApDocument* openDrawing(const std::wstring& path, std::wstring* error = nullptr);
     bool saveDrawing(const std::wstring& path, std::wstring* error = nullptr);
+    // A drawing did not open in this session (a script's "open" included).
+    bool drawingOpenFailed() const { return m_drawingOpenFailed; }
     AcApDocument* document() const;
     AcDbDatabase* database() const;
 
@@ -131,6 +133,7 @@ private:
     void runPosted();
     SessionOptions m_options;
     bool m_stopped = false;
+    bool m_drawingOpenFailed = false;
     std::wstring m_stopReason;
 };
 

@@ -151,11 +151,11 @@ struct HostRun
     std::string out;
 };
 
-HostRun runHost(const std::string& args)
+// A shell command line, its output (stdout and stderr) and exit status.
+HostRun runShell(const std::string& cmd)
 {
     HostRun r;
-    std::string cmd = std::string(ZAPI_BIN_DIR) + "/zapi-host " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
     if (!p)
         return r;
     char buf[4096];
@@ -165,6 +165,11 @@ HostRun runHost(const std::string& args)
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+HostRun runHost(const std::string& args)
+{
+    return runShell(std::string(ZAPI_BIN_DIR) + "/zapi-host " + args);
 }
 
 class HostProgramTest : public SessionTest
@@ -238,5 +243,45 @@ TEST_F(HostProgramTest, BadInputGivesAClearMessageAndStatus)
     r = runHost(common() + ok);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("*取消*"), std::string::npos) << r.out;
+}
+TEST_F(HostProgramTest, ADrawingThatDoesNotOpenIsNamedWithItsReasonAndStatus3EitherWay)
+{
+    // Cut inside its entities section: the text ends at line 7.
+    std::string cut = write("cut.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n");
+    std::string ok = write("ok.scr", "ztmeasure\n");
+    HostRun r = runHost(common() + "--drawing " + cut + " " + ok);
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("the DXF file is truncated at line 7"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("status"), std::string::npos) << r.out;
+
+    std::string opens = write("open.scr", "open " + cut + "\nztmeasure\n");
+    r = runHost(common() + opens);
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("the DXF file is truncated at line 7"), std::string::npos) << r.out;
+
+    std::string garbled = write("garbled.dxf", "0\nSECTION\nTWO\nENTITIES\n");
+    r = runHost(common() + "--drawing " + garbled + " " + ok);
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("not a readable DXF file (malformed groups) at line 3"), std::string::npos) << r.out;
+}
+
+TEST_F(HostProgramTest, ARelativeDrawingIsTakenFromTheCurrentFolder)
+{
+    std::filesystem::create_directories(root + "/work");
+    std::string made = write("made.scr", "save " + root + "/work/plan.dxf\n");
+    ASSERT_EQ(runHost(common() + made).status, 0);
+    std::string check = write("c.scr", "ztlayer\n墙线\n");
+    HostRun r = runShell("cd " + root + "/work && " ZAPI_BIN_DIR "/zapi-host " + common() +
+                         "--drawing plan.dxf " + check);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("ztest: load plan.dxf"), std::string::npos) << r.out;
+}
+
+TEST_F(HostProgramTest, ZapiSampleHelpPrintsItsUsageAndWritesNothing)
+{
+    HostRun r = runShell("cd " + root + " && " ZAPI_BIN_DIR "/zapi-sample --help");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("usage: zapi-sample FILE"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(root + "/--help"));
 }
 } // namespace
