@@ -16,6 +16,7 @@
 #include "platform/kernel/kentities.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
+#include "platform/win/record.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,12 +251,19 @@ AcDbObjectId InitTextStyle(int kind, AcDbDatabase* db)
 int UpdateGraphic(const TPickEntSet& set)
 {
     int count = 0;
+    std::wstring shown;
     for (AcDbObjectId id : set.Ids())
     {
         ads_name ent;
         if (acdbGetAdsName(ent, id) == Acad::eOk && acdbEntUpd(ent) == RTNORM)
+        {
             ++count;
+            shown += (shown.empty() ? L"" : L" ") + id.handle().text();
+        }
     }
+    // Recorded like the host's redraws, so that a regeneration can be seen.
+    if (count)
+        zwin::Recorder::instance().record(L"updategraphic", shown);
     return count;
 }
 

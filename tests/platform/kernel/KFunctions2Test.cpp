@@ -436,3 +436,20 @@ TEST_F(KFunctions2Test, UpdateGraphicRedisplaysEveryLiveMember)
     }
     EXPECT_EQ(UpdateGraphic(set), 2) << "an erased member is not redisplayed";
 }
+
+TEST_F(KFunctions2Test, UpdateGraphicRecordsWhatItRedisplayed)
+{
+    AcDbObjectId a = addLine(0, 0, 1, 0);
+    AcDbObjectId gone = addLine(5, 5, 6, 6);
+    {
+        TAcDbObjectPtr<AcDbEntity> ent(gone, AcDb::kForWrite);
+        ASSERT_TRUE(ent);
+        ASSERT_EQ(ent->erase(), Acad::eOk);
+    }
+    TPickEntSet set;
+    set += a;
+    set += gone;
+    UpdateGraphic(set);
+    UpdateGraphic(TPickEntSet());
+    EXPECT_EQ(records(L"updategraphic"), std::vector<std::wstring>{a.handle().text()});
+}
