@@ -107,15 +107,18 @@ int WriteTemp(const std::string& hostPath, std::string_view bytes, mode_t mode, 
               std::string& temp)
 {
     temp.clear();
-    if (int err = Fault(UserFileStep::kCreate, hostPath))
-        return err;
+    // A fault of EOPNOTSUPP stands for a file system without unnamed files.
+    const int fault = Fault(UserFileStep::kCreate, hostPath);
+    if (fault != 0 && fault != EOPNOTSUPP)
+        return fault;
     const std::string folder = HostParent(hostPath);
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = fault ? -1 : ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     bool unnamed = fd >= 0;
     if (!unnamed)
     {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
-            return errno;
+        const int why = fault ? fault : errno;
+        if (why != EOPNOTSUPP && why != EISDIR && why != EINVAL && why != ENOENT)
+            return why;
         for (int attempt = 0; attempt < kAttempts && fd < 0; ++attempt)
         {
             temp = TempName(hostPath, ".zapi-tmp.", attempt);
@@ -188,17 +191,14 @@ int WriteTemp(const std::string& hostPath, std::string_view bytes, mode_t mode, 
 int KeepOld(const std::string& hostPath, const struct stat& old, std::string& kept)
 {
     kept.clear();
-    if (int err = Fault(UserFileStep::kBackup, hostPath))
-        return err;
-    int err = EEXIST;
-    for (int attempt = 0; attempt < kAttempts; ++attempt)
+    // A fault of EPERM stands for a file system without hard links.
+    int err = Fault(UserFileStep::kBackup, hostPath);
+    for (int attempt = 0; attempt < kAttempts && err == 0; ++attempt)
     {
         kept = TempName(hostPath, ".zapi-bak.", attempt);
         if (::link(hostPath.c_str(), kept.c_str()) == 0)
             return 0;
-        err = errno;
-        if (err != EEXIST)
-            break;
+        err = errno == EEXIST && attempt + 1 < kAttempts ? 0 : errno;
     }
     kept.clear();
     if (err != EPERM && err != EXDEV && err != EMLINK && err != ENOTSUP && err != ENOSYS)
