@@ -54,9 +54,16 @@ bool load(AcDbDatabase& db, const char* path)
     Acad::ErrorStatus es = db.readDwgFile(winPath(path).c_str());
     if (es != Acad::eOk)
     {
-        std::fprintf(stderr, "zapi-dxf: %s: %s (status %d)\n", path, statusText(es), static_cast<int>(es));
+        if (db.zhostReadFailLine() > 0)
+            std::fprintf(stderr, "zapi-dxf: %s: %s at line %zu (status %d)\n", path, statusText(es),
+                         db.zhostReadFailLine(), static_cast<int>(es));
+        else
+            std::fprintf(stderr, "zapi-dxf: %s: %s (status %d)\n", path, statusText(es),
+                         static_cast<int>(es));
         return false;
     }
+    for (const std::wstring& note : db.zhostReadNotes())
+        std::fprintf(stderr, "zapi-dxf: %s: %s\n", path, WideToUtf8(note).c_str());
     return true;
 }
 
