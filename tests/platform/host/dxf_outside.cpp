@@ -108,10 +108,11 @@ struct RoundTrip
 
 // Every drawing the file tests round-trip: the test drawings as saved, the
 // sample, the structural cases of the reader's table and the outside
-// fixtures, each written back by zapi-dxf.
-void makeRoundTrips(std::vector<RoundTrip>& trips)
+// fixtures, each written back by zapi-dxf (into a folder of the test's own:
+// the tests run at the same time).
+void makeRoundTrips(const std::string& folder, std::vector<RoundTrip>& trips)
 {
-    fs::path dir = outDir("dxf_out_ezdxf");
+    fs::path dir = outDir(folder);
     std::string out;
     auto roundTrip = [&](const fs::path& in, const std::string& name, bool ours)
     {
@@ -154,7 +155,7 @@ TEST(DxfOutsideReader, EzdxfAuditsEveryFileWeWrite)
     if (!haveEzdxf(why))
         GTEST_SKIP() << why;
     std::vector<RoundTrip> trips;
-    makeRoundTrips(trips);
+    makeRoundTrips("dxf_out_ezdxf", trips);
     if (HasFatalFailure())
         return;
     std::string command = script("ezdxf_audit.py"), out;
@@ -176,7 +177,7 @@ TEST(DxfOutsideReader, EzdxfListsTheSameEntitiesAndAttributesAfterARoundTrip)
     if (!haveEzdxf(why))
         GTEST_SKIP() << why;
     std::vector<RoundTrip> trips;
-    makeRoundTrips(trips);
+    makeRoundTrips("dxf_out_ezdxf_compare", trips);
     if (HasFatalFailure())
         return;
     std::string command = script("ezdxf_compare.py"), out;
