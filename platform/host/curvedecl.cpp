@@ -152,7 +152,9 @@ struct ZhostCurveDecls
                 double r = 0;
                 if (setReal(r, g) != Acad::eOk || !(r > 0.0))
                     return Acad::eInvalidInput;
-                c.m_ratio = std::min(r, 1.0);
+                // Kept as given, even a little above 1 (some writers' rounding):
+                // clamped, the ellipse would change its shape.
+                c.m_ratio = r;
                 return Acad::eOk;
             }));
         s.attrs.push_back(rw<C>(
