@@ -9,16 +9,6 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-// One line of the file: its bytes as read and the line break that ended it
-// ("" for a last line without one).
-struct SPgpLine
-{
-    std::string bytes;
-    std::string lineBreak;
-};
-
 bool ReadPgpLines(const wchar_t* path, std::vector<SPgpLine>& lines)
 {
     lines.clear();
@@ -59,6 +49,8 @@ bool ReadPgpLines(const wchar_t* path, std::vector<SPgpLine>& lines)
     return true;
 }
 
+namespace
+{
 CString Field(const std::wstring& text, int index)
 {
     std::vector<wchar_t> buf(text.size() + 1, 0);

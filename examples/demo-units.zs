@@ -1,0 +1,8 @@
+# The unit conversion tool: 1.5 metres in millimetres, then the direction
+# turned round; 100 degrees Celsius in Fahrenheit.
+dwhs
+dialog 102: select 6213 0; type 251 "1.5"; click 258; click 254; select 248 1; select 6213 0; type 251 "100"; click 258; cancel
+# The dictionary viewer: the host's own entries are never deleted.
+zdjc
+dialog 2012: select 2073 "ACAD_GROUP"; click 2001; ok
+save demo-units.dxf
