@@ -104,11 +104,11 @@ bool WriteAll(int fd, std::string_view bytes, const std::string& path, int& err)
 // leaves nothing behind; where the file system has no unnamed files, into a
 // name of our own, created exclusively and never through a link.
 int WriteTemp(const std::string& hostPath, std::string_view bytes, mode_t mode, bool keepMode,
-              std::string& temp)
+              std::string& temp, bool mayBeUnnamed = true)
 {
     temp.clear();
     // A fault of EOPNOTSUPP stands for a file system without unnamed files.
-    const int fault = Fault(UserFileStep::kCreate, hostPath);
+    const int fault = mayBeUnnamed ? Fault(UserFileStep::kCreate, hostPath) : EOPNOTSUPP;
     if (fault != 0 && fault != EOPNOTSUPP)
         return fault;
     const std::string folder = HostParent(hostPath);
@@ -164,8 +164,10 @@ int WriteTemp(const std::string& hostPath, std::string_view bytes, mode_t mode, 
                 ok = true;
             else if (errno != EEXIST)
             {
-                err = errno;
-                break;
+                // No way to name it (no /proc, say): written again under a
+                // name of its own.
+                ::close(fd);
+                return WriteTemp(hostPath, bytes, mode, keepMode, temp, false);
             }
             else
                 err = EEXIST;
