@@ -86,7 +86,9 @@ struct ZhostCurveDecls
             40, DxfType::Real, [](const C& c) { return c.m_radius; },
             [](C& c, const DxfGroup& g)
             {
-                if (!isNumber(g) || !(g.asReal() >= 0.0) || !std::isfinite(g.asReal()))
+                // A radius of 0 or below (some writers' placeholders) is kept as
+                // it came: refused, it would be written twice. It is not drawn.
+                if (!isNumber(g) || !std::isfinite(g.asReal()))
                     return Acad::eInvalidInput;
                 c.m_radius = g.asReal();
                 return Acad::eOk;

@@ -153,6 +153,17 @@ inline const std::vector<Case>& cases()
                                                           {20, "4.0"},
                                                           {30, "0.0"},
                                                           {40, "2.5"}}))},
+        // Placeholders of some writers: kept and written as they came.
+        {"circles of radius 0 and below", oldDrawing(groups({{0, "CIRCLE"},
+                                                             {8, "0"},
+                                                             {10, "5.0"},
+                                                             {20, "5.0"},
+                                                             {40, "0.0"},
+                                                             {0, "CIRCLE"},
+                                                             {8, "0"},
+                                                             {10, "7.0"},
+                                                             {20, "5.0"},
+                                                             {40, "-2.0"}}))},
         // A block record outside its table, named by its block and by kept
         // references; a reference to a handle nothing has; a dictionary
         // filed without an owner.

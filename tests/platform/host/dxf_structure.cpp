@@ -4,6 +4,8 @@
 #include "dxf_cases.h"
 #include "dxf_testutil.h"
 
+#include "platform/host/gi.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -101,6 +103,25 @@ const std::vector<Check>& checks()
              ASSERT_NE(c, nullptr);
              expectPoint(c->center(), 3, 4, 0);
              EXPECT_DOUBLE_EQ(c->radius(), 2.5);
+         }},
+        {"circles of radius 0 and below",
+         [](AcDbDatabase& db)
+         {
+             std::vector<double> radii;
+             for (const AcDbObjectId& id : entitiesOf(db.modelSpaceId()))
+                 if (auto* c = AcDbCircle::cast(live(id)))
+                 {
+                     radii.push_back(c->radius());
+                     EXPECT_TRUE(zhost::recordDrawing(c).empty()); // not drawn
+                 }
+             EXPECT_EQ(radii, (std::vector<double>{0.0, -2.0}));
+             std::string text = writeText(db);
+             size_t at = text.find(" 40\r\n-2.0\r\n");
+             ASSERT_NE(at, std::string::npos);
+             // Once in its circle.
+             size_t from = text.rfind("CIRCLE", at), to = text.find("  0\r\n", at);
+             std::string circle = text.substr(from, to - from);
+             EXPECT_EQ(circle.find(" 40\r\n"), circle.rfind(" 40\r\n"));
          }},
         {"references",
          [](AcDbDatabase& db)
