@@ -7,17 +7,6 @@ void PrintPendingNotice(const wchar_t* what)
     acutPrintf(L"\n%s 在此版本中尚不可用。", what);
 }
 
-namespace
-{
-// AutoLISP handlers answer the error status; the dispatcher ignores it and
-// the function gives nil.
-int PendingLisp(const wchar_t* name)
-{
-    PrintPendingNotice(name);
-    return RTERROR;
-}
-} // namespace
-
 // layers/
 
 // text/
@@ -93,10 +82,6 @@ void CmdColorByBlockToByLayer()
 {
     PrintPendingNotice(L"dyjc");
 }
-void CmdDictionaryViewer()
-{
-    PrintPendingNotice(L"zdjc");
-}
 void CmdFilterSelect()
 {
     PrintPendingNotice(L"glxz");
@@ -140,12 +125,4 @@ void CmdSetOldDrawingIndex()
 void CmdRenameBlock()
 {
     PrintPendingNotice(L"tkgm2");
-}
-void CmdUnitConversion()
-{
-    PrintPendingNotice(L"dwhs");
-}
-void CmdUpgradeCommandAliases()
-{
-    PrintPendingNotice(L"gjtsj");
 }

@@ -3,6 +3,7 @@
 #include "platform/host/arxload.h"
 #include "platform/host/commands.h"
 #include "platform/host/drag.h"
+#include "platform/host/drawingfile.h"
 #include "platform/host/hosttext.h"
 #include "platform/host/lisp.h"
 #include "platform/host/colordlg.h"
@@ -379,7 +380,8 @@ AcApDocument* Session::openDrawing(const std::wstring& path, std::wstring* error
     Acad::ErrorStatus es = db->readDwgFile(path.c_str());
     if (es != Acad::eOk)
     {
-        std::wstring e = L"cannot open drawing " + path + L" (status " + std::to_wstring(es) + L")";
+        m_drawingOpenFailed = true;
+        std::wstring e = L"cannot open drawing " + path + L": " + drawingOpenProblem(path.c_str(), es);
         record(L"error", e);
         if (error)
             *error = e;

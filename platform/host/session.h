@@ -104,6 +104,8 @@ public:
     // null with the reason in error.
     AcApDocument* openDrawing(const std::wstring& path, std::wstring* error = nullptr);
     bool saveDrawing(const std::wstring& path, std::wstring* error = nullptr);
+    // A drawing did not open in this session (a script's "open" included).
+    bool drawingOpenFailed() const { return m_drawingOpenFailed; }
     AcApDocument* document() const;
     AcDbDatabase* database() const;
 
@@ -157,6 +159,7 @@ private:
     std::vector<Origin> m_pickFirstFrom;
     SessionOptions m_options;
     bool m_stopped = false;
+    bool m_drawingOpenFailed = false;
     std::wstring m_stopReason;
 };
 

@@ -12,10 +12,11 @@ struct HostRun
     std::string out;
 };
 
-inline HostRun RunZapiHost(const std::string& binDir, const std::string& args)
+// A shell command line.
+inline HostRun RunShell(const std::string& commandLine)
 {
     HostRun r;
-    std::string cmd = binDir + "/zapi-host " + args + " 2>&1";
+    std::string cmd = commandLine + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return r;
@@ -26,4 +27,9 @@ inline HostRun RunZapiHost(const std::string& binDir, const std::string& args)
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+inline HostRun RunZapiHost(const std::string& binDir, const std::string& args)
+{
+    return RunShell(binDir + "/zapi-host " + args);
 }

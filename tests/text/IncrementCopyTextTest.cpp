@@ -81,6 +81,30 @@ TEST_F(IncrementCopyTextTest, TheClickedCharacterStepsOnceMoreInEveryCopy)
     }
 }
 
+TEST_F(IncrementCopyTextTest, CtrlIsReadForEachCopy)
+{
+    const AcDbObjectId text = AddHostText(L"A-12B", AcGePoint3d(0, 0, 0), 10);
+    auto ctrl = [](bool down)
+    {
+        return [down](std::wstring&)
+        {
+            zwin::SetKeyDown(VK_CONTROL, down);
+            return true;
+        };
+    };
+    input()
+        .pick(text, AcGePoint3d(35, 5, 0))
+        .text(L"0,0")
+        .text(L"100,0")
+        .step(L"ctrl down", ctrl(true), true)
+        .text(L"200,0")
+        .step(L"ctrl up", ctrl(false), true)
+        .text(L"300,0")
+        .esc();
+    EXPECT_EQ(run(L"dzwz2"), RTNORM);
+    EXPECT_EQ(Copies(1), (Rows{L"A-13B|100,0", L"A-12B|200,0", L"A-13B|300,0"}));
+}
+
 TEST_F(IncrementCopyTextTest, CopiesGoWhereClickedPlusTheBaseOffsetAndKeepTheHostTextsAlignment)
 {
     // Right-aligned at (100,0): its characters lie from x 80 to 100.

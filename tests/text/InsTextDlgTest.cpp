@@ -197,9 +197,16 @@ TEST_F(InsTextDlgTest, AChangeInTheDialogShowsAtTheNextCursorMoveOfTheSameDrag)
     RunScript(L"zywz\n"
               L"dialog 6095: type 6007 \"阀门\"\n"
               L"drag 1,1 then nonsense\n" // not a point: the drag asks again
-              L"dialog 6095: select 6013 \"7.0\"; type 6007 \"闸阀\"\n"
+              L"dialog 6095: select 6013 \"7.0\"; type 6007 \"闸阀\"; select 6012 8\n"
               L"drag 2,2 then ESC\n");
     EXPECT_EQ(PreviewTexts(), (Rows{L"阀门@350", L"闸阀@700"}));
+    // "右下(BR)" moves the preview's anchor to the text's right end.
+    Rows anchors;
+    for (const zhost::JigFrame& f : zhost::jigFrames())
+        for (const zhost::GiPrimitive& p : f.drawing)
+            if (p.kind == zhost::GiPrimitive::kText)
+                anchors.push_back(std::to_wstring(p.hAnchor));
+    EXPECT_EQ(anchors, (Rows{L"0", L"2"}));
     // The first drag has no band: nothing was placed yet.
     ASSERT_FALSE(zhost::jigFrames().empty());
     EXPECT_FALSE(zhost::jigFrames().front().rubberBand);

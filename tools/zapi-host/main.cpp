@@ -113,7 +113,8 @@ int runSession(zhost::Session& session, const std::wstring& drawing, const std::
     if (!session.runScriptFile(script, &error))
     {
         err(error);
-        return 1;
+        // A drawing that does not open fails the run as --drawing does.
+        return session.drawingOpenFailed() ? 3 : 1;
     }
     return 0;
 }
@@ -162,7 +163,8 @@ int main(int argc, char** argv)
         {
             if (!value(v))
                 return usage("--drawing needs a file");
-            drawing = Utf8ToWide(v);
+            // Relative to the current folder, as the script's file names are.
+            drawing = Utf8ToWide(std::filesystem::absolute(v).string());
         }
         else if (a == "--module")
         {

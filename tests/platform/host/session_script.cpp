@@ -255,4 +255,44 @@ TEST_F(HostProgramTest, BadInputGivesAClearMessageAndStatus)
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("*取消*"), std::string::npos) << r.out;
 }
+TEST_F(HostProgramTest, ADrawingThatDoesNotOpenIsNamedWithItsReasonAndStatus3EitherWay)
+{
+    // Cut inside its entities section: the text ends at line 7.
+    std::string cut = write("cut.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n");
+    std::string ok = write("ok.scr", "ztmeasure\n");
+    HostRun r = runHost(common() + "--drawing " + cut + " " + ok);
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("the DXF file is truncated at line 7"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("status"), std::string::npos) << r.out;
+
+    std::string opens = write("open.scr", "open " + cut + "\nztmeasure\n");
+    r = runHost(common() + opens);
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("the DXF file is truncated at line 7"), std::string::npos) << r.out;
+
+    std::string garbled = write("garbled.dxf", "0\nSECTION\nTWO\nENTITIES\n");
+    r = runHost(common() + "--drawing " + garbled + " " + ok);
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("not a readable DXF file (malformed groups) at line 3"), std::string::npos) << r.out;
+}
+
+TEST_F(HostProgramTest, ARelativeDrawingIsTakenFromTheCurrentFolder)
+{
+    std::filesystem::create_directories(root + "/work");
+    std::string made = write("made.scr", "save " + root + "/work/plan.dxf\n");
+    ASSERT_EQ(runHost(common() + made).status, 0);
+    std::string check = write("c.scr", "ztlayer\n墙线\n");
+    HostRun r = RunShell("cd " + root + "/work && " ZAPI_BIN_DIR "/zapi-host " + common() +
+                         "--drawing plan.dxf " + check);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("ztest: load plan.dxf"), std::string::npos) << r.out;
+}
+
+TEST_F(HostProgramTest, ZapiSampleHelpPrintsItsUsageAndWritesNothing)
+{
+    HostRun r = RunShell("cd " + root + " && " ZAPI_BIN_DIR "/zapi-sample --help");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("usage: zapi-sample FILE"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(root + "/--help"));
+}
 } // namespace
