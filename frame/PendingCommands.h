@@ -7,10 +7,7 @@
 void PrintPendingNotice(const wchar_t* what);
 
 // text/
-void CmdEditText();
-void CmdUnifyTextHeight();
 void CmdCheckFonts();
-void CmdAlignText();
 void CmdPagedText();
 
 // library/
