@@ -81,7 +81,10 @@ public:
             for (int k = 0; k < 4; ++k)
                 m_entries[i][k] = m_along.emplace(Param(boxes[i].corners[k]), static_cast<int>(i));
     }
-    double Param(const AcGePoint3d& p) const { return (p.x - m_origin.x) * m_dir.x + (p.y - m_origin.y) * m_dir.y; }
+    double Param(const AcGePoint3d& p) const
+    {
+        return (p.x - m_origin.x) * m_dir.x + (p.y - m_origin.y) * m_dir.y;
+    }
     void Remove(int i)
     {
         for (auto& e : m_entries[static_cast<size_t>(i)])
@@ -117,12 +120,14 @@ std::vector<SAlignGroup> PlanTextAlignment(const std::vector<SAlignBox>& boxes, 
     // Anchors nearest first; of equal distances the one met first.
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return dist[size_t(a)] < dist[size_t(b)]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return dist[size_t(a)] < dist[size_t(b)]; });
 
     std::unique_ptr<TAlongLine> along;
     if (const AcDbLine* line = AcDbLine::cast(&base))
     {
-        AcGeVector3d dir(line->endPoint().x - line->startPoint().x, line->endPoint().y - line->startPoint().y, 0.0);
+        AcGeVector3d dir(line->endPoint().x - line->startPoint().x, line->endPoint().y - line->startPoint().y,
+                         0.0);
         if (dir.length() > 0.0)
             along = std::make_unique<TAlongLine>(boxes, line->startPoint(), dir.normal());
     }
@@ -152,7 +157,8 @@ std::vector<SAlignGroup> PlanTextAlignment(const std::vector<SAlignBox>& boxes, 
                 if (PlanDist(a, b) > 0.0)
                 {
                     std::vector<int> found;
-                    along->Between(std::min(ta, tb) - kOnSegment / 2, std::max(ta, tb) + kOnSegment / 2, found);
+                    along->Between(std::min(ta, tb) - kOnSegment / 2, std::max(ta, tb) + kOnSegment / 2,
+                                   found);
                     for (int j : found)
                         if (j != anchor && !gone[size_t(j)])
                         {
@@ -194,7 +200,8 @@ SAlignBox BoxOf(const AcGePoint3d& lo, const AcGePoint3d& hi)
     return b;
 }
 
-template <class T, class R> bool UnrotatedExtents(T* text, double rotation, R (T::*set)(double), AcDbExtents& ext)
+template <class T, class R>
+bool UnrotatedExtents(T* text, double rotation, R (T::*set)(double), AcDbExtents& ext)
 {
     (text->*set)(0.0);
     const bool ok = text->getGeomExtents(ext) == Acad::eOk;
@@ -316,8 +323,8 @@ AcDbObjectId DrawBaseLine()
 void CmdAlignText()
 {
     TRBList filter(acutBuildList(-4, L"<or", -4, L"<and", RTDXF0, L"TEXT", -4, L"and>", -4, L"<and", RTDXF0,
-                                 L"ZOR_TEXT", -4, L"and>", -4, L"<and", RTDXF0, L"ZOR_ELEVATION", -4, L"and>", -4,
-                                 L"<and", RTDXF0, L"ZOR_DRAWINGINDEX", -4, L"and>", -4, L"or>", 0));
+                                 L"ZOR_TEXT", -4, L"and>", -4, L"<and", RTDXF0, L"ZOR_ELEVATION", -4, L"and>",
+                                 -4, L"<and", RTDXF0, L"ZOR_DRAWINGINDEX", -4, L"and>", -4, L"or>", 0));
     TPickEntSet set;
     if (SelectEntities(L"\n请选择要对齐的文字或者符号<退出>：", set, filter) != RTNORM)
         return;

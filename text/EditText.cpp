@@ -212,9 +212,10 @@ void EditInPlace(TEntitySet& ent, const std::wstring& cls, const std::wstring& o
 
 void CmdEditText()
 {
-    TRBList filter(acutBuildList(-4, L"<or", RTDXF0, L"ZOR_TEXT", RTDXF0, L"ZOR_MTEXT", RTDXF0, L"ZOR_ELEVATION",
-                                 RTDXF0, L"TEXT", RTDXF0, L"ZOR_PIPE", RTDXF0, L"ZOR_ARROW", RTDXF0,
-                                 L"ZOR_PIPETEXT", RTDXF0, L"ZOR_WIREDIM2", RTDXF0, L"ZOR_WIREDIM", -4, L"or>", 0));
+    TRBList filter(acutBuildList(-4, L"<or", RTDXF0, L"ZOR_TEXT", RTDXF0, L"ZOR_MTEXT", RTDXF0,
+                                 L"ZOR_ELEVATION", RTDXF0, L"TEXT", RTDXF0, L"ZOR_PIPE", RTDXF0, L"ZOR_ARROW",
+                                 RTDXF0, L"ZOR_PIPETEXT", RTDXF0, L"ZOR_WIREDIM2", RTDXF0, L"ZOR_WIREDIM", -4,
+                                 L"or>", 0));
     for (;;)
     {
         TEntitySet ent;

@@ -42,9 +42,9 @@ int KindOf(const std::wstring& cls)
         return kHost;
     if (cls == L"ZOR_TEXT" || cls == L"ZOR_MTEXT")
         return kOwn;
-    static const wchar_t* const labels[] = {L"ZOR_PIPETEXT", L"ZOR_PIPEMULTDIM", L"ZOR_PIPE",
-                                            L"ZOR_ARROW",    L"ZOR_VPIPEDIM",    L"ZOR_EQUIPDIM2",
-                                            L"ZOR_WIREDIM2", L"ZOR_WIREDIM",     L"ZOR_RADIATOR",
+    static const wchar_t* const labels[] = {L"ZOR_PIPETEXT",     L"ZOR_PIPEMULTDIM", L"ZOR_PIPE",
+                                            L"ZOR_ARROW",        L"ZOR_VPIPEDIM",    L"ZOR_EQUIPDIM2",
+                                            L"ZOR_WIREDIM2",     L"ZOR_WIREDIM",     L"ZOR_RADIATOR",
                                             L"ZOR_DBHEQUIPMENT", L"INSERT"};
     for (const wchar_t* l : labels)
         if (cls == l)
@@ -72,7 +72,8 @@ TRBList TextFilter()
 bool SameNoCase(const std::wstring& a, const std::wstring& b)
 {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
 }
 
 std::wstring LayerOf(TEntitySet ent)
@@ -114,7 +115,8 @@ void SetAttributeHeights(TEntitySet ent, double h)
 {
     CString name;
     ent.GetData(2, name);
-    const std::wstring tag = std::wstring(name.GetString()).find(L"$DorixSys$") != std::wstring::npos ? L"N" : L"$TEXT$";
+    const std::wstring tag =
+        std::wstring(name.GetString()).find(L"$DorixSys$") != std::wstring::npos ? L"N" : L"$TEXT$";
     SetLayer0UnLocked();
     TAcDbObjectPtr<AcDbBlockReference> ref(ent.GetId(), AcDb::kForRead);
     if (!ref)

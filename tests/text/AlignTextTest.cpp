@@ -73,7 +73,8 @@ std::vector<SAlignGroup> PlainPasses(const std::vector<SAlignBox>& boxes, const 
             }
         }
         g.members.push_back(anchor);
-        std::erase_if(left, [&](int j) { return std::find(g.members.begin(), g.members.end(), j) != g.members.end(); });
+        std::erase_if(left, [&](int j)
+                      { return std::find(g.members.begin(), g.members.end(), j) != g.members.end(); });
         out.push_back(g);
     }
     return out;
@@ -122,8 +123,9 @@ TEST(AlignTextPlanTest, EqualsThePlainDefinitionOnRandomLayouts)
         AcDbPolyline poly;
         for (int v = 0; v < 4; ++v)
             poly.addVertexAt(static_cast<unsigned>(v), AcGePoint2d(pos(rng), pos(rng)));
-        for (const AcDbCurve* base : {static_cast<const AcDbCurve*>(&line), static_cast<const AcDbCurve*>(&level),
-                                      static_cast<const AcDbCurve*>(&poly)})
+        for (const AcDbCurve* base :
+             {static_cast<const AcDbCurve*>(&line), static_cast<const AcDbCurve*>(&level),
+              static_cast<const AcDbCurve*>(&poly)})
             EXPECT_EQ(Describe(PlanTextAlignment(boxes, *base)), Describe(PlainPasses(boxes, *base)));
     }
 }
@@ -168,8 +170,8 @@ TEST_F(AlignTextTest, StackedTextsAgainstAVerticalAndAHorizontalBaseLine)
     const AcDbObjectId c = AddHostText(L"CCCCCC", {140, 60, 0}, 10);
     const AcGePoint3d la = LowerLeft(a), lb = LowerLeft(b), lc = LowerLeft(c);
     const AcDbObjectId vertical = Append(new AcDbLine(AcGePoint3d(0, -100, 0), AcGePoint3d(0, 100, 0)));
-    ASSERT_TRUE(RunScript(L"wzdq\nselect " + Handle(a) + L" " + Handle(b) + L" " + Handle(c) + L"\n\"\"\npick " +
-                          Handle(vertical) + L"\n"));
+    ASSERT_TRUE(RunScript(L"wzdq\nselect " + Handle(a) + L" " + Handle(b) + L" " + Handle(c) +
+                          L"\n\"\"\npick " + Handle(vertical) + L"\n"));
     // Each text on its own: moved sideways onto x = 0.
     for (auto [id, before] : {std::pair{a, la}, std::pair{b, lb}, std::pair{c, lc}})
     {

@@ -40,7 +40,8 @@ protected:
     {
         TextSessionTest::SetUp();
         g_editorPicks.clear();
-        acedRegCmds->addCommand(L"SIBLING", L"dxbj", L"dxbj", ACRX_CMD_MODAL | ACRX_CMD_USEPICKSET, RecordedEditor);
+        acedRegCmds->addCommand(L"SIBLING", L"dxbj", L"dxbj", ACRX_CMD_MODAL | ACRX_CMD_USEPICKSET,
+                                RecordedEditor);
     }
     void TearDown() override
     {
@@ -105,24 +106,29 @@ TEST_F(EditTextTest, EnterOrTheRightButtonWritesTheTypedTextByClass)
         const char* end; // the message that accepts
         std::wstring expected;
     } cases[] = {
-        {"host text", [this] { return AddHostText(L"OLD", {0, 0, 0}, 350); }, L"NEW", "WM_KEYDOWN 13",
-         L"NEW"},
-        {"pipe label DN100 to DN150", [this] { return AddPipe(L"DN", 100); }, L"DN150",
-         "WM_RBUTTONUP 5,5", L"DN|150"},
-        {"pipe label to a text without a number",
-         [this] { return AddPipe(L"DN", 100); }, L"DNX", "WM_KEYDOWN 13", L"DN|100"},
-        {"pipe text", [this] {
+        {"host text",
+         [this] {
+             return AddHostText(L"OLD", {0, 0, 0}, 350);
+         },
+         L"NEW", "WM_KEYDOWN 13", L"NEW"},
+        {"pipe label DN100 to DN150", [this] { return AddPipe(L"DN", 100); }, L"DN150", "WM_RBUTTONUP 5,5",
+         L"DN|150"},
+        {"pipe label to a text without a number", [this] { return AddPipe(L"DN", 100); }, L"DNX",
+         "WM_KEYDOWN 13", L"DN|100"},
+        {"pipe text",
+         [this]
+         {
              auto* p = new TDbPipeText();
              p->SetText(L"J-1");
              p->SetPosition(AcGePoint3d(100, 100, 0));
              return Append(p);
-         }, L"J-2", "WM_KEYDOWN 13", L"J-2"},
-        {"arrow", [this] { return AddSymbol<TDbSymbArrow>(L"i=0.003"); }, L"i=0.005",
-         "WM_KEYDOWN 13", L"i=0.005"},
-        {"elevation", [this] { return AddSymbol<TDbSymbElevation>(L"3.000"); }, L"6.000",
-         "WM_KEYDOWN 13", L"6.000"},
-        {"wire dimension", [this] { return AddSymbol<TWireDim>(L"3"); }, L"4", "WM_KEYDOWN 13",
-         L"4"},
+         },
+         L"J-2", "WM_KEYDOWN 13", L"J-2"},
+        {"arrow", [this] { return AddSymbol<TDbSymbArrow>(L"i=0.003"); }, L"i=0.005", "WM_KEYDOWN 13",
+         L"i=0.005"},
+        {"elevation", [this] { return AddSymbol<TDbSymbElevation>(L"3.000"); }, L"6.000", "WM_KEYDOWN 13",
+         L"6.000"},
+        {"wire dimension", [this] { return AddSymbol<TWireDim>(L"3"); }, L"4", "WM_KEYDOWN 13", L"4"},
         {"multi-run wire dimension", [this] { return AddSymbol<TDbWireDimNew>(L"BV-3"); }, L"BV-5",
          "WM_RBUTTONUP 5,5", L"BV-5"},
     };
@@ -144,15 +150,17 @@ TEST_F(EditTextTest, EscArrowsWheelAndUnchangedTextWriteNothing)
 {
     const AcDbObjectId id = AddHostText(L"OLD", {0, 0, 0}, 350);
     // Esc after typing: unchanged.
-    ASSERT_TRUE(RunScript(L"xgwz\npick " + Handle(id) + L"\n" + Typed(L"X") + L"message WM_KEYDOWN 27\nESC\n"));
+    ASSERT_TRUE(
+        RunScript(L"xgwz\npick " + Handle(id) + L"\n" + Typed(L"X") + L"message WM_KEYDOWN 27\nESC\n"));
     EXPECT_EQ(TextOf(id), L"OLD");
     // Arrows, the wheel and the middle button neither end the edit nor
     // reach the box; a letter key does reach it (and changes nothing).
-    ASSERT_TRUE(RunScript(L"xgwz\npick " + Handle(id) +
-                          L"\nmessage WM_KEYDOWN 37\nmessage WM_KEYDOWN 38\nmessage WM_KEYDOWN 39\n"
-                          L"message WM_KEYDOWN 40\nmessage WM_MOUSEWHEEL 120 5,5\nmessage WM_MBUTTONDOWN 5,5\n"
-                          L"message WM_KEYDOWN 65\n" +
-                          Typed(L"Z") + L"message WM_KEYDOWN 13\nESC\n"));
+    ASSERT_TRUE(
+        RunScript(L"xgwz\npick " + Handle(id) +
+                  L"\nmessage WM_KEYDOWN 37\nmessage WM_KEYDOWN 38\nmessage WM_KEYDOWN 39\n"
+                  L"message WM_KEYDOWN 40\nmessage WM_MOUSEWHEEL 120 5,5\nmessage WM_MBUTTONDOWN 5,5\n"
+                  L"message WM_KEYDOWN 65\n" +
+                  Typed(L"Z") + L"message WM_KEYDOWN 13\nESC\n"));
     EXPECT_EQ(TextOf(id), L"Z");
     // Enter straight away: the text is the old one, nothing is written.
     ASSERT_TRUE(RunScript(L"xgwz\npick " + Handle(id) + L"\nmessage WM_KEYDOWN 13\nESC\n"));
@@ -209,7 +217,14 @@ TEST_F(EditTextTest, OwnTextsAndCtrlPicksGoToTheObjectEditor)
     const AcDbObjectId own = AddOwnText(L"给水", {0, 0, 0}, 3.5);
     const AcDbObjectId host = AddHostText(L"HOST", {0, 1000, 0}, 350);
     ASSERT_TRUE(RunScript(L"xgwz\npick " + Handle(own) + L"\n"));
-    input().step(L"ctrl", [](std::wstring&) { zwin::SetKeyDown(VK_CONTROL, true); return true; }, true);
+    input().step(
+        L"ctrl",
+        [](std::wstring&)
+        {
+            zwin::SetKeyDown(VK_CONTROL, true);
+            return true;
+        },
+        true);
     input().pick(host);
     run(L"xgwz");
     zwin::SetKeyDown(VK_CONTROL, false);
