@@ -5,8 +5,10 @@
 #include "platform/host/entities.h"
 #include "platform/kernel/kentities2.h"
 #include "platform/kernel/ktypes.h"
+#include "platform/kernel/zorexport.h"
 #include "tests/text/TextSessionFixture.h"
 #include "text/AlignText.h"
+#include "toolkit/DbHelpers.h"
 
 #include <cmath>
 #include <random>
@@ -210,5 +212,33 @@ TEST_F(AlignTextTest, ADrawingIndexAlonesAndARotatedTextKeepsItsRotation)
     TAcDbObjectPtr<AcDbText> tt(t, AcDb::kForRead);
     EXPECT_NEAR(tt->rotation(), M_PI / 6, 1e-12);
     EXPECT_NEAR(tt->position().y, 0.0, 1e-6);
+}
+TEST_F(AlignTextTest, APickedPolylineAnElevationAndALockedText)
+{
+    InitLayer(L"LOCKED", 0);
+    const AcDbObjectId text = AddHostText(L"T", {50, 30, 0}, 10);
+    const AcDbObjectId locked = AddHostText(L"L", {800, 50, 0}, 10);
+    {
+        TAcDbObjectPtr<AcDbEntity> e(locked, AcDb::kForWrite);
+        e->setLayer(L"LOCKED");
+    }
+    SetLayerLocked(L"LOCKED", 1);
+    auto* elev = new TDbSymbElevation();
+    elev->SetText(L"3.000");
+    elev->SetLocation(AcGePoint3d(1500, 40, 0));
+    const AcDbObjectId el = Append(elev);
+    auto* poly = new AcDbPolyline();
+    poly->addVertexAt(0, AcGePoint2d(0, 0));
+    poly->addVertexAt(1, AcGePoint2d(2000, 0));
+    poly->addVertexAt(2, AcGePoint2d(2000, 500));
+    const AcDbObjectId base = Append(poly);
+    const AcGePoint3d before = LowerLeft(locked);
+    ASSERT_TRUE(RunScript(L"wzdq\nselect " + Handle(text) + L" " + Handle(locked) + L" " + Handle(el) +
+                          L"\n\"\"\npick " + Handle(base) + L"\n"));
+    EXPECT_NEAR(LowerLeft(text).y, 0.0, 1e-6);
+    EXPECT_TRUE(Near(LowerLeft(locked), before)) << "a locked layer's text stays";
+    TAcDbObjectPtr<TDbSymbElevation> e(el, AcDb::kForRead);
+    EXPECT_NEAR(e->GetLocation().y, 0.0, 1e-6) << "the mark's tip is its lowest point";
+    EXPECT_NEAR(e->GetLocation().x, 1500.0, 1e-6);
 }
 } // namespace

@@ -232,6 +232,14 @@ TEST_F(EditTextTest, OwnTextsAndCtrlPicksGoToTheObjectEditor)
     EXPECT_EQ(TextOf(host), L"HOST");
 }
 
+TEST_F(EditTextTest, AKeyLeftBehindByAnotherEditIsReportedAtTheEnd)
+{
+    g_nKey = 13;
+    ASSERT_TRUE(RunScript(L"xgwz\nESC\n"));
+    EXPECT_EQ(MessageBoxTexts(), (std::vector<std::wstring>{L"Hook err!"}));
+    g_nKey = 0;
+}
+
 TEST_F(EditTextTest, AMultiRunWireDimensionWithoutItsTextIsPassedOver)
 {
     auto* dim = new TDbWireDimNew();
