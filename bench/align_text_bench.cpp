@@ -32,6 +32,6 @@ BENCHMARK(BM_PlanTextAlignment)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Complexity(benchmark::oNLogN);
 
 BENCHMARK_MAIN();

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <numeric>
 
@@ -70,16 +69,29 @@ bool BesideSegment(const SAlignBox& box, const AcGePoint3d& a, const AcGePoint3d
 }
 
 // The boxes still waiting, ordered along a straight base line by where
-// their corners project onto it.
+// their corners project onto it. Corners of boxes that have left are
+// skipped over by a next-alive link (path-compressed), so that every query
+// costs a search and what it finds.
 class TAlongLine
 {
 public:
     TAlongLine(const std::vector<SAlignBox>& boxes, const AcGePoint3d& origin, const AcGeVector3d& dir)
-        : m_origin(origin), m_dir(dir), m_entries(boxes.size())
+        : m_origin(origin), m_dir(dir)
     {
+        m_along.reserve(boxes.size() * 4);
         for (size_t i = 0; i < boxes.size(); ++i)
-            for (int k = 0; k < 4; ++k)
-                m_entries[i][k] = m_along.emplace(Param(boxes[i].corners[k]), static_cast<int>(i));
+            for (const AcGePoint3d& c : boxes[i].corners)
+                m_along.emplace_back(Param(c), static_cast<int>(i));
+        std::sort(m_along.begin(), m_along.end());
+        m_next.resize(m_along.size() + 1);
+        std::iota(m_next.begin(), m_next.end(), size_t(0));
+        m_where.assign(boxes.size() * 4, 0);
+        std::vector<int> seen(boxes.size(), 0);
+        for (size_t p = 0; p < m_along.size(); ++p)
+        {
+            const int box = m_along[p].second;
+            m_where[size_t(box) * 4 + size_t(seen[size_t(box)]++)] = p;
+        }
     }
     double Param(const AcGePoint3d& p) const
     {
@@ -87,21 +99,40 @@ public:
     }
     void Remove(int i)
     {
-        for (auto& e : m_entries[static_cast<size_t>(i)])
-            m_along.erase(e);
+        for (size_t k = 0; k < 4; ++k)
+            m_next[m_where[size_t(i) * 4 + k]] = m_where[size_t(i) * 4 + k] + 1;
     }
-    // The boxes with a corner strictly between lo and hi.
-    void Between(double lo, double hi, std::vector<int>& out) const
+    // The boxes with a corner strictly between lo and hi (a box once per
+    // corner).
+    void Between(double lo, double hi, std::vector<int>& out)
     {
-        for (auto it = m_along.upper_bound(lo); it != m_along.end() && it->first < hi; ++it)
-            out.push_back(it->second);
+        auto first = std::upper_bound(m_along.begin(), m_along.end(), lo,
+                                      [](double v, const std::pair<double, int>& e) { return v < e.first; });
+        for (size_t p = Alive(size_t(first - m_along.begin())); p < m_along.size() && m_along[p].first < hi;
+             p = Alive(p + 1))
+            out.push_back(m_along[p].second);
     }
 
 private:
+    size_t Alive(size_t p)
+    {
+        size_t root = p;
+        while (m_next[root] != root)
+            root = m_next[root];
+        while (m_next[p] != root)
+        {
+            const size_t up = m_next[p];
+            m_next[p] = root;
+            p = up;
+        }
+        return root;
+    }
+
     AcGePoint3d m_origin;
     AcGeVector3d m_dir;
-    std::multimap<double, int> m_along;
-    std::vector<std::array<std::multimap<double, int>::iterator, 4>> m_entries;
+    std::vector<std::pair<double, int>> m_along;
+    std::vector<size_t> m_next;  // itself while alive, else towards the next one
+    std::vector<size_t> m_where; // the four places of each box in m_along
 };
 } // namespace
 
