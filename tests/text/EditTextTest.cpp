@@ -216,7 +216,9 @@ TEST_F(EditTextTest, OwnTextsAndCtrlPicksGoToTheObjectEditor)
 {
     const AcDbObjectId own = AddOwnText(L"给水", {0, 0, 0}, 3.5);
     const AcDbObjectId host = AddHostText(L"HOST", {0, 1000, 0}, 350);
+    const AcDbObjectId rows = AddSymbol<TDbMText>(L"两行\n文字");
     ASSERT_TRUE(RunScript(L"xgwz\npick " + Handle(own) + L"\n"));
+    ASSERT_TRUE(RunScript(L"xgwz\npick " + Handle(rows) + L"\n"));
     input().step(
         L"ctrl",
         [](std::wstring&)
@@ -228,7 +230,7 @@ TEST_F(EditTextTest, OwnTextsAndCtrlPicksGoToTheObjectEditor)
     input().pick(host);
     run(L"xgwz");
     zwin::SetKeyDown(VK_CONTROL, false);
-    EXPECT_EQ(g_editorPicks, (std::vector<std::wstring>{L"1", L"1"}));
+    EXPECT_EQ(g_editorPicks, (std::vector<std::wstring>{L"1", L"1", L"1"}));
     EXPECT_EQ(TextOf(host), L"HOST");
 }
 

@@ -92,6 +92,7 @@ TEST_F(UnifyTextHeightTest, EachClassTakesItsHeightAtThePromptAndInTheDialog)
     } cases[] = {
         {"host text, scaled", AddHostText(L"H", {0, 0, 0}, 350), 5 * s},
         {"own text", AddOwnText(L"O", {0, 0, 0}, 3.5), 5},
+        {"own multi-row text", Symbol<TDbMText>(), 5},
         {"pipe text, group 140", Append(pt), 5},
         {"arrow", Symbol<TDbSymbArrow>(), 5},
         {"riser label", Symbol<TDbVPipeDim>(), 5},
