@@ -49,13 +49,18 @@ Acad::ErrorStatus readWhole(const std::string& path, std::string& bytes)
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName, int, bool, const wchar_t*)
 {
+    m_readFailLine = 0;
+    m_readNotes.clear();
     if (!fileName || !*fileName)
         return Acad::eFileNotFound;
     std::string host = WinPathToHost(fileName);
     std::string bytes;
     if (Acad::ErrorStatus es = readWhole(host, bytes); es != Acad::eOk)
         return es;
-    Acad::ErrorStatus es = zhost::dxfReadDrawing(*this, bytes);
+    zhost::DxfReadReport report;
+    Acad::ErrorStatus es = zhost::dxfReadDrawing(*this, bytes, &report);
+    m_readFailLine = report.line;
+    m_readNotes = std::move(report.notes);
     if (es != Acad::eOk)
         return es;
     setFilename(fileName);

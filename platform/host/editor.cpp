@@ -706,7 +706,11 @@ RawInput readInput(const std::wstring& prompt, bool blanksEnd, unsigned takes)
             // for that one, and this prompt goes unanswered.
             std::wstring next;
             if (reply)
+            {
                 next = L" (the next line, " + in.peekOrigin()->where + L", answers a " + reply->kind + L")";
+                zwin::Recorder::instance().show(L"no answer for the prompt: the next line, " +
+                                                in.peekOrigin()->where + L", answers a " + reply->kind);
+            }
             record(L"unanswered", L"prompt: " + prompt + next);
             if (++s.unanswered >= kMaxUnanswered)
             {

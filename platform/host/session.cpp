@@ -284,7 +284,11 @@ std::wstring dialogPath(const std::wstring& rest)
 // kind answers it.
 bool scriptAnswer(const std::wstring& kind, std::wstring& answer)
 {
-    if (!zhost::Session::current())
+    // Only these have script lines; other interactions (popup menus) are
+    // answered by dialog actions.
+    static const wchar_t* const kinds[] = {L"messagebox", L"folder", L"file", L"color"};
+    if (!zhost::Session::current() ||
+        std::none_of(std::begin(kinds), std::end(kinds), [&](const wchar_t* k) { return kind == k; }))
         return false;
     zhost::runLeadingSteps();
     return zhost::Input::instance().takeReply(kind, answer);

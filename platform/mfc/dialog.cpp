@@ -294,10 +294,12 @@ INT_PTR CDialog::DoModal()
         show(L"dialog " + name + L" opens");
         DialogHandler handler;
         const std::wstring caption = findWindow(h)->text;
-        bool scripted = DialogScript::take(m_nIDTemplate, caption, templateCaption, handler) ||
-                        takeScriptedDialog(m_nIDTemplate, caption, templateCaption, handler);
+        bool scripted = false;
         try
         {
+            // The script's steps ahead of its line may stop the session here.
+            scripted = DialogScript::take(m_nIDTemplate, caption, templateCaption, handler) ||
+                       takeScriptedDialog(m_nIDTemplate, caption, templateCaption, handler);
             if (scripted)
                 runHandler(h, handler);
         }

@@ -133,6 +133,8 @@ TEST_F(ZapiHostTest, TheLayerMergeIsAnsweredYesOrNo)
                          drawing);
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_TRUE(has(r, question + (yes ? "Yes\n" : "No\n"))) << r.out;
+        // Where it happened: after the second pick's prompt.
+        EXPECT_LT(r.out.find("请选择要合并到图层(目标)上的任意图元"), r.out.find(question)) << r.out;
         open(out);
         EXPECT_EQ(hasLayer(L"A"), !yes);
         EXPECT_EQ(layerOf(source), yes ? L"B" : L"A");
@@ -253,12 +255,18 @@ TEST_F(ZapiHostTest, LinesNothingTookAndUnknownCommandsFailTheRunByTheirLine)
     struct Case
     {
         std::string script;
-        std::string named;
+        std::string named; // in the list at the end
+        std::string shown; // in the transcript, where it happened
     } cases[] = {
         {"yszt\ndialog 9999: ok\nsave " + out + "\n",
-         "s.zs:2: dialog 9999: ok (no dialog 9999 was shown to take it)"},
-        {"yszt\nnosuchcommand\nsave " + out + "\n", "s.zs:2: nosuchcommand (unknown command)"},
-        {"yszt\nanswer yes\nsave " + out + "\n", "s.zs:2: answer yes (no messagebox asked for it)"},
+         "s.zs:2: dialog 9999: ok (no dialog 9999 was shown to take it)", "命令: yszt"},
+        {"yszt\nnosuchcommand\nsave " + out + "\n", "s.zs:2: nosuchcommand (unknown command)",
+         "未知命令\"NOSUCHCOMMAND\"。按 F1 查看帮助。"},
+        {"yszt\nanswer yes\nsave " + out + "\n", "s.zs:2: answer yes (no messagebox asked for it)",
+         "命令: yszt"},
+        {"DefineLayer\nanswer ok\ndialog 9091: click 4242; cancel\nsave " + out + "\n",
+         "s.zs:3: dialog 9091: click 4242; cancel (an action failed: no control 4242 in dialog 定义图层)",
+         "** failed: no control 4242 in dialog 定义图层\n"},
     };
     for (const Case& c : cases)
     {
@@ -266,10 +274,9 @@ TEST_F(ZapiHostTest, LinesNothingTookAndUnknownCommandsFailTheRunByTheirLine)
         HostRun r = host(c.script);
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_TRUE(has(r, c.named)) << r.out;
+        EXPECT_TRUE(has(r, c.shown)) << r.out;
         // The run goes on past the line.
         EXPECT_TRUE(std::filesystem::exists(out)) << r.out;
     }
-    HostRun r = host("yszt\nnosuchcommand\n");
-    EXPECT_TRUE(has(r, "未知命令\"NOSUCHCOMMAND\"。按 F1 查看帮助。")) << r.out;
 }
 } // namespace

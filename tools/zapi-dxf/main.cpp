@@ -40,6 +40,8 @@ bool load(AcDbDatabase& db, const char* path)
                      WideToUtf8(zhost::drawingOpenProblem(winPath(path).c_str(), es)).c_str());
         return false;
     }
+    for (const std::wstring& note : db.zhostReadNotes())
+        std::fprintf(stderr, "zapi-dxf: %s: %s\n", path, WideToUtf8(note).c_str());
     return true;
 }
 

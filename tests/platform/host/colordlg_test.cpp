@@ -67,6 +67,13 @@ TEST_F(ColorDialog, AScriptLineAnswersTheDialogAndABadOneStopsTheScript)
     EXPECT_FALSE(session().runScript(L"color purple\n", L"t.zs", &error));
     EXPECT_NE(error.find(L"t.zs:1"), std::wstring::npos);
     EXPECT_TRUE(records(L"run").empty());
+    ASSERT_TRUE(session().runScript(L"zcolour\ncolor 4\nzcolour\n", L"t.zs", &error));
+    EXPECT_EQ(g_chosen, -1);
+    // As the person met them: the colour it opened on, the layer's, the answer.
+    EXPECT_EQ(records(L"show"),
+              (std::vector<std::wstring>{L"colour dialog (colour 1, layer colour 7) -> 4",
+                                         L"colour dialog (colour 1, layer colour 7) -> Cancel "
+                                         L"(no answer left)"}));
     ASSERT_TRUE(session().runScript(L"zcolour\ncolor 4\n", L"t.zs", &error));
     EXPECT_EQ(g_chosen, 4);
     // A colour line that no dialog takes fails the script, naming it.
