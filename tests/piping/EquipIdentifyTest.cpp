@@ -18,6 +18,7 @@ protected:
         WaterLibTest::SetUp();
         writeKuvSys({
             {L"喷头", L"00000125"},
+            {L"系统喷头-1", L"00000126"},
             {L"室内消火栓-DN65", L"00000427"},
             {L"消火栓(单栓)", L"00000421"},
             {L"室内消火栓", L"00000386"},
@@ -67,6 +68,9 @@ TEST_F(EquipIdentifyTest, EquipmentIsNamedByItsBlockOrItsLibraryDescription)
         // The system counterpart does not load: the reference is the answer.
         {L"$KUVSYS$00000125", L"KuvSys(00000999)", 1, 1, L"KuvSys(00000999)", L"old", -1},
         {L"$KuvSys$00000125", L"", 0, 1, L"", L"old", -1},
+        // Other symbols with a system counterpart are named after it.
+        {L"$KuvSys$00000172", L"KuvSys(00000126)", 0, 1, L"$KuvSys$00000126", L"系统喷头", 2},
+        {L"$KuvSys$00000225", L"KuvSys(00000999)", 0, 1, L"KuvSys(00000999)", L"old", -1},
         {L"$KuvSys$00000128", L"", 0, 1, L"$KuvSys$00000444", L"上下喷头", 2},
         {L"$KuvSys$00000529", L"", 0, 1, L"$KuvSys$00000529", L"水喷雾喷头", 2},
         {L"$KuvSys$00000540", L"", 0, 1, L"$KuvSys$00000540", L"直立型水幕喷头", 2},
@@ -122,6 +126,29 @@ TEST_F(EquipIdentifyTest, SprinklerLookupsLoadTheBlocksTheyName)
     EXPECT_EQ(n.name, CString(L"直立型喷头"));
     EXPECT_TRUE(hasBlock(L"$KuvSys$00000443"));
     EXPECT_EQ(GetBlkNameById(GetBlkIdByName(n.blockName)), CString(L"$KuvSys$00000443"));
+}
+
+TEST_F(EquipIdentifyTest, ASprinklerWhoseOwnBlockDoesNotLoadIsStillNamed)
+{
+    // An archive without the upright and the up-and-down symbols.
+    std::filesystem::remove(host("Lib/KuvSys.dwb"));
+    makeArchive(L"KuvSys", std::vector<std::wstring>{L"00000126"});
+    AcDbObjectId upright = addEquip(L"$KuvSys$00000125", {0, 0, 0},
+                                    [](TDbEquipment* e)
+                                    {
+                                        e->SetSysBlockRef(L"KuvSys(00000126)");
+                                        e->SetUpright(1);
+                                    });
+    SNamed n = Named(upright);
+    EXPECT_EQ(n.result, 1);
+    EXPECT_EQ(n.name, CString(L"直立型喷头"));
+    EXPECT_EQ(n.blockName, CString(L"$KuvSys$00000126"));
+    EXPECT_EQ(n.kind, -1);
+    n = Named(addEquip(L"$KuvSys$00000128"));
+    EXPECT_EQ(n.result, 1);
+    EXPECT_EQ(n.blockName, CString(L"$KuvSys$00000128"));
+    EXPECT_EQ(n.kind, -1);
+    EXPECT_FALSE(hasBlock(L"$KuvSys$00000443"));
 }
 
 TEST_F(EquipIdentifyTest, LibraryNamesThatWouldLeaveTheLibraryFolderAreRefused)

@@ -36,6 +36,7 @@ protected:
             {L"a-b", L"00000011"},
             {L"x-00000011", L"00000012"},
             {L"喷头", L"00000283"},
+            {L"水幕喷头", L"00000542"},
             {L"室内消火栓", L"00000386"},
             {L"检查井", L"00000800"},
         });
@@ -222,25 +223,33 @@ TEST_F(PlanToSystemTest, ARaisedSymbolStandsOnItsUpwardPipe)
 {
     const struct
     {
+        const wchar_t* block;
         const wchar_t* sysRef;
+        double height;
         const wchar_t* dnXdata;
         double pipeDN;
         double rotation;
+        double value1;
     } cases[] = {
         // A counterpart not listed keeps the template's DN.
-        {L"KuvSys(0000000A)", L"65", 50.0, 0.0},
+        {L"$KuvSys$00000300", L"KuvSys(0000000A)", 300, L"65", 50.0, 0.0, 0.0},
         // Sprinklers of the list take the connecting DN and hang upside down.
-        {L"KuvSys(00000283)", L"65", 65.0, kPiF},
-        {L"kuvsys(00000283)", nullptr, 25.0, kPiF},
+        {L"$KuvSys$00000300", L"KuvSys(00000283)", 300, L"65", 65.0, kPiF, 0.0},
+        {L"$KuvSys$00000300", L"kuvsys(00000283)", 300, nullptr, 25.0, kPiF, 0.0},
+        // Below the plan the pipe runs down and the symbol stays upright.
+        {L"$KuvSys$00000300", L"KuvSys(00000283)", -300, nullptr, 25.0, 0.0, 0.0},
+        {L"$KuvSys$00000540", L"KuvSys(00000542)", 300, nullptr, 25.0, kPiF, 0.0},
+        {L"$KuvSys$00000540", L"KuvSys(00000010)", 300, nullptr, 50.0, 0.0, 0.0},
+        {L"$KuvSys$00000147", L"KuvSys(00000010)", 300, nullptr, 50.0, 0.0, 1.0},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.sysRef);
-        AcDbObjectId plan = addEquip(L"$KuvSys$00000300", {100, 200, 0},
+        SCOPED_TRACE(std::wstring(c.block) + L" " + c.sysRef + L" " + std::to_wstring(c.height));
+        AcDbObjectId plan = addEquip(c.block, {100, 200, 0},
                                      [&](TDbEquipment* e)
                                      {
                                          e->SetSysBlockRef(c.sysRef);
-                                         e->SetHeight(300.0);
+                                         e->SetHeight(c.height);
                                      });
         if (c.dnXdata)
         {
@@ -251,15 +260,18 @@ TEST_F(PlanToSystemTest, ARaisedSymbolStandsOnItsUpwardPipe)
         ASSERT_EQ(modelOf(L"ZOR_PIPE").size(), pipes + 1);
         TRead<TDbPipe> pipe(modelOf(L"ZOR_PIPE").back());
         ExpectPoint(pipe->GetStartPoint(), Diagram({100, 200, 0}));
-        ExpectPoint(pipe->GetEndPoint(), Diagram({100, 200, 300}));
+        ExpectPoint(pipe->GetEndPoint(), Diagram({100, 200, c.height}));
         EXPECT_EQ(pipe->GetDN(), c.pipeDN);
         EXPECT_EQ(pipe->GetLevel(), 1);
         EXPECT_EQ(pipe->GetFlag(), 1);
         EXPECT_EQ(pipe->IsDrawLabelEnabled(), 0);
         EXPECT_EQ(pipe->GetAttachments().length(), 0);
         TRead<TDbEquipment> copy(lastEquip());
-        ExpectPoint(copy->GetPosition(), Diagram({100, 200, 300}));
+        ExpectPoint(copy->GetPosition(), Diagram({100, 200, c.height}));
         EXPECT_NEAR(AcGeVector2d(copy->GetRotation().x, copy->GetRotation().y).angle(), c.rotation, 1e-12);
+        EXPECT_EQ(copy->GetValue(0), c.value1);
+        EXPECT_EQ(copy->GetValue(1), c.value1);
+        EXPECT_EQ(copy->GetValue(2), 0.0);
     }
 }
 
