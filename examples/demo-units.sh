@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Support-file tools: the unit conversion "dwhs" over a UnitItem.DBF on the
 # support path, and the dictionary viewer "zdjc" refusing to delete an
-# entry the host needs.
+# entry the host needs and deleting one of the drawing's own.
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,4 +17,6 @@ cd "$out"
 "$bin/zapi-host" --product 16 --root "$out/root" --registry "$out/registry.reg" --search 'C:\Support' \
     "$here/demo-units.zs"
 echo
-if grep -q '^ACAD_GROUP' "$out/demo-units.dxf"; then echo "the saved drawing keeps ACAD_GROUP"; else echo "ACAD_GROUP is gone from the saved drawing"; fi
+for name in ACAD_GROUP ACAD_PLOTSETTINGS; do
+    if tr -d '\r' <"$out/demo-units.dxf" | grep -qx "$name"; then echo "the saved drawing keeps $name"; else echo "$name is gone from the saved drawing"; fi
+done

@@ -65,3 +65,7 @@
 #include "wiring/LayerExists.h"
 #include "wiring/LayerLockDor.h"
 #include "wiring/WireKinds.h"
+#include "wiring/WireFind.h"
+#include "wiring/BreakWire.h"
+#include "wiring/BlkSel.h"
+#include "wiring/EquipLinkPath.h"
