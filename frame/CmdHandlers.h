@@ -29,3 +29,4 @@
 #include "text/DataStoreDlg.h"
 #include "text/IncrementCopyText.h"
 #include "text/InsTextDlg.h"
+#include "text/MutiRowTextDlg.h"
