@@ -4,6 +4,8 @@
 // save.
 #include "tests/text/MTextSessionFixture.h"
 
+#include "platform/host/ucs.h"
+
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -292,4 +294,24 @@ TEST_F(MutiRowTextDlgTest, TheCaretStartsAtTheWordUnderTheCursor)
     using P = std::pair<long, long>;
     EXPECT_EQ(sels, (std::vector<P>{P{0, 0}, P{3, 3}, P{3, 3}, P{0, 0}}))
         << "on a: its word; on 给 or 水: their word's start; on the blank: the start";
+}
+
+TEST_F(MutiRowTextDlgTest, InATurnedUcsTheTextLiesAtTheDialogsRotationPlusTheUcsAngle)
+{
+    // A UCS at (100, 50) turned 90 degrees: UCS X is world Y.
+    AcGeMatrix3d m = AcGeMatrix3d::coordSystem(AcGePoint3d(100, 50, 0), AcGeVector3d(0, 1, 0),
+                                               AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 0, 1));
+    ASSERT_EQ(acedSetCurrentUCS(m), Acad::eOk);
+    zmfc::DialogScript::push(IDD_MUTIROWTEXT,
+                             [&](zmfc::DialogDriver& d)
+                             {
+                                 d.type(IDC_MTEXT_BOX, L"x");
+                                 d.type(IDC_MTEXT_ROTATION, L"30");
+                                 d.ok();
+                             });
+    RunScript(L"fywz\n10,0\n");
+    std::vector<SMText> texts = MTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(texts[0].rotation, 30 * kPiOfTexts / 180 + kPiOfTexts / 2, 1e-6);
+    EXPECT_TRUE(Near(texts[0].at, AcGePoint3d(100, 60, 0))) << "the corner in world coordinates";
 }

@@ -5,6 +5,7 @@
 
 #include "platform/host/curves.h"
 #include "platform/host/entities.h"
+#include "platform/host/sysvars.h"
 
 #include "platform/pipe/mtextnew.h"
 
@@ -200,4 +201,24 @@ TEST_F(MTextNewEditTest, HostEditsReachTheMethodOfTheEntitysClass)
     EXPECT_EQ(doc()->editEntity(frame), 22);
     EXPECT_EQ(doc()->editEntity(line), RTERROR);
     EXPECT_EQ(doc()->editEntity(AcDbObjectId()), RTERROR);
+}
+
+TEST_F(MTextNewEditTest, DdeditEditsThePickedEntityWithTheCursorAtThePick)
+{
+    AcDbObjectId text = Add(new TDbMTextNew());
+    TDbMTextNew::SetEditMethod(FirstMethod);
+    g_calls = 0;
+    input().pick(text, AcGePoint3d(3, 4, 0));
+    run(L"DDEDIT");
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(g_lastId, text);
+    resbuf rb{};
+    ASSERT_EQ(acedGetVar(L"LASTPOINT", &rb), RTNORM);
+    EXPECT_DOUBLE_EQ(rb.resval.rpoint[0], 3);
+    EXPECT_DOUBLE_EQ(rb.resval.rpoint[1], 4);
+    EXPECT_TRUE(transcriptHas(L"选择注释对象"));
+
+    input().esc();
+    run(L"DDEDIT");
+    EXPECT_EQ(g_calls, 1) << "nothing picked, nothing edited";
 }
