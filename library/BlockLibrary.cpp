@@ -126,20 +126,18 @@ void RecentBlocks(CList<CBlockStruct>& records)
     }
 }
 
-// Puts one file into a storage as the member: the file is first moved
-// beside itself under the member's name (the storages name a member after
-// its file), which never replaces a file already there, and deleted once
-// the storage holds it. On any failure the file is back under its own name.
-bool StoreAsMember(LUGiSlibStorage& storage, const CString& file, const CString& member,
-                   const wchar_t* extension, const wchar_t* failure)
+// Puts one file into a storage as a member: the file is first moved to
+// `moved`, the member's name (the storages name a member after its file),
+// which never replaces a file already there, and deleted once the storage
+// holds it. On any failure the file is back under its own name.
+bool StoreAsMember(LUGiSlibStorage& storage, const CString& file, const CString& moved,
+                   const wchar_t* failure)
 {
     if (!storage)
     {
         AfxMessageBox(failure);
         return false;
     }
-    int slash = std::max(file.ReverseFind(L'\\'), file.ReverseFind(L'/'));
-    CString moved = file.Left(slash + 1) + member + extension;
     if (!MoveFileW(file, moved))
     {
         AfxMessageBox(failure);
@@ -181,15 +179,19 @@ CString StoreNewMember(const wchar_t* table, const wchar_t* drawing, const wchar
         AfxMessageBox(numberingFailure);
         return CString();
     }
-    CString member(buf);
+    const CString member(buf);
+    // Both files go to the drawing's folder under the member's name.
+    const CString drawingPath(drawing);
+    const CString folder =
+        drawingPath.Left(std::max(drawingPath.ReverseFind(L'\\'), drawingPath.ReverseFind(L'/')) + 1);
     {
         LUGiSlideStorage slides(Beside(table, L"slb"), kStorageMode);
-        if (!StoreAsMember(slides, slide, member, L".sld", L"无法打开Slb文件"))
+        if (!StoreAsMember(slides, slide, folder + member + L".sld", L"无法打开Slb文件"))
             return CString();
     }
     {
         LUGiDrawingStorage drawings(Beside(table, L"dwb"), kStorageMode);
-        if (!StoreAsMember(drawings, drawing, member, L".dwg", L"无法打开DWB文件"))
+        if (!StoreAsMember(drawings, drawing, folder + member + L".dwg", L"无法打开DWB文件"))
             return CString();
     }
     // A record names a member only once both storages hold it.

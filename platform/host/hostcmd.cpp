@@ -566,7 +566,13 @@ bool zoomExtents()
     db->updateExt();
     AcGePoint3d lo = db->extmin(), hi = db->extmax();
     if (lo.x > hi.x || lo.y > hi.y)
+    {
+        // Nothing to show: the view stays, but it is still the one that
+        // "ZOOM P" comes back to, as after any zoom.
+        if (zhost::ViewState* v = view())
+            hs().previousViews[db].push_back(*v);
         return false;
+    }
     setView(lo, hi);
     return true;
 }

@@ -384,20 +384,38 @@ TEST_F(AllDwgDlgTest, LispFunctionOpensTheNamedLibraryOnly)
     EXPECT_EQ(DialogScript::pending(), 0u);
 }
 
-TEST_F(AllDwgDlgTest, ATableThatCannotBeWrittenListsKindsButNoDrawings)
+TEST_F(AllDwgDlgTest, ATableThatCannotBeWrittenOrReadListsNoDrawings)
 {
-    std::filesystem::permissions(host("Lib/CIRCUIT.TK"), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
-    std::vector<CString> kinds, items;
-    DialogScript::push(IDD_ALL_DWG,
-                       [&](DialogDriver& d)
-                       {
-                           kinds = d.items(IDC_ALLDWG_KIND);
-                           items = d.items(IDC_ALLDWG_ITEMS);
-                           d.cancel();
-                       });
-    run(L"qwtj");
-    EXPECT_EQ(kinds.size(), 3u);
-    EXPECT_TRUE(items.empty());
-    EXPECT_EQ(messages(), std::vector<std::wstring>{L"C:\\Lib\\CIRCUIT.TK文件只读或损坏！"});
+    struct Case
+    {
+        const char* what;
+        bool damage; // else read-only
+        size_t kinds;
+    } cases[] = {{"read-only: the kinds still read", false, 3}, {"damaged: nothing reads", true, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        zmfc::clearMessageBoxes();
+        if (c.damage)
+        {
+            std::filesystem::remove(host("Lib/CIRCUIT.TK"));
+            std::ofstream(host("Lib/CIRCUIT.TK")) << "not a table";
+        }
+        else
+            std::filesystem::permissions(host("Lib/CIRCUIT.TK"), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
+        std::vector<CString> kinds, items;
+        DialogScript::push(IDD_ALL_DWG,
+                           [&](DialogDriver& d)
+                           {
+                               kinds = d.items(IDC_ALLDWG_KIND);
+                               items = d.items(IDC_ALLDWG_ITEMS);
+                               d.ok();
+                           });
+        run(L"qwtj");
+        EXPECT_EQ(kinds.size(), c.kinds);
+        EXPECT_TRUE(items.empty());
+        EXPECT_EQ(messages(), std::vector<std::wstring>{L"C:\\Lib\\CIRCUIT.TK文件只读或损坏！"});
+        EXPECT_TRUE(modelSpace().empty());
+    }
 }

@@ -2,6 +2,7 @@
 // by "LuMakeSlide", the files moved into both storages, the record written
 // last, and every way the writers stop.
 #include "platform/host/docman.h"
+#include "platform/host/hostcmd.h"
 #include "platform/host/view.h"
 #include "platform/kernel/zorexport.h"
 #include "tests/library/LibraryFixture.h"
@@ -90,11 +91,27 @@ TEST_F(LibraryWritersTest, MakeSlideThenAddNewMemberIsOneChain)
     EXPECT_FALSE(exists("Work/new.dwg"));
     EXPECT_FALSE(std::filesystem::exists(slide));
     EXPECT_FALSE(exists("Work/00000003.dwg"));
+    EXPECT_FALSE(exists("Work/00000003.sld"));
     EXPECT_FALSE(std::filesystem::exists(tempFolder() + "/00000003.sld"));
     // The member loads as a block of the library.
     wchar_t name[256];
     EXPECT_EQ(ZorExport::LoadDwbBlock(kDwb, L"00000003", name, 256), RTNORM);
     EXPECT_STREQ(name, L"$equip$00000003");
+}
+
+TEST_F(LibraryWritersTest, MakeSlideOfAnEmptyDrawingLeavesTheViewAsItWas)
+{
+    zhost::setView(doc(), AcGePoint3d(5, 5, 0), 20.0);
+    acedCommand(RTSTR, L"ZOOM", RTSTR, L"W", RTSTR, L"0,0", RTSTR, L"100,100", RTNONE);
+    const zhost::ViewState before = doc()->state().view;
+    run(L"LuMakeSlide");
+    EXPECT_EQ(doc()->state().view.center, before.center);
+    EXPECT_DOUBLE_EQ(doc()->state().view.height, before.height);
+    zkernel::TSlide picture;
+    wchar_t folder[256];
+    GetTempPathW(255, folder);
+    ASSERT_TRUE(zkernel::ReadSlideFile((std::wstring(folder) + L"_ELECBLK.sld").c_str(), picture));
+    EXPECT_TRUE(picture.strokes.empty());
 }
 
 TEST_F(LibraryWritersTest, RebuildPointsTheOldRecordAtTheNewMemberAndKeepsTheOld)

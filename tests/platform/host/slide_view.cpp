@@ -1,6 +1,6 @@
 // What "MSLIDE" takes of the view: strokes in the view's pixels for lines,
 // arcs, texts and filled areas, hidden layers left out, and the command's
-// answer when no slide writer is installed.
+// answer when no slide writer is installed; and the zooms around it.
 #include "platform/host/curves.h"
 #include "platform/host/database.h"
 #include "platform/host/entities.h"
@@ -100,6 +100,17 @@ TEST_F(SlideViewTest, ArcsBecomeChordsAndTextsTheirBox)
         corners.emplace_back(s.x1, s.y1);
     // Two characters of height 5: a box 10 wide from the insertion point.
     EXPECT_EQ(corners, (std::vector<std::pair<int, int>>{{10, 10}, {20, 10}, {20, 15}, {10, 15}}));
+}
+
+TEST_F(SlideViewTest, ZoomExtentsOfAnEmptyDrawingIsStillOneToComeBackFrom)
+{
+    ASSERT_EQ(acedCommand(RTSTR, L"ZOOM", RTSTR, L"W", RTSTR, L"0,0", RTSTR, L"10,10", RTNONE), RTNORM);
+    const zhost::ViewState windowed = doc()->state().view;
+    ASSERT_EQ(acedCommand(RTSTR, L"ZOOM", RTSTR, L"E", RTNONE), RTNORM);
+    EXPECT_EQ(doc()->state().view.center, windowed.center) << "nothing to show: the view stays";
+    ASSERT_EQ(acedCommand(RTSTR, L"ZOOM", RTSTR, L"P", RTNONE), RTNORM);
+    EXPECT_EQ(doc()->state().view.center, windowed.center) << "back to the view before the extents";
+    EXPECT_DOUBLE_EQ(doc()->state().view.height, windowed.height);
 }
 
 TEST_F(SlideViewTest, MslideWithoutASlideWriterSaysItCannotWrite)
