@@ -32,3 +32,4 @@
 #include "text/DataStoreDlg.h"
 #include "text/IncrementCopyText.h"
 #include "text/InsTextDlg.h"
+#include "text/MutiRowTextDlg.h"
