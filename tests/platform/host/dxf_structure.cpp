@@ -142,6 +142,12 @@ const std::vector<Check>& checks()
              EXPECT_EQ(keptRef(thing, 340), part);
              EXPECT_TRUE(keptRef(thing, 341).isNull()); // a handle nothing has
              EXPECT_EQ(keptRef(thing, 342), lone);
+             // The entity renumbered for the handle of LONE's begin keeps the
+             // reference that names it.
+             auto ids = entitiesOf(db.modelSpaceId());
+             ASSERT_EQ(ids.size(), 3u);
+             EXPECT_EQ(keptRef(thing, 343), ids[2]);
+             EXPECT_NE(ids[2].handle().text(), L"91");
              std::vector<std::wstring> handles;
              for (const DxfGroup& g : thing->xdataGroups())
                  if (g.code == 1005)

@@ -8,8 +8,11 @@ there) and every other object by handle, each with its DXF attributes and the
 data ezdxf keeps beside them (vertices, hatch paths and pattern lines, text).
 References are listed as what they name (its type and name), so that a
 renumbered handle is no difference but a reference to nothing is. Both lists
-must be equal except for the differences ALLOWED names. One line per
-difference; exit code 0 when there is none, 1 otherwise, 3 without ezdxf.
+must be equal except for the differences ALLOWED names (and two that are
+the outside reader's own: the data of an object whose owner the input leaves
+out, which ezdxf does not read, and an entity whose handle another record of
+the input has, which ezdxf leaves out and the host keeps renumbered). One line
+per difference; exit code 0 when there is none, 1 otherwise, 3 without ezdxf.
 """
 import math
 import sys
@@ -138,8 +141,12 @@ def own_content(path):
     with open(path, "rb") as f:
         lines = f.read().decode("latin-1").splitlines()
     handles, blocks, ownerless, section, record, current, owned = set(), set(), set(), None, None, None, True
+    seen, repeated = set(), 0
     for i in range(0, len(lines) - 1, 2):
         code, value = lines[i].strip(), lines[i + 1].strip()
+        if code == "5" and section != "HEADER" and i >= 2 and lines[i - 2].strip() == "0":
+            repeated += value.upper() in seen
+            seen.add(value.upper())
         if code == "0":
             if not owned:
                 ownerless.add(current)
@@ -155,7 +162,7 @@ def own_content(path):
                 ownerless.add(current)
         elif code == "2" and record == "BLOCK":
             blocks.add(value.upper())
-    return handles, blocks, ownerless
+    return handles, blocks, ownerless, repeated
 
 
 # The documents read as the input of a round trip.
@@ -174,7 +181,7 @@ def listing(path, strict):
             doc, _ = recover.readfile(path)
     entities = {}
     containers = [(("LAYOUT", l.name.upper()), l) for l in doc.layouts]
-    own_handles, own_blocks, ownerless = own_content(path)
+    own_handles, own_blocks, ownerless, repeated = own_content(path)
     containers += [(("BLOCK", b.name.upper()), b) for b in doc.blocks
                    if not b.is_any_layout and b.name.upper() in own_blocks]
     for key, space in containers:
@@ -190,7 +197,7 @@ def listing(path, strict):
     for e in doc.objects:
         if id(e) not in placed and e.dxf.handle in own_handles:
             objects[e.dxf.handle] = e
-    return doc, entities, objects, ownerless
+    return doc, entities, objects, ownerless, repeated
 
 
 # The differences that are allowed, each a test of (attribute, before, after,
@@ -260,9 +267,9 @@ def compare_one(before_doc, before, after_doc, after, where, problems):
 def compare(before_path, after_path):
     problems = []
     try:
-        bdoc, bents, bobjs, ownerless = listing(before_path, False)
+        bdoc, bents, bobjs, ownerless, repeated = listing(before_path, False)
         BEFORE[:] = [bdoc]
-        adoc, aents, aobjs, _ = listing(after_path, True)
+        adoc, aents, aobjs, _, _ = listing(after_path, True)
     except Exception as exc:
         return ["cannot read: %s: %s" % (type(exc).__name__, exc)]
     for key in bents:
@@ -270,9 +277,11 @@ def compare(before_path, after_path):
             problems.append("%s %s: lost" % (key, bents[key].dxftype()))
             continue
         compare_one(bdoc, bents[key], adoc, aents[key], str(key), problems)
-    for key in aents:
-        if key not in bents:
-            problems.append("%s %s: added" % (key, aents[key].dxftype()))
+    # ezdxf leaves out an entity whose handle another record of the file has;
+    # the host keeps it with a new handle.
+    added = [key for key in aents if key not in bents]
+    for key in added[repeated:]:
+        problems.append("%s %s: added" % (key, aents[key].dxftype()))
     for handle, obj in bobjs.items():
         other = aobjs.get(handle)
         if other is None:
