@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace dxftest;
@@ -188,6 +189,26 @@ TEST(DxfStructure, EachCaseIsReadIntoTheEntitysMembersAndKeptWhenWrittenBack)
         }
         EXPECT_EQ(firstDifference(writeText(again), out), "");
     }
+}
+
+// The entity's own list (what acdbEntGet gives and acdbEntMod takes) carries
+// the embedded object too, and setting it back leaves the text in place.
+TEST(DxfStructure, AnEmbeddedObjectInAnEntitysListSetsNothing)
+{
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(readText(db, dxfcases::cases().front().text), Acad::eOk);
+    auto* m = first<AcDbMText>(db);
+    ASSERT_NE(m, nullptr);
+    DxfGroupList list;
+    dxfOutFields(m, list, DxfForm::List);
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const DxfGroup& g) { return g.code == 101; }));
+    AcDbMText* w = nullptr;
+    ASSERT_EQ(acdbOpenObject(w, m->objectId(), AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(dxfInFields(w, list, DxfForm::List, true), Acad::eOk);
+    w->close();
+    expectPoint(m->location(), 5, 6, 0);
+    EXPECT_DOUBLE_EQ(m->textHeight(), 2.5);
+    EXPECT_DOUBLE_EQ(m->width(), 40.0);
 }
 
 TEST(DxfStructure, TheReaderSaysOnceForEachCauseWhichReferencesItDropped)
