@@ -2,8 +2,17 @@
 // subsystem that owns it (or from the pending file until it is built).
 #pragma once
 
+#include "commands/ConditionDrawing.h"
+#include "commands/HollowColumns.h"
+#include "commands/OpeningNumbers.h"
+#include "commands/CommandAliasUpgrade.h"
+#include "commands/DictionaryViewerDlg.h"
 #include "commands/SnapAngle.h"
+#include "commands/UnitToolDlg.h"
 #include "commands/Yszt.h"
+#include "drawings/FloorCopyDlg.h"
+#include "drawings/FloorOperDlg.h"
+#include "drawings/FloorRect.h"
 #include "frame/PendingCommands.h"
 #include "frame/QuickToolbarDlg.h"
 #include "frame/SettingsTransfer.h"
@@ -18,3 +27,8 @@
 #include "layers/LineTypeManDlg.h"
 #include "layers/StandardCheckDlg.h"
 #include "layers/UserLayer.h"
+#include "library/AllDwgDlg.h"
+#include "library/MakeSlide.h"
+#include "text/DataStoreDlg.h"
+#include "text/IncrementCopyText.h"
+#include "text/InsTextDlg.h"

@@ -206,14 +206,16 @@ const std::vector<SSettingsRegValue>& DorixSettingsRegValues()
     return Tables().reg;
 }
 
-void CSaveSettingDlg::ExportDorixSettings(CString path) const
+bool CSaveSettingDlg::ExportDorixSettings(CString path, bool* refused) const
 {
-    ExportSettingsSections(path.GetString(), DorixSettingsSections());
+    return ExportSettingsSections(path.GetString(), DorixSettingsSections(), refused);
 }
 
-void CSaveSettingDlg::ImportDorixSettings(CString path) const
+bool CSaveSettingDlg::ImportDorixSettings(CString path) const
 {
-    if (!ImportSettingsSections(path.GetString(), DorixSettingsSections()))
-        return;
+    bool refused = false;
+    if (!ImportSettingsSections(path.GetString(), DorixSettingsSections(), &refused))
+        return !refused;
     StoreSettingsRegValues(L"DorixConfig", DorixSettingsRegValues());
+    return true;
 }

@@ -7,17 +7,6 @@ void PrintPendingNotice(const wchar_t* what)
     acutPrintf(L"\n%s 在此版本中尚不可用。", what);
 }
 
-namespace
-{
-// AutoLISP handlers answer the error status; the dispatcher ignores it and
-// the function gives nil.
-int PendingLisp(const wchar_t* name)
-{
-    PrintPendingNotice(name);
-    return RTERROR;
-}
-} // namespace
-
 // layers/
 
 // text/
@@ -25,17 +14,9 @@ void CmdEditText()
 {
     PrintPendingNotice(L"xgwz");
 }
-void CmdIncrementCopyText()
-{
-    PrintPendingNotice(L"dzwz2");
-}
 void CmdUnifyTextHeight()
 {
     PrintPendingNotice(L"tyzg2");
-}
-void CmdInsertPhraseText()
-{
-    PrintPendingNotice(L"zywz");
 }
 void CmdCheckFonts()
 {
@@ -49,27 +30,11 @@ void CmdPagedText()
 {
     PrintPendingNotice(L"fywz");
 }
-int LispDataStore()
-{
-    return PendingLisp(L"IDataStore");
-}
 
 // library/
-void CmdMakeSlide()
-{
-    PrintPendingNotice(L"LuMakeSlide");
-}
 void CmdBlockBrush()
 {
     PrintPendingNotice(L"tks");
-}
-void CmdInsertCircuitDrawing()
-{
-    PrintPendingNotice(L"qwtj");
-}
-int LispDwgLib()
-{
-    return PendingLisp(L"ILuDwgLib");
 }
 
 // piping/
@@ -95,28 +60,12 @@ void CmdCompareDrawings()
 {
     PrintPendingNotice(L"tzbd");
 }
-void CmdDefineFloor()
-{
-    PrintPendingNotice(L"lcjd");
-}
-void CmdCopyToFloors()
-{
-    PrintPendingNotice(L"lcfz");
-}
-void CmdFloorManager()
-{
-    PrintPendingNotice(L"lcsz");
-}
 void CmdCloneFromXref()
 {
     PrintPendingNotice(L"tckl");
 }
 
 // commands/
-void CmdConditionDrawing()
-{
-    PrintPendingNotice(L"ztjt");
-}
 void CmdToggleDashLine()
 {
     PrintPendingNotice(L"xsbh2");
@@ -129,21 +78,9 @@ void CmdCopyAndPlace()
 {
     PrintPendingNotice(L"qwkb");
 }
-void CmdHollowColumns()
-{
-    PrintPendingNotice(L"zzkx");
-}
-void CmdDeleteOpeningNumbers()
-{
-    PrintPendingNotice(L"smcm");
-}
 void CmdColorByBlockToByLayer()
 {
     PrintPendingNotice(L"dyjc");
-}
-void CmdDictionaryViewer()
-{
-    PrintPendingNotice(L"zdjc");
 }
 void CmdFilterSelect()
 {
@@ -188,12 +125,4 @@ void CmdSetOldDrawingIndex()
 void CmdRenameBlock()
 {
     PrintPendingNotice(L"tkgm2");
-}
-void CmdUnitConversion()
-{
-    PrintPendingNotice(L"dwhs");
-}
-void CmdUpgradeCommandAliases()
-{
-    PrintPendingNotice(L"gjtsj");
 }

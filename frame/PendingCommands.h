@@ -8,19 +8,13 @@ void PrintPendingNotice(const wchar_t* what);
 
 // text/
 void CmdEditText();
-void CmdIncrementCopyText();
 void CmdUnifyTextHeight();
-void CmdInsertPhraseText();
 void CmdCheckFonts();
 void CmdAlignText();
 void CmdPagedText();
-int LispDataStore();
 
 // library/
-void CmdMakeSlide();
 void CmdBlockBrush();
-void CmdInsertCircuitDrawing();
-int LispDwgLib();
 
 // piping/
 void CmdMergeStatTables();
@@ -30,20 +24,13 @@ void CmdCheckPipeMultDim();
 // drawings/
 void CmdSplitDrawingByFrames();
 void CmdCompareDrawings();
-void CmdDefineFloor();
-void CmdCopyToFloors();
-void CmdFloorManager();
 void CmdCloneFromXref();
 
 // commands/
-void CmdConditionDrawing();
 void CmdToggleDashLine();
 void CmdLineTypeScale();
 void CmdCopyAndPlace();
-void CmdHollowColumns();
-void CmdDeleteOpeningNumbers();
 void CmdColorByBlockToByLayer();
-void CmdDictionaryViewer();
 void CmdFilterSelect();
 void CmdScreenCapture();
 void CmdFixLineTypeDirection();
@@ -55,7 +42,5 @@ void CmdRemoveDuplicates();
 void CmdSetElevation();
 void CmdSetOldDrawingIndex();
 void CmdRenameBlock();
-void CmdUnitConversion();
-void CmdUpgradeCommandAliases();
 
 // frame/: settings export and import

@@ -6,10 +6,34 @@
 
 #include <type_traits>
 
-void ExportSettingsSections(const wchar_t* path, const std::vector<SSettingsSection>& sections)
+namespace
 {
+// Names the file and, for a refused line, the line.
+void TellUnreadable(const wchar_t* path, const TWDictReadError& error, const wchar_t* consequence)
+{
+    ZorGeLib::adsout << L"无法读取文件：" << path;
+    if (error.kind == TWDictReadError::kBadLine)
+        ZorGeLib::adsout << L"（第" << error.line << L"行）";
+    ZorGeLib::adsout << consequence << L"\n";
+}
+} // namespace
+
+bool ExportSettingsSections(const wchar_t* path, const std::vector<SSettingsSection>& sections, bool* refused)
+{
+    if (refused)
+        *refused = false;
     TWDict root(nullptr, nullptr);
-    root.ReadFile(path);
+    // Sections of the file that the export does not write are kept, so a file
+    // that is there but does not read is left alone rather than replaced by
+    // the export's sections alone.
+    TWDictReadError error;
+    if (!root.ReadFile(path, error) && error.kind != TWDictReadError::kMissing)
+    {
+        TellUnreadable(path, error, L"，文件没有改动。");
+        if (refused)
+            *refused = true;
+        return false;
+    }
     for (const SSettingsSection& section : sections)
     {
         TWDict* dict = root.FindOrAddDict(section.name.c_str());
@@ -26,14 +50,25 @@ void ExportSettingsSections(const wchar_t* path, const std::vector<SSettingsSect
                 },
                 k.setting);
     }
-    root.WriteFile(path);
+    return root.WriteFile(path);
 }
 
-bool ImportSettingsSections(const wchar_t* path, const std::vector<SSettingsSection>& sections)
+bool ImportSettingsSections(const wchar_t* path, const std::vector<SSettingsSection>& sections, bool* refused)
 {
     TWDict root(nullptr, nullptr);
-    if (!root.ReadFile(path))
+    TWDictReadError error;
+    if (refused)
+        *refused = false;
+    if (!root.ReadFile(path, error))
+    {
+        if (error.kind != TWDictReadError::kMissing)
+        {
+            TellUnreadable(path, error, L"，没有导入设置。");
+            if (refused)
+                *refused = true;
+        }
         return false;
+    }
     for (const SSettingsSection& section : sections)
     {
         TWDict* dict = root.FindOrAddDict(section.name.c_str());

@@ -32,14 +32,20 @@ struct SSettingsRegValue
     SettingsRef setting;
 };
 
-// Reads the file (a missing or unreadable one counts as empty, so that its
-// other sections and keys survive), sets every key of the sections from its
-// setting, and writes the file back.
-void ExportSettingsSections(const wchar_t* path, const std::vector<SSettingsSection>& sections);
-// False, changing nothing, when the file does not read. Otherwise each key
-// found is read into its setting; a missing key (or one that does not read as
-// the setting's type) leaves the setting as it was.
-bool ImportSettingsSections(const wchar_t* path, const std::vector<SSettingsSection>& sections);
+// Reads the file (a missing one counts as empty), sets every key of the
+// sections from its setting, and writes the file back, keeping its other
+// sections and keys. A file that is there but does not read is not touched:
+// the command line names it (and the refused line), `refused` is set and the
+// result is false. False too when the write fails.
+bool ExportSettingsSections(const wchar_t* path, const std::vector<SSettingsSection>& sections,
+                            bool* refused = nullptr);
+// False, changing nothing, when the file does not read; `refused` tells a
+// file that is there but does not read (named at the command line) from a
+// missing one. Otherwise each key found is read into its setting; a missing
+// key (or one that does not read as the setting's type) leaves the setting as
+// it was.
+bool ImportSettingsSections(const wchar_t* path, const std::vector<SSettingsSection>& sections,
+                            bool* refused = nullptr);
 // Stores the values, in order, under the product's key below the kernel's
 // registry location in HKEY_CURRENT_USER, each in its setting's type.
 void StoreSettingsRegValues(const wchar_t* productKey, const std::vector<SSettingsRegValue>& values);

@@ -5,7 +5,9 @@
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/zorexport.h"
 #include "platform/win/files.h"
+#include "platform/win/crt.h"
 #include "platform/win/path.h"
+#include "platform/win/userfile.h"
 #include "toolkit/controls/CBrowseForFolder2.h"
 
 #include <cwchar>
@@ -115,7 +117,6 @@ struct TTransferLog
 };
 
 const wchar_t* const kCopyFailed = L"无法复制文件：";
-const wchar_t* const kBackupFailed = L"无法备份文件：";
 const wchar_t* const kRemoveFailed = L"无法删除：";
 const wchar_t* const kCreateFailed = L"无法创建文件夹：";
 const wchar_t* const kWriteFailed = L"无法写入文件：";
@@ -186,31 +187,35 @@ int EmptyFolder(const CString& folder, TTransferLog& log)
     return log.failures;
 }
 
-// The exchange folder's copy goes over the installed file: the installed file
-// is first kept beside it as "<name>.bak", the new one is copied to a
-// temporary name in the same folder and renamed into place, so that a copy
-// that fails leaves the installed file whole.
+bool ReadWhole(const CString& path, std::string& bytes)
+{
+    FILE* f = _wfopen(path.GetString(), L"rb");
+    if (!f)
+        return false;
+    bytes.clear();
+    char buf[1 << 16];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+        bytes.append(buf, n);
+    const bool ok = !ferror(f);
+    fclose(f);
+    return ok;
+}
+
+// A copy onto a file that may be there: the target is replaced only by a
+// complete copy, keeping the file it replaces as `backup` when one is given.
+bool CopyOver(const CString& source, const CString& target, const wchar_t* backup)
+{
+    std::string bytes;
+    return ReadWhole(source, bytes) && WriteUserFileW(target.GetString(), bytes, backup);
+}
+
+// The exchange folder's copy goes over the installed file, which stays
+// beside it as "<name>.bak"; a copy that fails leaves both as they were.
 bool ReplaceInstalled(const CString& source, const CString& installed, TTransferLog& log)
 {
-    const CString backup = installed + L".bak";
-    if (!CopyFileW(installed.GetString(), backup.GetString(), FALSE))
+    if (!CopyOver(source, installed, (installed + L".bak").GetString()))
     {
-        log.Fail(kBackupFailed, installed);
-        return false;
-    }
-    const int slash = installed.ReverseFind(L'\\');
-    const CString folder = slash >= 0 ? installed.Left(slash + 1) : CString(L".\\");
-    wchar_t temp[MAX_PATH] = {};
-    if (!GetTempFileNameW(folder.GetString(), L"zor", 0, temp))
-    {
-        log.Fail(kCopyFailed, installed);
-        return false;
-    }
-    if (!CopyFileW(source.GetString(), temp, FALSE) ||
-        !MoveFileExW(temp, installed.GetString(), MOVEFILE_REPLACE_EXISTING))
-    {
-        SetFileAttributesW(temp, FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(temp);
         log.Fail(kCopyFailed, installed);
         return false;
     }
@@ -225,7 +230,7 @@ void ExportFile(const wchar_t* name, const CString& folder, TTransferLog& log)
     if (!FindInstalled(name, installed))
         return;
     const CString target = folder + name;
-    if (!CopyFileW(installed.GetString(), target.GetString(), FALSE))
+    if (!CopyOver(installed, target, nullptr))
         log.Fail(kCopyFailed, target);
 }
 
@@ -401,11 +406,16 @@ void CmdExportSettings()
     if (dlg.m_bSetting && (product == kWater || product == kElectric))
     {
         const CString ini = folder + kSettingFile;
-        if (product == kWater)
-            dlg.ExportKuvSettings(ini);
-        else
-            dlg.ExportDorixSettings(ini);
-        if (!IsFile(ini))
+        bool refused = false;
+        const bool written =
+            product == kWater ? dlg.ExportKuvSettings(ini, &refused) : dlg.ExportDorixSettings(ini, &refused);
+        if (refused)
+        {
+            // Nothing else is exported beside a settings file left as it was.
+            ZorGeLib::adsout << L"导出设置没有完成！\n";
+            return;
+        }
+        if (!written)
             log.Fail(kWriteFailed, ini);
     }
     if (dlg.m_bAcadPgp)
@@ -458,10 +468,14 @@ void CmdImportSettings()
     }
 
     const int product = g_nProductId;
-    if (product == kWater)
-        dlg.ImportKuvSettings(folder + kSettingFile);
-    else if (product == kElectric)
-        dlg.ImportDorixSettings(folder + kSettingFile);
+    // A settings file that is there but does not read stops the import before
+    // any installed file is replaced: nothing is half imported.
+    if ((product == kWater && !dlg.ImportKuvSettings(folder + kSettingFile)) ||
+        (product == kElectric && !dlg.ImportDorixSettings(folder + kSettingFile)))
+    {
+        ZorGeLib::adsout << L"导入设置没有完成。\n";
+        return;
+    }
 
     TTransferLog log;
     bool pgpCopied = false;

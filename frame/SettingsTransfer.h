@@ -27,12 +27,15 @@ public:
     // process's current folder is left as it was.
     int IsDirExist(const CString& path) const;
 
-    // The water product's "setting.ini" (WaterSettingsFile.cpp).
-    void ExportKuvSettings(CString path) const;
-    void ImportKuvSettings(CString path) const;
-    // The electrical product's "setting.ini" (ElectricSettingsFile.cpp).
-    void ExportDorixSettings(CString path) const;
-    void ImportDorixSettings(CString path) const;
+    // The water product's "setting.ini" (WaterSettingsFile.cpp), and the
+    // electrical product's (ElectricSettingsFile.cpp). The export is true when
+    // the file was written, and sets `refused` for a file that is there but
+    // does not read (said at the command line; left as it was); the import is
+    // false only for such a file (nothing changed).
+    bool ExportKuvSettings(CString path, bool* refused = nullptr) const;
+    bool ImportKuvSettings(CString path) const;
+    bool ExportDorixSettings(CString path, bool* refused = nullptr) const;
+    bool ImportDorixSettings(CString path) const;
 
     // One flag (0 or 1) per check box, in exchange order.
     int m_bEquipDefine = 0;

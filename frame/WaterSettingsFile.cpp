@@ -180,14 +180,16 @@ const std::vector<SSettingsRegValue>& WaterSettingsRegValues()
     return Tables().reg;
 }
 
-void CSaveSettingDlg::ExportKuvSettings(CString path) const
+bool CSaveSettingDlg::ExportKuvSettings(CString path, bool* refused) const
 {
-    ExportSettingsSections(path.GetString(), WaterSettingsSections());
+    return ExportSettingsSections(path.GetString(), WaterSettingsSections(), refused);
 }
 
-void CSaveSettingDlg::ImportKuvSettings(CString path) const
+bool CSaveSettingDlg::ImportKuvSettings(CString path) const
 {
-    if (!ImportSettingsSections(path.GetString(), WaterSettingsSections()))
-        return;
+    bool refused = false;
+    if (!ImportSettingsSections(path.GetString(), WaterSettingsSections(), &refused))
+        return !refused;
     StoreSettingsRegValues(L"KUVConfig", WaterSettingsRegValues());
+    return true;
 }

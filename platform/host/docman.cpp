@@ -254,6 +254,7 @@ Acad::ErrorStatus AcApDocManager::closeDocument(AcApDocument* doc)
         return Acad::eNotApplicable; // its command is still running
     AcApDocument* previous = m_current;
     setCurDocument(doc);
+    notifyToBeDestroyed(doc);
     zhost::sendDocumentMessage(AcRx::kUnloadDwgMsg);
     if (!doc->state().locks.empty())
         record(L"error", L"document closed with locks held: " + std::wstring(doc->docTitle()));
@@ -321,8 +322,31 @@ std::vector<AcApDocument*> AcApDocManager::zhostDocuments() const
     return out;
 }
 
+void AcApDocManager::addReactor(AcApDocManagerReactor* reactor)
+{
+    if (reactor && std::find(m_reactors.begin(), m_reactors.end(), reactor) == m_reactors.end())
+        m_reactors.push_back(reactor);
+}
+
+void AcApDocManager::removeReactor(AcApDocManagerReactor* reactor)
+{
+    m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), reactor), m_reactors.end());
+}
+
+void AcApDocManager::notifyToBeDestroyed(AcApDocument* doc)
+{
+    // A reactor may remove itself (or another) while it is told.
+    std::vector<AcApDocManagerReactor*> told = m_reactors;
+    for (AcApDocManagerReactor* r : told)
+        if (std::find(m_reactors.begin(), m_reactors.end(), r) != m_reactors.end())
+            r->documentToBeDestroyed(doc);
+}
+
 void AcApDocManager::zhostCloseAll()
 {
+    for (const auto& d : zhostDocuments())
+        notifyToBeDestroyed(d);
+    m_reactors.clear();
     setCurDocument(nullptr);
     m_docs.clear();
     m_resources.clear();

@@ -141,6 +141,16 @@ private:
     size_t m_pos = 0;
 };
 
+// Told of documents coming and going; a window that belongs to one
+// document (a modeless manager) closes itself when that document goes.
+class AcApDocManagerReactor
+{
+public:
+    virtual ~AcApDocManagerReactor() = default;
+    // The document is about to close: its database is still whole.
+    virtual void documentToBeDestroyed(AcApDocument* doc) { (void)doc; }
+};
+
 class AcApDocManager
 {
 public:
@@ -181,6 +191,9 @@ public:
     // Modules get kUnloadDwgMsg; the database is deleted.
     Acad::ErrorStatus closeDocument(AcApDocument* doc);
 
+    void addReactor(AcApDocManagerReactor* reactor);
+    void removeReactor(AcApDocManagerReactor* reactor);
+
     // Resources for the module's dialogs: a stack of resource handles,
     // balanced by popResourceHandle. The host's own is at the bottom.
     void pushResourceHandle(HINSTANCE hInst);
@@ -205,6 +218,9 @@ private:
     mutable int m_appContextDepth = 0;
     std::vector<HINSTANCE> m_resources;
     int m_untitled = 0;
+    std::vector<AcApDocManagerReactor*> m_reactors;
+
+    void notifyToBeDestroyed(AcApDocument* doc);
 };
 
 AcApDocManager* acDocManagerPtr();

@@ -1,7 +1,9 @@
 // Reading and saving drawing files by their Windows paths.
 #include "platform/host/database.h"
+#include "platform/host/drawingfile.h"
 #include "platform/host/dxfio.h"
 #include "platform/win/path.h"
+#include "platform/win/userfile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,36 +45,6 @@ Acad::ErrorStatus readWhole(const std::string& path, std::string& bytes)
     return Acad::eOk;
 }
 
-bool writeWhole(const std::string& path, const std::string& bytes)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return ::close(fd) == 0;
-}
-
-// NAME.dxf -> NAME.bak (NAME.bak for a name without an extension too).
-std::string bakPath(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        return path.substr(0, dot) + ".bak";
-    return path + ".bak";
-}
 } // namespace
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName, int, bool, const wchar_t*)
@@ -106,33 +78,50 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const wchar_t* fileName, bool bakAndRenam
     std::string text;
     if (Acad::ErrorStatus es = zhost::dxfWriteDrawing(*this, text); es != Acad::eOk)
         return es;
-    // The new file is complete on disk before it replaces the old one, so a
-    // failed save leaves the old file (and its backup) alone.
-    std::string temp = host + ".zapi-tmp";
-    if (!writeWhole(temp, text))
-    {
-        ::unlink(temp.c_str());
+    if (zwin::ReplaceUserFile(host, text, bakAndRename ? zwin::DrawingBackup(host) : std::string()) != 0)
         return Acad::eFileAccessErr;
-    }
-    struct stat st;
-    if (bakAndRename && ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    {
-        std::string bak = bakPath(host);
-        if (bak != host)
-        {
-            ::unlink(bak.c_str());
-            if (::rename(host.c_str(), bak.c_str()) != 0)
-            {
-                ::unlink(temp.c_str());
-                return Acad::eFileAccessErr;
-            }
-        }
-    }
-    if (::rename(temp.c_str(), host.c_str()) != 0)
-    {
-        ::unlink(temp.c_str());
-        return Acad::eFileAccessErr;
-    }
     setFilename(fileName);
     return Acad::eOk;
 }
+
+namespace zhost
+{
+std::wstring drawingOpenProblem(const wchar_t* fileName, Acad::ErrorStatus es)
+{
+    switch (es)
+    {
+    case Acad::eFileNotFound:
+        return L"file not found";
+    case Acad::eFileAccessErr:
+        return L"file cannot be read";
+    case Acad::eInvalidDwgVersion:
+        return L"binary drawing files are not read (DXF text only)";
+    case Acad::eBadDxfSequence:
+    case Acad::eDwgNeedsRecovery:
+        break;
+    default:
+        return L"error (status " + std::to_wstring(static_cast<int>(es)) + L")";
+    }
+    // The groups read again, to find the line where the text stops: a code
+    // line that is no group code, or the end of the text inside a group or a
+    // section.
+    std::string bytes;
+    size_t line = 0;
+    if (fileName && *fileName && readWhole(WinPathToHost(fileName), bytes) == Acad::eOk)
+    {
+        DxfTokenizer tok(bytes);
+        DxfFileToken t;
+        while (tok.next(t))
+        {
+        }
+        line = tok.line();
+        if (tok.status() == Acad::eOk && es == Acad::eBadDxfSequence)
+            line = 0; // the groups read; what is wrong is their order or a value
+    }
+    std::wstring why = es == Acad::eDwgNeedsRecovery ? L"the DXF file is truncated"
+                                                     : L"not a readable DXF file (malformed groups)";
+    if (line > 0)
+        why += L" at line " + std::to_wstring(line);
+    return why;
+}
+} // namespace zhost

@@ -8,6 +8,7 @@
 #include "platform/host/pick.h"
 #include "platform/host/selection.h"
 #include "platform/host/session.h"
+#include "platform/host/slideview.h"
 #include "platform/host/symtab.h"
 #include "platform/host/sysvars.h"
 #include "platform/host/ucs.h"
@@ -457,11 +458,41 @@ void doCopy(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& m)
             continue;
         AcDbEntity* copy = AcDbEntity::cast(e->clone());
         AcDbObjectId owner = e->ownerId();
+        // A reference's attributes are its own objects: they come along,
+        // moved with it.
+        std::vector<AcDbAttribute*> attributes;
+        if (auto* ref = AcDbBlockReference::cast(e); ref && copy)
+            for (const AcDbObjectId& aid : ref->zhostAttributeIds())
+            {
+                AcDbAttribute* a = nullptr;
+                if (aid.isErased() || acdbOpenObject(a, aid, AcDb::kForRead) != Acad::eOk)
+                    continue;
+                if (auto* ac = AcDbAttribute::cast(a->clone()))
+                {
+                    ac->transformBy(m);
+                    attributes.push_back(ac);
+                }
+                a->close();
+            }
         e->close();
         if (!copy)
             continue;
         copy->transformBy(m);
+        size_t before = made.size();
         appendToOwner(owner, copy, made);
+        AcDbBlockReference* copyRef = nullptr;
+        if (made.size() == before || acdbOpenObject(copyRef, made.back(), AcDb::kForWrite) != Acad::eOk)
+        {
+            for (AcDbAttribute* a : attributes)
+                delete a;
+            continue;
+        }
+        for (AcDbAttribute* a : attributes)
+            if (copyRef->appendAttribute(a) == Acad::eOk)
+                a->close();
+            else
+                delete a;
+        copyRef->close();
     }
     zhost::setPreviousSelection(made);
 }
@@ -535,7 +566,13 @@ bool zoomExtents()
     db->updateExt();
     AcGePoint3d lo = db->extmin(), hi = db->extmax();
     if (lo.x > hi.x || lo.y > hi.y)
+    {
+        // Nothing to show: the view stays, but it is still the one that
+        // "ZOOM P" comes back to, as after any zoom.
+        if (zhost::ViewState* v = view())
+            hs().previousViews[db].push_back(*v);
         return false;
+    }
     setView(lo, hi);
     return true;
 }
@@ -900,6 +937,21 @@ void cmdRecordOnly(Cursor& c)
         c.next();
 }
 
+// A slide of the current view, in the format of the writer the kernel
+// installed.
+void cmdMslide(Cursor& c)
+{
+    std::wstring name = c.word(L"\n输入幻灯片文件名: ");
+    zhost::ViewPicture picture;
+    zhost::SlideFileWriter writer = zhost::slideFileWriter();
+    if (!writer || !zhost::viewStrokes(curDoc(), picture) || !writer(name.c_str(), picture))
+    {
+        zhost::printText(L"\n无法写入幻灯片文件 \"" + name + L"\"。");
+        return;
+    }
+    record(L"slide", name);
+}
+
 // A plain block name the drawing lacks is loaded from the drawing file of
 // that name on the search path as soon as INSERT takes the name, so it is
 // defined even when the insertion is cancelled at the next prompt. The
@@ -946,7 +998,7 @@ const std::map<std::wstring, Handler>& commandTable()
         {L"ZOOM", cmdZoom},         {L"-LAYER", cmdLayer},      {L"UNDO", cmdUndo},
         {L"UCSICON", cmdUcsicon},   {L"REGEN", cmdRecordOnly},  {L"REGENALL", cmdRecordOnly},
         {L"REDRAW", cmdRecordOnly}, {L"FILLET", cmdRecordOnly}, {L"PEDIT", cmdRecordOnly},
-        {L"MSLIDE", cmdRecordOnly}, {L"INSERT", cmdInsert},
+        {L"MSLIDE", cmdMslide}, {L"INSERT", cmdInsert},
     };
     return t;
 }

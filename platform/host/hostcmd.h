@@ -16,8 +16,9 @@
 // comma lists), UNDO (BE E, recorded as "undogroup"), UCSICON (ON OFF).
 // INSERT takes a block name and waits at the insertion point (the module
 // cancels it there); a plain name the drawing lacks is loaded from NAME.dwg
-// on the search path when the name is taken. Recorded only: REGEN,
-// REGENALL, REDRAW, FILLET, PEDIT, MSLIDE. Names may carry "_" and "." in
+// on the search path when the name is taken. MSLIDE writes a slide of the
+// current view (slideview.h). Recorded only: REGEN, REGENALL, REDRAW,
+// FILLET, PEDIT. Names may carry "_" and "." in
 // front.
 #pragma once
 

@@ -101,6 +101,8 @@ struct AcEdJig::Run
     std::wstring initGetKeywords;
     bool retry = false; // the final answer did not fit: ask again
     bool acquired = false;
+    bool rubberBand = false; // the last acquire had a base point
+    AcGePoint3d bandBase{0, 0, 0};
 };
 
 AcEdJig::AcEdJig() = default;
@@ -173,6 +175,8 @@ AcEdJig::DragStatus AcEdJig::drag()
             return;
         zhost::JigFrame f;
         f.cursor = cursor;
+        f.rubberBand = run.rubberBand;
+        f.bandBase = run.bandBase;
         if (AcDbEntity* ent = entity())
         {
             zhost::GiRecording rec;
@@ -290,6 +294,12 @@ AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point)
 {
     if (!m_run)
         return kCancel;
+    m_run->rubberBand = false;
+    return acquirePointFromRun(point);
+}
+
+AcEdJig::DragStatus AcEdJig::acquirePointFromRun(AcGePoint3d& point)
+{
     if (!m_run->final)
     {
         point = m_run->cursor;
@@ -311,10 +321,14 @@ AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point)
     return kNormal;
 }
 
-AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point, const AcGePoint3d&)
+AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point, const AcGePoint3d& basePoint)
 {
     // The base only draws the rubber band.
-    return acquirePoint(point);
+    if (!m_run)
+        return kCancel;
+    m_run->rubberBand = true;
+    m_run->bandBase = basePoint;
+    return acquirePointFromRun(point);
 }
 
 // A distance or an angle: a typed number, or the cursor seen from the base.

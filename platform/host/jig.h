@@ -127,6 +127,7 @@ public:
     struct Run;
 
 private:
+    DragStatus acquirePointFromRun(AcGePoint3d& point);
     std::wstring m_prompt;
     std::wstring m_keywords;
     CursorType m_cursor = kNoSpecialCursor;
@@ -137,11 +138,15 @@ private:
 namespace zhost
 {
 // What the last drag drew: one frame for each update, the entity's
-// primitives in it.
+// primitives and the rubber band in it.
 struct JigFrame
 {
     AcGePoint3d cursor{0, 0, 0};
     std::vector<GiPrimitive> drawing;
+    // The rubber band from the base point to the cursor (world), when the
+    // sampler acquired the point with a base.
+    bool rubberBand = false;
+    AcGePoint3d bandBase{0, 0, 0};
 };
 const std::vector<JigFrame>& jigFrames();
 void clearJigFrames();

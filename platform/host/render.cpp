@@ -7,6 +7,7 @@
 #include "platform/host/ucs.h"
 #include "platform/win/codepage.h"
 #include "platform/win/gdi.h"
+#include "platform/win/userfile.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -156,32 +157,9 @@ struct Px
     double x, y;
 };
 
-// Cuts a segment to the box; false when nothing is left.
 bool clipSegment(Px& a, Px& b, double x0, double y0, double x1, double y1)
 {
-    double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
-    for (int i = 0; i < 4; ++i)
-    {
-        if (p[i] == 0)
-        {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        double r = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-        if (t0 > t1)
-            return false;
-    }
-    Px na{a.x + t0 * dx, a.y + t0 * dy}, nb{a.x + t1 * dx, a.y + t1 * dy};
-    a = na;
-    b = nb;
-    return true;
+    return zhost::clipSegment(a.x, a.y, b.x, b.y, x0, y0, x1, y1);
 }
 
 // A ring cut to the box (Sutherland-Hodgman), so that far-away corners do
@@ -666,14 +644,51 @@ bool writePng(const std::vector<unsigned char>& px, int width, int height, const
 {
     cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<unsigned char*>(px.data()),
                                                              CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    // Encoded in memory and written whole: a picture that cannot be written
+    // leaves the one that was there.
+    std::string bytes;
+    auto append = [](void* out, const unsigned char* data, unsigned int n)
+    {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    bool ok = cairo_surface_write_to_png_stream(s, append, &bytes) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(s);
-    return ok;
+    return ok && zwin::ReplaceUserFile(path, bytes) == 0;
 }
 } // namespace
 
 namespace zhost
 {
+bool clipSegment(double& ax, double& ay, double& bx, double& by, double x0, double y0, double x1, double y1)
+{
+    double t0 = 0, t1 = 1, dx = bx - ax, dy = by - ay;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax - x0, x1 - ax, ay - y0, y1 - ay};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (p[i] == 0)
+        {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        double r = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1)
+            return false;
+    }
+    const double ax0 = ax, ay0 = ay;
+    ax = ax0 + t0 * dx;
+    ay = ay0 + t0 * dy;
+    bx = ax0 + t1 * dx;
+    by = ay0 + t1 * dy;
+    return true;
+}
+
 bool renderInto(AcDbDatabase* db, const RenderView& view, unsigned char* bgra, int width, int height,
                 int stride)
 {

@@ -27,6 +27,10 @@ struct RenderView
     uint32_t background = 0x000000; // 0xRRGGBB
 };
 
+// Cuts the segment from a to b to the box [x0, x1] by [y0, y1]
+// (Liang-Barsky); false when nothing of it is left.
+bool clipSegment(double& ax, double& ay, double& bx, double& by, double x0, double y0, double x1, double y1);
+
 // Draws into 32-bit pixels (BGRA in memory, top row first, as the GDI's
 // bitmaps hold them). False for a bad size or view.
 bool renderInto(AcDbDatabase* db, const RenderView& view, unsigned char* bgra, int width, int height,

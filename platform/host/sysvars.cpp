@@ -151,6 +151,8 @@ std::vector<VarDef> buildTable()
     add(L"CVPORT", shortValue(2), D).valid = shortRange(1, 32767);
     add(L"PICKBOX", shortValue(3), S).valid = shortRange(0, 50);
     add(L"APERTURE", shortValue(10), S).valid = shortRange(1, 50);
+    // 1: a save over an existing drawing keeps it as NAME.bak.
+    add(L"ISAVEBAK", shortValue(1), S).valid = shortRange(0, 1);
     add(L"ANGBASE", realValue(0.0), D);
     add(L"ELEVATION", realValue(0.0), D);
     add(L"FILLETRAD", realValue(0.0), D).valid = [](const SysvarValue& v) { return v.r >= 0.0; };

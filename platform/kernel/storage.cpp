@@ -4,6 +4,7 @@
 #include "platform/kernel/ktypes.h"
 #include "platform/win/codepage.h"
 #include "platform/win/path.h"
+#include "platform/win/userfile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -96,20 +97,25 @@ bool readFile(const std::string& path, std::string& bytes, bool& missing)
     return ok;
 }
 
-// Complete on disk before it replaces the target.
 bool writeFile(const std::string& path, const std::string& bytes)
 {
-    std::string temp = path + ".zapi-tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    return zwin::ReplaceUserFile(path, bytes) == 0;
+}
+
+std::string storedName(const zkernel::StorageMember& m)
+{
+    return m.stored.empty() ? WideToUtf8(m.name) : m.stored;
+}
+
+// Names compare without regard to case; a name whose bytes are not UTF-8
+// compares by its bytes, as two of them may show alike. (No UTF-8 text holds
+// the byte 0xFF, so the two kinds of key never meet.)
+std::string nameKey(const zkernel::StorageMember& m)
+{
+    const std::string stored = storedName(m);
+    if (WideToUtf8(m.name) != stored)
+        return "\xFF" + stored;
+    return WideToUtf8(zhost::foldName(m.name));
 }
 
 // "C:\a\VALVE.dwg" -> "VALVE"
@@ -133,7 +139,7 @@ std::string WriteStorage(std::string_view magic, const std::vector<StorageMember
     putU32(out, static_cast<uint32_t>(members.size()));
     for (const StorageMember& m : members)
     {
-        std::string name = WideToUtf8(m.name);
+        std::string name = storedName(m);
         putU16(out, static_cast<uint16_t>(name.size()));
         out += name;
         putU32(out, static_cast<uint32_t>(m.data.size()));
@@ -156,7 +162,7 @@ bool ParseStorage(std::string_view bytes, std::string_view magic, std::vector<St
         return false;
     std::vector<StorageMember> out;
     out.reserve(count);
-    std::vector<std::wstring> keys;
+    std::vector<std::string> keys;
     for (uint32_t i = 0; i < count; ++i)
     {
         uint16_t nameLen = 0;
@@ -165,12 +171,17 @@ bool ParseStorage(std::string_view bytes, std::string_view magic, std::vector<St
         if (!r.u16(nameLen) || nameLen == 0 || nameLen > kMaxNameBytes || !r.take(nameLen, name) ||
             !r.u32(dataLen) || dataLen > kMaxMemberBytes || !r.take(dataLen, data))
             return false;
+        // A NUL would end the name for every caller: refused, as the other
+        // control characters are.
+        if (name.find('\0') != std::string_view::npos)
+            return false;
         StorageMember m;
         m.name = Utf8ToWide(name);
+        m.stored.assign(name);
         if (!validName(m.name))
             return false;
-        std::wstring key = zhost::foldName(m.name);
-        for (const std::wstring& k : keys)
+        std::string key = nameKey(m);
+        for (const std::string& k : keys)
             if (k == key)
                 return false;
         keys.push_back(key);

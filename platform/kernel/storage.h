@@ -10,14 +10,17 @@
 //   6       4     member count N
 //   10      ...   N members, in archive order, each:
 //                   2   name length L in bytes (1-510)
-//                   L   member name, UTF-8 (no folder, no extension)
+//                   L   member name, UTF-8 (no folder, no extension; no NUL)
 //                   4   data length D in bytes
 //                   D   member data: the drawing file (DXF text) or the slide file, as they were
 //
 // Nothing follows the last member. A file whose lengths run past its end,
 // that has bytes after the last member, an empty or invalid name, or two
 // members of one name (names compare without regard to case) is damaged
-// and does not open. Writes go to a temporary file that replaces the
+// and does not open. A name that is not valid UTF-8 (a library written
+// elsewhere) is shown with U+FFFD in its place and written back as the bytes
+// it was read as, so that a library that opens always opens again after it
+// is written; such names are told apart by their bytes. Writes replace the
 // library only when complete, so a failed write leaves the old library.
 #pragma once
 
@@ -41,6 +44,9 @@ struct StorageMember
 {
     std::wstring name;
     std::string data;
+    // The name's bytes as read from the file; empty for a member added here,
+    // which is written as the UTF-8 of its name.
+    std::string stored;
 };
 
 // The container of the kind ("ZDWB" or "ZSLB") in bytes, and back. Parse

@@ -4,6 +4,7 @@
 #include "platform/win/codepage.h"
 #include "platform/win/crt.h"
 #include "platform/win/path.h"
+#include "platform/win/userfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -376,24 +378,56 @@ bool TWDict::SetValue(const wchar_t* key, const wchar_t* value)
 
 bool TWDict::ReadFile(const wchar_t* path)
 {
+    TWDictReadError ignored;
+    return ReadFile(path, ignored);
+}
+
+bool TWDict::ReadFile(const wchar_t* path, TWDictReadError& error)
+{
+    error = TWDictReadError{};
     if (!path || !*path)
+    {
+        error.kind = TWDictReadError::kMissing;
         return false;
-    std::ifstream in(WinPathToHost(path), std::ios::binary);
+    }
+    const std::string host = WinPathToHost(path);
+    struct stat st;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0)
+    {
+        error.kind = host.empty() || errno == ENOENT || errno == ENOTDIR ? TWDictReadError::kMissing
+                                                                         : TWDictReadError::kUnreadable;
+        return false;
+    }
+    error.kind = TWDictReadError::kUnreadable;
+    if (!S_ISREG(st.st_mode))
+        return false;
+    std::ifstream in(host, std::ios::binary);
     if (!in)
         return false;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         return false;
+    error.kind = TWDictReadError::kBadLine;
+    // Line by line, so that a refusal names its line (a line feed is never
+    // part of a GBK character).
     std::wstring text;
-    if (!bytes.empty())
+    int lineNo = 0;
+    for (size_t start = 0; start < bytes.size();)
     {
-        int n = MultiByteToWideChar(CP_GBK, MB_ERR_INVALID_CHARS, bytes.data(),
-                                    static_cast<int>(bytes.size()), nullptr, 0);
+        size_t end = bytes.find('\n', start);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        ++lineNo;
+        const int len = static_cast<int>(end - start);
+        int n = MultiByteToWideChar(CP_GBK, MB_ERR_INVALID_CHARS, bytes.data() + start, len, nullptr, 0);
         if (n <= 0)
+        {
+            error.line = lineNo;
             return false;
-        text.resize(n);
-        MultiByteToWideChar(CP_GBK, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                            text.data(), n);
+        }
+        const size_t at = text.size();
+        text.resize(at + static_cast<size_t>(n));
+        MultiByteToWideChar(CP_GBK, MB_ERR_INVALID_CHARS, bytes.data() + start, len, text.data() + at, n);
+        start = end;
     }
     // Everything goes into a fresh dictionary first, so that a bad line
     // leaves this one as it was.
@@ -401,8 +435,10 @@ bool TWDict::ReadFile(const wchar_t* path)
     TWDict* section = &fresh;
     std::wistringstream lines(text);
     std::wstring line;
+    lineNo = 0;
     while (std::getline(lines, line))
     {
+        error.line = ++lineNo;
         if (!line.empty() && line.back() == L'\r')
             line.pop_back();
         std::wstring t = trim(line);
@@ -430,6 +466,7 @@ bool TWDict::ReadFile(const wchar_t* path)
         if (!section->SetValue(key.c_str(), value.c_str()))
             return false;
     }
+    error = TWDictReadError{};
     m_values.swap(fresh.m_values);
     m_children.swap(fresh.m_children);
     return true;
@@ -468,19 +505,7 @@ bool TWDict::WriteFile(const wchar_t* path) const
     }
     std::string bytes = WideToGbk(text);
 
-    std::string target = WinPathToHost(path);
-    std::string temp = target + ".tmp" + std::to_string(getpid());
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0)
-    {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    // The file before this write stays beside it as NAME.bak.
+    const std::string target = WinPathToHost(path);
+    return !target.empty() && zwin::ReplaceUserFile(target, bytes, zwin::UserFileBackup(target)) == 0;
 }

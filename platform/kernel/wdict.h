@@ -24,6 +24,19 @@
 
 class TWCString;
 
+// Why a settings file did not read.
+struct TWDictReadError
+{
+    enum Kind
+    {
+        kNone,
+        kMissing,    // no such file (a new file: nothing to lose)
+        kUnreadable, // there, but not a file that opens and reads
+        kBadLine,    // a line that is neither a section, a key nor a comment, or no GBK
+    } kind = kNone;
+    int line = 0; // with kBadLine, counted from 1
+};
+
 class TWDict
 {
 public:
@@ -39,8 +52,10 @@ public:
     // is missing or does not read (a line that is neither a section, a key
     // nor a comment; bytes that are no GBK) leaves the dictionary as it was.
     bool ReadFile(const wchar_t* path);
-    // Writes the whole dictionary: to a temporary file beside the target,
-    // then renamed over it, so a failure leaves the old file whole.
+    bool ReadFile(const wchar_t* path, TWDictReadError& error);
+    // Writes the whole dictionary; it replaces the file only when complete,
+    // so a failure leaves the old file whole, and the file it replaces stays
+    // as NAME.bak.
     bool WriteFile(const wchar_t* path) const;
 
     // The child section of the name, added when missing; null for a name

@@ -16,6 +16,7 @@
 #include "platform/kernel/kentities.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
+#include "platform/win/record.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +89,9 @@ bool SplitSlbName(const wchar_t* reference, CString& library, CString& member)
     library.Empty();
     member.Empty();
     std::wstring ref = reference ? reference : L"";
-    size_t open = ref.find(L'(');
+    // The member is the last parenthesis: a library path may hold others
+    // ("C:\Program Files (x86)\...").
+    size_t open = ref.rfind(L'(');
     if (open == std::wstring::npos || open == 0 || ref.size() < open + 3 || ref.back() != L')')
         return false;
     std::wstring lib = ref.substr(0, open);
@@ -250,12 +253,19 @@ AcDbObjectId InitTextStyle(int kind, AcDbDatabase* db)
 int UpdateGraphic(const TPickEntSet& set)
 {
     int count = 0;
+    std::wstring shown;
     for (AcDbObjectId id : set.Ids())
     {
         ads_name ent;
         if (acdbGetAdsName(ent, id) == Acad::eOk && acdbEntUpd(ent) == RTNORM)
+        {
             ++count;
+            shown += (shown.empty() ? L"" : L" ") + id.handle().text();
+        }
     }
+    // Recorded like the host's redraws, so that a regeneration can be seen.
+    if (count)
+        zwin::Recorder::instance().record(L"updategraphic", shown);
     return count;
 }
 

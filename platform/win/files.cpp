@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <dirent.h>
@@ -205,26 +206,37 @@ std::wstring FoldedName(const wchar_t* name)
 struct TempFolders
 {
     std::mutex mutex;
-    pid_t owner = getpid();
-    std::vector<std::string> made;
-    std::string chosen; // a session's own folder, kept when the process ends
-    ~TempFolders()
-    {
-        // Only the process that made them: a forked child leaves them alone.
-        if (getpid() != owner)
-            return;
-        for (const std::string& folder : made)
-        {
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);
-        }
-    }
+    std::string chosen; // a session's own folder
 };
 
 TempFolders& Temps()
 {
     static TempFolders temps;
     return temps;
+}
+
+// The user's temporary folder, made 0700 when missing. What the module keeps
+// there (the exported settings) must still be there in the next session, and
+// nobody else may read it or plant files in it: a link in its place, or a
+// folder of another user, is refused.
+bool PrepareTempFolder(const std::string& host)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ec);
+    if (::mkdir(host.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    {
+        std::fprintf(stderr, "zapi: the temporary folder %s is %s; it is not used\n", host.c_str(),
+                     S_ISLNK(st.st_mode)   ? "a link"
+                     : S_ISDIR(st.st_mode) ? "another user's"
+                                           : "not a folder");
+        return false;
+    }
+    return (st.st_mode & 07777) == 0700 || ::chmod(host.c_str(), 0700) == 0;
 }
 
 } // namespace
@@ -466,13 +478,13 @@ DWORD GetTempPathW(DWORD bufferChars, LPWSTR buffer)
     std::string host;
     {
         std::lock_guard lock(temps.mutex);
-        host = temps.chosen.empty() ? GetWinRoot() + "/C/Temp/zapi-" + std::to_string(getpid()) : temps.chosen;
-        std::error_code ec;
-        std::filesystem::create_directories(host, ec);
-        // Other users of the machine must not read or plant files in it.
-        ::chmod(host.c_str(), 0700);
-        if (temps.chosen.empty() && std::find(temps.made.begin(), temps.made.end(), host) == temps.made.end())
-            temps.made.push_back(host);
+        host = temps.chosen.empty() ? GetWinRoot() + "/C/Temp/zapi-user-" + std::to_string(::geteuid())
+                                    : temps.chosen;
+        if (!PrepareTempFolder(host))
+        {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return 0;
+        }
     }
     std::wstring win = HostPathToWin(host) + L"\\";
     if (buffer == nullptr || bufferChars < win.size() + 1)

@@ -40,11 +40,13 @@ BOOL FindClose(HANDLE find);
 // the names without a dot, a ? before a dot or the end also matches nothing).
 bool WinNameMatches(std::wstring_view pattern, std::wstring_view name);
 
-// A folder of this process under the root (C:\Temp\zapi-<pid>\, with the
-// trailing backslash), made on demand and removed when the process ends.
+// The user's folder under the root (C:\Temp\zapi-user-<uid>\, with the
+// trailing backslash), kept between sessions as the host's system keeps it.
+// Made with mode 0700 when missing; 0 (ERROR_ACCESS_DENIED) when a link, a
+// file or another user's folder stands in its place.
 DWORD GetTempPathW(DWORD bufferChars, LPWSTR buffer);
-// Makes GetTempPathW answer a session's own folder (a host path) instead;
-// it is made with mode 0700 when first asked for, and left in place.
+// Makes GetTempPathW answer a session's own folder (a host path) instead,
+// held to the same rules.
 void SetWinTempFolder(const std::string& hostFolder);
 // <path>\<up to 3 prefix chars><hex>.TMP; with unique 0 a new empty file is made.
 UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWSTR tempFileName);

@@ -3,6 +3,7 @@
 #include "platform/win/codepage.h"
 #include "platform/win/path.h"
 #include "platform/win/record.h"
+#include "platform/win/userfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -709,8 +710,8 @@ bool Registry::Load(const std::string& file)
         if (!std::filesystem::exists(cand, ec))
             backup = cand;
     }
-    bool kept = readOk && !backup.empty() &&
-                std::filesystem::copy_file(file, backup, std::filesystem::copy_options::none, ec) && !ec;
+    // The bytes just read, written whole: a disk that fills up leaves no half copy.
+    bool kept = readOk && !backup.empty() && zwin::ReplaceUserFile(backup, text) == 0;
     std::wstring msg = L"the registry file " + Utf8ToWide(file) + L" cannot be read as a registry (" + why +
                        (errLine ? L", line " + std::to_wstring(errLine) : std::wstring()) +
                        L"); the session starts with an empty registry";
@@ -738,33 +739,12 @@ void Registry::Changed()
     if (!m_mayWrite)
         return;
     std::string text = WideToUtf8(Text());
-    std::string tmp = m_file + ".tmp-" + std::to_string(getpid());
-    bool ok = false;
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(m_file).parent_path();
     if (!parent.empty())
         std::filesystem::create_directories(parent, ec);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd >= 0)
-    {
-        size_t done = 0;
-        while (done < text.size())
-        {
-            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-        // No fsync: the rename keeps the file whole for every reader, and a
-        // settings save writes hundreds of values one call at a time.
-        ok = done == text.size();
-        ok = (::close(fd) == 0) && ok;
-        ok = ok && std::rename(tmp.c_str(), m_file.c_str()) == 0;
-        if (!ok)
-            ::unlink(tmp.c_str());
-    }
+    // The file before the last change stays beside it as NAME.bak.
+    const bool ok = zwin::ReplaceUserFile(m_file, text, zwin::UserFileBackup(m_file)) == 0;
     if (!ok && !m_writeFailed)
         Complain(L"the registry file " + Utf8ToWide(m_file) + L" cannot be written; changes stay in memory");
     m_writeFailed = !ok;

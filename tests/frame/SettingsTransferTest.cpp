@@ -10,12 +10,14 @@
 #include "platform/kernel/kregistry.h"
 #include "platform/kernel/wdict.h"
 #include "platform/mfc/afx.h"
+#include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/path.h"
 #include "platform/win/shell.h"
 #include "tests/frame/SettingsDefaults.h"
 #include "tests/frame/SettingsFileValues.h"
 #include "tests/platform/host/session_fixture.h"
+#include "tests/support/UserFileFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -555,4 +558,117 @@ TEST_F(ElectricTransferTest, ElectricalSettingsGoOutAndComeBackThroughTheCommand
     EXPECT_TRUE(TRegProperty(GetRegLocation(), L"DorixConfig").GetValue(L"Wire21Loop", loop));
     EXPECT_STREQ(loop.GetString(), g_csWireLoop[20].GetString());
     EXPECT_TRUE(transcriptHas(kImportDone));
+}
+
+// ---- Settings files that do not read, backups, and the default place ----
+
+TEST_F(ElectricTransferTest, AnExportOverASettingsFileWithARefusedLineNamesItAndChangesNothing)
+{
+    const fs::path out = Host(L"C:\\Out");
+    const std::string theirs = WideToGbk(L"[其它产品]\r\n键=1\r\nthis line is no key\r\n[更多]\r\nK=2\r\n");
+    WriteFile(out / "setting.ini", theirs);
+    Install("acad.pgp");
+    zwin::AnswerFolder(L"C:\\Out");
+
+    Export({{2065, 1}, {2062, 1}});
+
+    EXPECT_EQ(ReadFile(out / "setting.ini"), theirs);
+    EXPECT_EQ(Names(out), std::set<std::string>{"setting.ini"}) << "nothing else is exported";
+    EXPECT_TRUE(transcriptHas(L"无法读取文件：C:\\Out\\setting.ini（第3行），文件没有改动。\n"))
+        << transcript();
+    EXPECT_TRUE(transcriptHas(L"导出设置没有完成！\n"));
+    EXPECT_FALSE(transcriptHas(kExportDone));
+}
+
+TEST_F(SettingsTransferTest, AnImportOfASettingsFileWithARefusedLineSaysSoAndChangesNothing)
+{
+    const fs::path folder = DefaultFolder(L"KuvSetting");
+    WriteFile(folder / "setting.ini", WideToGbk(L"[管线设置]\r\n管线默认管径=150\r\n[broken\r\n"));
+    WriteFile(folder / "acad.pgp", "new acad.pgp");
+    Install("acad.pgp");
+    const int before = g_iDefaultPipeDn;
+
+    Import(L"1");
+
+    EXPECT_EQ(g_iDefaultPipeDn, before);
+    EXPECT_EQ(ReadFile(Support() / "acad.pgp"), "installed acad.pgp");
+    EXPECT_TRUE(transcriptHas(L"setting.ini（第3行），没有导入设置。\n")) << transcript();
+    EXPECT_FALSE(transcriptHas(kImportDone));
+    EXPECT_FALSE(transcriptHas(kPgpNotice));
+}
+
+TEST_F(SettingsTransferTest, AnExportOverAGoodSettingsFileKeepsTheOneBeforeAsItsBackup)
+{
+    const fs::path out = Host(L"C:\\Out");
+    const std::string theirs = WideToGbk(L"[其它产品]\r\n键=1\r\n");
+    WriteFile(out / "setting.ini", theirs);
+    zwin::AnswerFolder(L"C:\\Out");
+    Export({{2065, 1}});
+    EXPECT_EQ(ReadFile(out / "setting.ini.bak"), theirs);
+    EXPECT_NE(ReadFile(out / "setting.ini").find(WideToGbk(L"[其它产品]")), std::string::npos);
+    EXPECT_TRUE(transcriptHas(kExportDone));
+}
+
+TEST_F(SettingsTransferTest, AFailedReplacementOnImportKeepsTheInstalledFileAndItsOldBackup)
+{
+    const fs::path folder = DefaultFolder(L"KuvSetting");
+    WriteFile(folder / "acad.pgp", "new acad.pgp");
+    Install("acad.pgp");
+    WriteFile(Support() / "acad.pgp.bak", "the backup before");
+    for (zfaults::Fault f : zfaults::kAllFaults)
+        zfaults::ExpectSurvives(f, Support() / "acad.pgp", Support() / "acad.pgp.bak",
+                                [&]
+                                {
+                                    zwin::Recorder::instance().clear();
+                                    Import(L"1");
+                                    return transcriptHas(kImportDone);
+                                });
+}
+
+namespace
+{
+int RunHost(const std::string& args, std::string& out)
+{
+    const std::string cmd = std::string(ZAPI_BINARY_DIR) + "/bin/zapi-host " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int st = pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+} // namespace
+
+TEST_F(SettingsTransferTest, AnExportToTheDefaultPlaceIsFoundByTheImportOfTheNextSession)
+{
+    // Two sessions one after the other, as the user meets them: the first
+    // exports, the second imports.
+    const std::string host = fs::path(root) / "host";
+    fs::create_directories(host + "/C/Support");
+    WriteFile(fs::path(root) / "export.zs", "dcsz\ndialog 9092: ok\n");
+    WriteFile(fs::path(root) / "import.zs", "drsz\n1\n");
+    const std::string common =
+        "--product 14 --root " + host + " --registry " + host + "/registry.reg" + " --search 'C:\\Support' ";
+    std::string out;
+    ASSERT_EQ(RunHost(common + root + "/export.zs", out), 0) << out;
+    EXPECT_NE(out.find("已经完成导出设置"), std::string::npos) << out;
+    out.clear();
+    ASSERT_EQ(RunHost(common + root + "/import.zs", out), 0) << out;
+    EXPECT_NE(out.find("已经完成导入设置。"), std::string::npos) << out;
+    EXPECT_EQ(out.find("没有找到导出的文件"), std::string::npos) << out;
+
+    // The temporary folder is the user's own, kept between sessions, and
+    // nobody else's.
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(lstat(WinPathToHost(temp).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, getuid());
 }

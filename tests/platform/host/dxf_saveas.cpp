@@ -3,6 +3,7 @@
 #include "dxf_testutil.h"
 
 #include "platform/win/path.h"
+#include "tests/support/UserFileFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +65,31 @@ TEST(DxfSaveAs, WindowsPathsGoThroughTheDriveMapping)
     EXPECT_EQ(read, Acad::eOk);
     EXPECT_TRUE(onDisk);
     EXPECT_EQ(typeCounts(back), typeCounts(db));
+}
+
+TEST(DxfSaveAs, AFailedSaveLeavesTheDrawingAndItsBackupAsTheyWere)
+{
+    fs::path dir = freshDir("faults");
+    fs::path file = dir / "plan.dxf";
+    AcDbDatabase db(true, true);
+    ASSERT_EQ(db.saveAs(win(file).c_str(), true), Acad::eOk);
+    add(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    ASSERT_EQ(db.saveAs(win(file).c_str(), true), Acad::eOk);
+    ASSERT_TRUE(fs::exists(dir / "plan.bak"));
+    add(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0)));
+    for (zfaults::Fault f : zfaults::kAllFaults)
+        zfaults::ExpectSurvives(f, file, dir / "plan.bak",
+                                [&] { return db.saveAs(win(file).c_str(), true) == Acad::eOk; });
+}
+
+TEST(DxfSaveAs, ARewrittenDrawingKeepsItsMode)
+{
+    fs::path dir = freshDir("mode");
+    fs::path file = dir / "plan.dxf";
+    AcDbDatabase db(true, true);
+    ASSERT_EQ(db.saveAs(win(file).c_str()), Acad::eOk);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(db.saveAs(win(file).c_str(), true), Acad::eOk);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }

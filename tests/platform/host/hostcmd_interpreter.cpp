@@ -182,6 +182,42 @@ TEST_F(HostCmdTest, PausesAreAnsweredFromTheScript)
     EXPECT_STREQ(zhost::pendingHostCommand(), L"");
 }
 
+TEST_F(HostCmdTest, CopyTakesAReferencesAttributesAlongMovedWithIt)
+{
+    AcDbObjectId blk = block(L"DOOR", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))});
+    AcDbObjectId r = add(ref(blk, AcGePoint3d(5, 5, 0), 1.0));
+    AcDbBlockReference* br = nullptr;
+    ASSERT_EQ(acdbOpenObject(br, r, AcDb::kForWrite), Acad::eOk);
+    auto* a = new AcDbAttribute();
+    a->setTag(L"NO");
+    a->setTextString(L"M1");
+    a->setPosition(AcGePoint3d(6, 5, 0));
+    ASSERT_EQ(br->appendAttribute(a), Acad::eOk);
+    a->close();
+    br->close();
+
+    zhost::makeSet({r}, ss);
+    ads_point base = {0, 0, 0}, to = {0, 100, 0};
+    acedCommand(RTSTR, L"COPY", RTPICKS, ss, RTSTR, L"", RT3DPOINT, base, RT3DPOINT, to, RTNONE);
+    acedSSFree(ss);
+    ads_name last;
+    ASSERT_EQ(acedSSGet(L"L", nullptr, nullptr, nullptr, last), RTNORM);
+    AcDbObjectId copy = members(last).front();
+    acedSSFree(last);
+    ASSERT_NE(copy, r);
+    AcDbBlockReference* cr = nullptr;
+    ASSERT_EQ(acdbOpenObject(cr, copy, AcDb::kForRead), Acad::eOk);
+    std::vector<AcDbObjectId> attrs = cr->zhostAttributeIds();
+    cr->close();
+    ASSERT_EQ(attrs.size(), 1u);
+    AcDbAttribute* ca = nullptr;
+    ASSERT_EQ(acdbOpenObject(ca, attrs[0], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(std::wstring(ca->textString()), L"M1");
+    EXPECT_TRUE(ca->position().isEqualTo(AcGePoint3d(6, 105, 0)));
+    EXPECT_EQ(ca->ownerId(), copy);
+    ca->close();
+}
+
 TEST_F(HostCmdTest, RotateCopyMirrorAndExplode)
 {
     AcDbObjectId a = line(10, 0, 20, 0);

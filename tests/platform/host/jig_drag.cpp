@@ -94,6 +94,26 @@ TEST_F(JigTest, EachSampleUpdatesAndDrawsTheEntityThenTheFinalPointEndsTheDrag)
     EXPECT_TRUE(transcriptHas(L"指定终点<退出>: 5,6"));
 }
 
+TEST_F(JigTest, EachFrameShowsTheRubberBandOnlyWhenThePointWasAcquiredWithABase)
+{
+    LineJig banded(AcGePoint3d(4, 5, 0)); // acquires from its start point
+    zhost::queueDrag({{1, 1, 0}, {2, 2, 0}}, L"3,3");
+    EXPECT_EQ(banded.drag(), AcEdJig::kNormal);
+    ASSERT_EQ(zhost::jigFrames().size(), 3u);
+    for (const zhost::JigFrame& f : zhost::jigFrames())
+    {
+        EXPECT_TRUE(f.rubberBand);
+        EXPECT_TRUE(f.bandBase.isEqualTo(AcGePoint3d(4, 5, 0)));
+    }
+
+    ThrowingJig plain; // acquires without a base
+    zhost::queueDrag({{1, 1, 0}}, L"2,2");
+    EXPECT_EQ(plain.drag(), AcEdJig::kNormal);
+    ASSERT_FALSE(zhost::jigFrames().empty());
+    for (const zhost::JigFrame& f : zhost::jigFrames())
+        EXPECT_FALSE(f.rubberBand);
+}
+
 TEST_F(JigTest, FinalAnswersMapToDragStatus)
 {
     struct Case

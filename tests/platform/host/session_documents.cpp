@@ -45,6 +45,35 @@ TEST_F(DocumentTest, WorkingDatabaseFollowsTheCurrentDocument)
     EXPECT_EQ(n, 1);
 }
 
+TEST_F(DocumentTest, ReactorsHearOfADocumentBeforeItsDatabaseGoes)
+{
+    struct Watch : AcApDocManagerReactor
+    {
+        std::vector<AcApDocument*> told;
+        bool databaseWhole = false;
+        void documentToBeDestroyed(AcApDocument* d) override
+        {
+            told.push_back(d);
+            databaseWhole = d->database() != nullptr && acDocManager->zhostIsOpen(d);
+        }
+    } watch, removed;
+    AcApDocument* first = doc();
+    AcApDocument* second = session().newDrawing();
+    acDocManager->addReactor(&watch);
+    acDocManager->addReactor(&watch); // once is enough
+    acDocManager->addReactor(&removed);
+    acDocManager->removeReactor(&removed);
+
+    ASSERT_EQ(acDocManager->closeDocument(first), Acad::eOk);
+    EXPECT_EQ(watch.told, (std::vector<AcApDocument*>{first}));
+    EXPECT_TRUE(watch.databaseWhole);
+    EXPECT_TRUE(removed.told.empty());
+
+    // Closing everything at the end of a session tells of each too.
+    acDocManager->zhostCloseAll();
+    EXPECT_EQ(watch.told, (std::vector<AcApDocument*>{first, second}));
+}
+
 TEST_F(DocumentTest, LocksNestAndBalance)
 {
     AcApDocument* d = doc();

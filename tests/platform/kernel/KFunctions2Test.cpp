@@ -86,6 +86,7 @@ TEST(KFunctions2Names, SplitSlbNameTakesLibraryAndMember)
     } cases[] = {
         {L"KUVSYS(00000283)", true, L"KUVSYS", L"00000283"},
         {L"C:\\Lib\\Equip(ABC 1)", true, L"C:\\Lib\\Equip", L"ABC 1"},
+        {L"C:\\Files (x86)\\Equip(00000001)", true, L"C:\\Files (x86)\\Equip", L"00000001"},
         {L"KUVSYS()", false, L"", L""},
         {L"(00000283)", false, L"", L""},
         {L"KUVSYS(00000283", false, L"", L""},
@@ -435,4 +436,21 @@ TEST_F(KFunctions2Test, UpdateGraphicRedisplaysEveryLiveMember)
         ASSERT_EQ(ent->erase(), Acad::eOk);
     }
     EXPECT_EQ(UpdateGraphic(set), 2) << "an erased member is not redisplayed";
+}
+
+TEST_F(KFunctions2Test, UpdateGraphicRecordsWhatItRedisplayed)
+{
+    AcDbObjectId a = addLine(0, 0, 1, 0);
+    AcDbObjectId gone = addLine(5, 5, 6, 6);
+    {
+        TAcDbObjectPtr<AcDbEntity> ent(gone, AcDb::kForWrite);
+        ASSERT_TRUE(ent);
+        ASSERT_EQ(ent->erase(), Acad::eOk);
+    }
+    TPickEntSet set;
+    set += a;
+    set += gone;
+    UpdateGraphic(set);
+    UpdateGraphic(TPickEntSet());
+    EXPECT_EQ(records(L"updategraphic"), std::vector<std::wstring>{a.handle().text()});
 }

@@ -10,9 +10,11 @@
 #include "platform/kernel/zorexport.h"
 #include "platform/kernel/zorexport_more.h"
 #include "tests/platform/kernel/KSessionFixture.h"
+#include "tests/support/UserFileFaults.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace
@@ -126,7 +128,7 @@ protected:
 
 zkernel::StorageMember member(const wchar_t* name, std::string data)
 {
-    return zkernel::StorageMember{name, std::move(data)};
+    return zkernel::StorageMember{name, std::move(data), {}};
 }
 } // namespace
 
@@ -352,4 +354,107 @@ TEST_F(KStorageTest, GetLinetypeIdFromStringLoadsFromTheLineTypeFiles)
     EXPECT_FALSE(ZorExport::GetLinetypeIdFromString(L"DOTE").isNull());
     EXPECT_TRUE(ZorExport::GetLinetypeIdFromString(L"NOSUCH").isNull());
     EXPECT_EQ(ZorExport::GetLinetypeIdFromString(L"DASHED"), dashed);
+}
+
+namespace
+{
+// A container written by hand, names as raw bytes (as another program may
+// have written them).
+std::string rawLibrary(const char* magic, const std::vector<std::pair<std::string, std::string>>& members)
+{
+    std::string out(magic);
+    auto u16 = [&](size_t v) { out += static_cast<char>(v & 0xFF), out += static_cast<char>(v >> 8); };
+    auto u32 = [&](size_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    u16(1);
+    u32(members.size());
+    for (const auto& [name, data] : members)
+    {
+        u16(name.size());
+        out += name;
+        u32(data.size());
+        out += data;
+    }
+    return out;
+}
+
+const std::vector<std::pair<std::string, std::string>> kOddNames = {
+    {"\xC3\x28", "invalid UTF-8"},
+    {std::string(200, '\xFF'), "200 bytes of 0xFF"},
+    {"\xFE", "shows as the next one"},
+    {"\xFD", "shows as the one before"},
+    {"plain", "plain"},
+};
+} // namespace
+
+TEST(KStorageFormat, NamesKeepTheBytesTheyWereReadAsAndANulIsRefused)
+{
+    const std::string bytes = rawLibrary("ZDWB", kOddNames);
+    std::vector<zkernel::StorageMember> members;
+    ASSERT_TRUE(zkernel::ParseStorage(bytes, "ZDWB", members));
+    ASSERT_EQ(members.size(), kOddNames.size());
+    // Written back unchanged, byte for byte, and readable again.
+    EXPECT_EQ(zkernel::WriteStorage("ZDWB", members), bytes);
+
+    std::vector<zkernel::StorageMember> none;
+    EXPECT_FALSE(zkernel::ParseStorage(rawLibrary("ZDWB", {{std::string("A\0B", 3), "x"}}), "ZDWB", none));
+    EXPECT_FALSE(zkernel::ParseStorage(rawLibrary("ZDWB", {{"\xFF", "1"}, {"\xFF", "2"}}), "ZDWB", none))
+        << "the same bytes twice are one name twice";
+}
+
+TEST_F(KStorageTest, LibrariesWithOddNamesSurviveAnAppendAndAClose)
+{
+    const std::wstring drawing = makeDrawing(L"00000009");
+    for (const char* magic : {"ZDWB", "ZSLB"})
+    {
+        SCOPED_TRACE(magic);
+        const bool dwb = std::string(magic) == "ZDWB";
+        const std::wstring lib = dwb ? L"C:\\Lib\\Odd.DWB" : L"C:\\Lib\\Odd.SLB";
+        std::ofstream(host(dwb ? "Lib/Odd.DWB" : "Lib/Odd.SLB"), std::ios::binary)
+            << rawLibrary(magic, kOddNames);
+        auto open = [&](int mode) -> std::unique_ptr<LUGiSlibStorage>
+        {
+            if (dwb)
+                return std::make_unique<LUGiDrawingStorage>(lib.c_str(), mode);
+            return std::make_unique<LUGiSlideStorage>(lib.c_str(), mode);
+        };
+        {
+            auto st = open(35);
+            ASSERT_FALSE(!*st);
+            EXPECT_EQ(st->GetCount(), 5);
+            ASSERT_TRUE(st->Append(drawing.c_str(), nullptr));
+            ASSERT_TRUE(st->Close());
+        }
+        auto st = open(kStorageRead);
+        ASSERT_FALSE(!*st) << "the rewritten library does not open";
+        ASSERT_EQ(st->GetCount(), 6);
+        for (size_t i = 0; i < kOddNames.size(); ++i)
+            EXPECT_EQ(*st->GetData(static_cast<int>(i)), kOddNames[i].second);
+        EXPECT_EQ(st->Find(L"00000009"), 5);
+    }
+    // A NUL in a name: refused on opening, and the file is left as it was.
+    const std::string withNul = rawLibrary("ZDWB", {{std::string("A\0B", 3), "x"}});
+    std::ofstream(host("Lib/Nul.DWB"), std::ios::binary) << withNul;
+    {
+        LUGiDrawingStorage st(L"C:\\Lib\\Nul.DWB", 35);
+        EXPECT_TRUE(!st);
+        EXPECT_FALSE(st.Append(drawing.c_str(), nullptr));
+    }
+    EXPECT_EQ(slurp(host("Lib/Nul.DWB")), withNul);
+}
+
+TEST_F(KStorageTest, AFailedCloseLeavesTheLibraryAsItWas)
+{
+    makeLibrary(L"Equip", {L"00000001"});
+    const std::wstring drawing = makeDrawing(L"00000002");
+    for (zfaults::Fault f : zfaults::kAllFaults)
+        zfaults::ExpectSurvives(f, host("Lib/Equip.DWB"), host("Lib/Equip.DWB.bak"),
+                                [&]
+                                {
+                                    LUGiDrawingStorage st(L"C:\\Lib\\Equip.DWB", 35);
+                                    return !!st.IsOpen() && st.Append(drawing.c_str(), nullptr) && st.Close();
+                                });
 }

@@ -142,11 +142,48 @@ TEST_F(KWDictTest, WritingIsSafe)
     EXPECT_FALSE(HostExists("C/NoSuchFolder"));
     ASSERT_TRUE(root.WriteFile(L"C:\\keep.ini"));
     EXPECT_EQ(ReadHost("C/keep.ini"), "[New]\r\nK=2\r\n");
-    // No temporary file stays beside it.
+    // The file it replaced stays as its backup, and no temporary file beside it.
+    EXPECT_EQ(ReadHost("C/keep.ini.bak"), "[Old]\r\nK=1\r\n");
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(Host("C")))
         files += e.is_regular_file();
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(KWDictTest, AFileThatDoesNotReadSaysWhyAndWhichLine)
+{
+    MakeHostDir("C/folder.ini");
+    WriteHost("C/line3.ini", "[S]\r\nK=1\r\nno equals sign\r\nL=2\r\n");
+    WriteHost("C/gbk2.ini", "[S]\r\nK=\x81\r\n");
+    WriteHost("C/section.ini", "; note\n[open\n");
+    struct Case
+    {
+        const wchar_t* path;
+        TWDictReadError::Kind kind;
+        int line;
+    } cases[] = {
+        {L"C:\\missing.ini", TWDictReadError::kMissing, 0},
+        {L"C:\\NoFolder\\x.ini", TWDictReadError::kMissing, 0},
+        {L"C:\\folder.ini", TWDictReadError::kUnreadable, 0},
+        {L"C:\\line3.ini", TWDictReadError::kBadLine, 3},
+        {L"C:\\gbk2.ini", TWDictReadError::kBadLine, 2},
+        {L"C:\\section.ini", TWDictReadError::kBadLine, 2},
+    };
+    for (const Case& c : cases)
+    {
+        TWDict root(nullptr, nullptr);
+        root.FindOrAddDict(L"Kept")->SetValue(L"K", 7);
+        TWDictReadError error;
+        EXPECT_FALSE(root.ReadFile(c.path, error)) << c.path;
+        EXPECT_EQ(error.kind, c.kind) << c.path;
+        EXPECT_EQ(error.line, c.line) << c.path;
+        EXPECT_NE(root.FindDict(L"Kept"), nullptr) << "a failed read changes nothing";
+    }
+    WriteHost("C/good.ini", "[S]\r\nK=1\r\n");
+    TWDict root(nullptr, nullptr);
+    TWDictReadError error;
+    EXPECT_TRUE(root.ReadFile(L"C:\\good.ini", error));
+    EXPECT_EQ(error.kind, TWDictReadError::kNone);
 }
 
 TEST_F(KWDictTest, NamesThatCannotBeWrittenAreRefused)

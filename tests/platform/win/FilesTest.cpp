@@ -232,7 +232,7 @@ TEST_F(FilesTest, Directories)
     EXPECT_FALSE(HostExists("C/NewDir"));
 }
 
-TEST_F(FilesTest, TempPathIsPrivateAndUnderTheRoot)
+TEST_F(FilesTest, TempPathIsTheUsersOwnUnderTheRoot)
 {
     wchar_t buf[255];
     DWORD n = GetTempPathW(255, buf);
@@ -240,11 +240,41 @@ TEST_F(FilesTest, TempPathIsPrivateAndUnderTheRoot)
     std::wstring temp(buf, n);
     EXPECT_EQ(temp.back(), L'\\');
     EXPECT_EQ(temp.substr(0, 3), L"C:\\");
-    EXPECT_NE(temp.find(std::to_wstring(getpid())), std::wstring::npos);
+    // One folder per user, not per process: it outlasts the session.
+    EXPECT_EQ(temp.find(std::to_wstring(getpid())), std::wstring::npos);
+    EXPECT_NE(temp.find(L"zapi-user-" + std::to_wstring(geteuid())), std::wstring::npos);
     EXPECT_EQ(GetFileAttributesW(temp.c_str()), FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(WinPathToHost(temp).rfind(root, 0), 0u);
     wchar_t tiny[2];
     EXPECT_EQ(GetTempPathW(2, tiny), n + 1);
+}
+
+TEST_F(FilesTest, ATempFolderThatIsALinkOrAFileIsRefused)
+{
+    const std::string outside = MakeHostDir("elsewhere");
+    wchar_t buf[MAX_PATH];
+    const std::string link = Host("C/Temp/zapi-user-" + std::to_string(geteuid()));
+    std::filesystem::create_directories(Host("C/Temp"));
+    std::filesystem::create_directory_symlink(outside, link);
+    EXPECT_EQ(GetTempPathW(MAX_PATH, buf), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    std::filesystem::remove(link);
+    WriteHost("C/Temp/zapi-user-" + std::to_string(geteuid()), "a file");
+    EXPECT_EQ(GetTempPathW(MAX_PATH, buf), 0u);
+    std::filesystem::remove(link);
+    // Another user's folder (only root can make one here).
+    std::filesystem::create_directories(link);
+    if (geteuid() == 0 && ::chown(link.c_str(), 65534, 65534) == 0)
+    {
+        EXPECT_EQ(GetTempPathW(MAX_PATH, buf), 0u);
+        ASSERT_EQ(::chown(link.c_str(), 0, 0), 0);
+    }
+    // A folder of ours with wider rights is closed again.
+    ::chmod(link.c_str(), 0755);
+    ASSERT_GT(GetTempPathW(MAX_PATH, buf), 0u);
+    struct stat st;
+    ASSERT_EQ(stat(link.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(FilesTest, TempFileNames)

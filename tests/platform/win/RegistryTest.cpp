@@ -3,7 +3,9 @@
 #include "platform/win/record.h"
 
 #include "TempRoot.h"
+#include "tests/support/UserFileFaults.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -367,7 +369,8 @@ TEST_F(RegistryTest, SavesLeaveNoTemporaryFilesBehind)
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(Host("reg")))
         names.push_back(e.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"session.reg"});
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"session.reg", "session.reg.bak"}));
     EXPECT_NE(ReadHost("reg/session.reg").find("\"n\"=dword:00000013"), std::string::npos);
 }
 
@@ -454,6 +457,31 @@ TEST_F(RegistryTest, AnEmptyFileIsAnEmptyRegistryWithoutComplaint)
     EXPECT_TRUE(zwin::SetRegistryFile(Host("reg/empty.reg")));
     EXPECT_TRUE(zwin::Recorder::instance().entriesOf(L"registry").empty());
     EXPECT_FALSE(HostExists("reg/empty.reg.bad"));
+}
+
+TEST_F(RegistryTest, EachChangeKeepsTheFileBeforeItAsBakAndAFailedWriteLosesNeither)
+{
+    HKEY k = Create(HKEY_CURRENT_USER, L"Software\\Zor\\DorixConfig");
+    ASSERT_EQ(SetDword(k, L"Toolbar", 1), ERROR_SUCCESS);
+    const std::string afterFirst = ReadHost("reg/session.reg");
+    ASSERT_EQ(SetDword(k, L"Toolbar", 2), ERROR_SUCCESS);
+    EXPECT_EQ(ReadHost("reg/session.reg.bak"), afterFirst);
+
+    DWORD n = 10;
+    for (zfaults::Fault f : zfaults::kAllFaults)
+    {
+        // A write that works between the cases, so that each failure is told.
+        ASSERT_EQ(SetDword(k, L"Toolbar", n++), ERROR_SUCCESS);
+        zfaults::ExpectSurvives(f, Host("reg/session.reg"), Host("reg/session.reg.bak"),
+                                [&]
+                                {
+                                    const size_t before =
+                                        zwin::Recorder::instance().entriesOf(L"registry").size();
+                                    SetDword(k, L"Toolbar", n++);
+                                    return zwin::Recorder::instance().entriesOf(L"registry").size() == before;
+                                });
+    }
+    RegCloseKey(k);
 }
 
 } // namespace
