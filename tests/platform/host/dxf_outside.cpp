@@ -215,6 +215,11 @@ TEST(DxfOutsideReader, ToolFailsWithAMessage)
     spew(bad, "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n");
     EXPECT_NE(run(quote(tool()) + " info " + quote(bad.string()), out), 0);
     EXPECT_NE(out.find("truncated at line 7"), std::string::npos) << out;
+    // Header variables outside any section: refused where they stand.
+    fs::path loose = dir / "loose.dxf";
+    spew(loose, "999\ncomment\n9\n$ACADVER\n1\nAC1009\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_NE(run(quote(tool()) + " info " + quote(loose.string()), out), 0);
+    EXPECT_NE(out.find("malformed groups) at line 3"), std::string::npos) << out;
     EXPECT_NE(run(quote(tool()) + " info " + quote((dir / "missing.dxf").string()), out), 0);
     EXPECT_NE(out.find("not found"), std::string::npos) << out;
     EXPECT_NE(
