@@ -234,13 +234,16 @@ cairo_surface_t* loadJpeg(const std::string& bytes)
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegFail;
     err.mgr.emit_message = jpegQuiet;
-    // Set before the jump point: the error path reads it.
+    // Set before the jump point: the error path releases them. Nothing with
+    // a destructor lives across the jump.
     cairo_surface_t* volatile surface = nullptr;
+    unsigned char* volatile row = nullptr;
     if (setjmp(err.jump))
     {
         jpeg_destroy_decompress(&info);
         if (surface)
             cairo_surface_destroy(surface);
+        std::free(row);
         return nullptr;
     }
     jpeg_create_decompress(&info);
@@ -261,18 +264,26 @@ cairo_surface_t* loadJpeg(const std::string& bytes)
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+    row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * 3));
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    while (info.output_scanline < info.output_height)
+    while (row && info.output_scanline < info.output_height)
     {
-        unsigned char* rows[1] = {row.data()};
+        unsigned char* rows[1] = {row};
         const int y = static_cast<int>(info.output_scanline);
         jpeg_read_scanlines(&info, rows, 1);
         auto* out = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
         for (int x = 0; x < w; ++x)
             out[x] = (uint32_t(row[3 * x]) << 16) | (uint32_t(row[3 * x + 1]) << 8) | row[3 * x + 2];
     }
+    if (!row)
+    {
+        jpeg_destroy_decompress(&info);
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    std::free(row);
+    row = nullptr;
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     cairo_surface_mark_dirty(surface);
