@@ -770,18 +770,21 @@ RenderView extentsView(AcDbDatabase* db, int width, int height)
         return v;
     db->updateExt(true);
     AcGePoint3d lo = db->extmin(), hi = db->extmax();
-    if (lo.x > hi.x || lo.y > hi.y)
-    {
-        Bounds b;
-        GiContext ctx(b);
-        AcDbObjectId space = db->currentSpaceId().isNull() ? db->modelSpaceId() : db->currentSpaceId();
-        if (auto* btr = AcDbBlockTableRecord::cast(peekObject(space)))
-            for (const AcDbObjectId& id : btr->zhostEntityIds())
-                if (auto* ent = AcDbEntity::cast(peekObject(id)); ent && !ent->isErased())
+    // What entities without extents of their own (kept as read: images,
+    // tables ...) draw widens the box.
+    Bounds b;
+    GiContext ctx(b);
+    AcDbObjectId space = db->currentSpaceId().isNull() ? db->modelSpaceId() : db->currentSpaceId();
+    if (auto* btr = AcDbBlockTableRecord::cast(peekObject(space)))
+        for (const AcDbObjectId& id : btr->zhostEntityIds())
+            if (auto* ent = AcDbEntity::cast(peekObject(id)); ent && !ent->isErased())
+            {
+                AcDbExtents own;
+                if (ent->getGeomExtents(own) != Acad::eOk)
                     ctx.drawEntity(ent);
-        lo = b.lo;
-        hi = b.hi;
-    }
+            }
+    lo = AcGePoint3d(std::min(lo.x, b.lo.x), std::min(lo.y, b.lo.y), 0);
+    hi = AcGePoint3d(std::max(hi.x, b.hi.x), std::max(hi.y, b.hi.y), 0);
     if (lo.x > hi.x || lo.y > hi.y)
         return v;
     double w = hi.x - lo.x, h = hi.y - lo.y;

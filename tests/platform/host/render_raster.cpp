@@ -239,6 +239,11 @@ TEST(RenderRaster, ImagesShowTheirPictureInsideTheirBoundaryAndTheirFrameWithout
     EXPECT_TRUE(near(pic.at(12, 12), kRed));
     EXPECT_TRUE(near(pic.at(28, 28), kRed));
     EXPECT_GT(pic.lit(16, 14.5, 24, 15.5), 0);
+    // The view of the drawing's extents takes in the images beside the square.
+    zhost::RenderView v = zhost::extentsView(&db, 400, 200);
+    EXPECT_LE(v.center.x - v.height, 10.0);
+    EXPECT_GE(v.center.x + v.height, 93.0);
+    EXPECT_GE(v.center.y + v.height / 2, 80.0);
 }
 
 // A 45-degree pattern in a square with a square island, by hatch style.
