@@ -2030,6 +2030,18 @@ void Reader::adoptDictionaryEntries()
             AcDbObject* o = zhost::peekObject(e.id);
             if (!o || e.id == nod || e.id == did || !o->ownerId().isNull())
                 continue;
+            // Not when the dictionary is itself below the entry: ownership
+            // must not run in a circle.
+            bool below = false;
+            AcDbObjectId up = d->ownerId();
+            for (int depth = 0; depth < 256 && !up.isNull() && !below; ++depth)
+            {
+                below = up == e.id;
+                AcDbObject* u = zhost::peekObject(up);
+                up = u ? u->ownerId() : AcDbObjectId();
+            }
+            if (below)
+                continue;
             AcDbObject* w = nullptr;
             if (acdbOpenAcDbObject(w, e.id, AcDb::kForWrite) == Acad::eOk)
             {

@@ -236,3 +236,39 @@ TEST(DxfStructure, HeaderVariablesOutsideAnySectionAreRefusedWithTheirLine)
     EXPECT_EQ(zhost::dxfReadDrawing(db, text, &report), Acad::eBadDxfSequence);
     EXPECT_EQ(report.line, 3u);
 }
+
+// Two dictionaries without owners, each filed in the other: one takes the
+// other as its owner, not both.
+TEST(DxfStructure, DictionariesFiledInEachOtherDoNotOwnEachOther)
+{
+    using dxfcases::groups;
+    std::string objects = groups({{0, "DICTIONARY"},
+                                  {5, "E"},
+                                  {330, "C"},
+                                  {100, "AcDbDictionary"},
+                                  {0, "DICTIONARY"},
+                                  {5, "F0"},
+                                  {100, "AcDbDictionary"},
+                                  {3, "G"},
+                                  {350, "F1"},
+                                  {0, "DICTIONARY"},
+                                  {5, "F1"},
+                                  {100, "AcDbDictionary"},
+                                  {3, "F"},
+                                  {350, "F0"}});
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(readText(db, dxfcases::newDrawing("", "", "", objects)), Acad::eOk);
+    AcDbObjectId f0, f1;
+    for (const AcDbObjectId& id : db.allObjectIds())
+        if (id.handle().text() == L"F0")
+            f0 = id;
+        else if (id.handle().text() == L"F1")
+            f1 = id;
+    ASSERT_NE(live(f0), nullptr);
+    ASSERT_NE(live(f1), nullptr);
+    EXPECT_FALSE(live(f0)->ownerId() == f1 && live(f1)->ownerId() == f0);
+    EXPECT_TRUE(live(f0)->ownerId() == f1 || live(f1)->ownerId() == f0);
+    std::string out = writeText(db);
+    AcDbDatabase again(false, true);
+    EXPECT_EQ(readText(again, out), Acad::eOk);
+}
