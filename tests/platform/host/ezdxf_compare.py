@@ -4,7 +4,8 @@
     ezdxf_compare.py BEFORE AFTER [BEFORE AFTER ...]
 
 Every entity is listed by where it stands (its block or layout and its place
-there) and every other object by handle, each with its DXF attributes and the
+there) and must keep the handle the file gave it when no other record had it
+too; every other object is listed by handle, each with its DXF attributes and the
 data ezdxf keeps beside them (vertices, hatch paths and pattern lines, text).
 References are listed as what they name (its type and name), so that a
 renumbered handle is no difference but a reference to nothing is. Both lists
@@ -141,12 +142,19 @@ def own_content(path):
     with open(path, "rb") as f:
         lines = f.read().decode("latin-1").splitlines()
     handles, blocks, ownerless, section, record, current, owned = set(), set(), set(), None, None, None, True
-    seen, repeated = set(), 0
+    # Each record's own handle (its first 5, or 105 for a dimension style).
+    seen, twice, in_entities, has_handle = set(), set(), set(), False
     for i in range(0, len(lines) - 1, 2):
         code, value = lines[i].strip(), lines[i + 1].strip()
-        if code == "5" and section != "HEADER" and i >= 2 and lines[i - 2].strip() == "0":
-            repeated += value.upper() in seen
+        if code == "0":
+            has_handle = False
+        elif code in ("5", "105") and section != "HEADER" and not has_handle:
+            has_handle = True
+            if value.upper() in seen:
+                twice.add(value.upper())
             seen.add(value.upper())
+            if section in ("ENTITIES", "BLOCKS"):
+                in_entities.add(value.upper())
         if code == "0":
             if not owned:
                 ownerless.add(current)
@@ -162,7 +170,7 @@ def own_content(path):
                 ownerless.add(current)
         elif code == "2" and record == "BLOCK":
             blocks.add(value.upper())
-    return handles, blocks, ownerless, repeated
+    return handles, blocks, ownerless, in_entities - twice, len(twice)
 
 
 # The documents read as the input of a round trip.
@@ -181,7 +189,7 @@ def listing(path, strict):
             doc, _ = recover.readfile(path)
     entities = {}
     containers = [(("LAYOUT", l.name.upper()), l) for l in doc.layouts]
-    own_handles, own_blocks, ownerless, repeated = own_content(path)
+    own_handles, own_blocks, ownerless, unique, repeated = own_content(path)
     containers += [(("BLOCK", b.name.upper()), b) for b in doc.blocks
                    if not b.is_any_layout and b.name.upper() in own_blocks]
     for key, space in containers:
@@ -197,7 +205,7 @@ def listing(path, strict):
     for e in doc.objects:
         if id(e) not in placed and e.dxf.handle in own_handles:
             objects[e.dxf.handle] = e
-    return doc, entities, objects, ownerless, repeated
+    return doc, entities, objects, ownerless, unique, repeated
 
 
 # The differences that are allowed, each a test of (attribute, before, after,
@@ -267,15 +275,20 @@ def compare_one(before_doc, before, after_doc, after, where, problems):
 def compare(before_path, after_path):
     problems = []
     try:
-        bdoc, bents, bobjs, ownerless, repeated = listing(before_path, False)
+        bdoc, bents, bobjs, ownerless, unique, repeated = listing(before_path, False)
         BEFORE[:] = [bdoc]
-        adoc, aents, aobjs, _, _ = listing(after_path, True)
+        adoc, aents, aobjs, _, _, _ = listing(after_path, True)
     except Exception as exc:
         return ["cannot read: %s: %s" % (type(exc).__name__, exc)]
     for key in bents:
         if key not in aents:
             problems.append("%s %s: lost" % (key, bents[key].dxftype()))
             continue
+        # An entity keeps the handle the file gave it, unless another record had it too.
+        handle = bents[key].dxf.get("handle")
+        if handle in unique and aents[key].dxf.get("handle") != handle:
+            problems.append("%s %s: handle %s became %s" % (key, bents[key].dxftype(), handle,
+                                                            aents[key].dxf.get("handle")))
         compare_one(bdoc, bents[key], adoc, aents[key], str(key), problems)
     # ezdxf leaves out an entity whose handle another record of the file has;
     # the host keeps it with a new handle.
