@@ -323,17 +323,27 @@ template <class Test> bool TOutlineIndex::AnyNear(const LUGeLine& seg, Test test
     const int x1 = std::clamp(static_cast<int>((q.x1 - m_x0) / m_cell), 0, m_cols - 1);
     const int y0 = std::clamp(static_cast<int>((q.y0 - m_y0) / m_cell), 0, m_rows - 1);
     const int y1 = std::clamp(static_cast<int>((q.y1 - m_y0) / m_cell), 0, m_rows - 1);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
+    // From the segment's start on, along its longer side first: a leg that
+    // is cut is mostly cut near the block it leaves.
+    const TADSGePoint3d& s = seg.StartPoint();
+    const double sx = s.x * m_cos - s.y * m_sin, sy = s.x * m_sin + s.y * m_cos;
+    const bool backX = sx - q.x0 > q.x1 - sx, backY = sy - q.y0 > q.y1 - sy;
+    const bool xOuter = x1 - x0 >= y1 - y0;
+    const int outerCount = xOuter ? x1 - x0 + 1 : y1 - y0 + 1,
+              innerCount = xOuter ? y1 - y0 + 1 : x1 - x0 + 1;
+    for (int i = 0; i < outerCount; ++i)
+        for (int j = 0; j < innerCount; ++j)
         {
+            const int kx = xOuter ? i : j, ky = xOuter ? j : i;
+            const int x = backX ? x1 - kx : x0 + kx, y = backY ? y1 - ky : y0 + ky;
             const size_t c = static_cast<size_t>(y) * m_cols + x;
             for (int k = m_start[c]; k < m_start[c + 1]; ++k)
             {
-                const int i = m_items[static_cast<size_t>(k)];
-                if (m_seen[static_cast<size_t>(i)] == m_stamp)
+                const int p = m_items[static_cast<size_t>(k)];
+                if (m_seen[static_cast<size_t>(p)] == m_stamp)
                     continue;
-                m_seen[static_cast<size_t>(i)] = m_stamp;
-                if (test(m_outline[static_cast<size_t>(i)], seg))
+                m_seen[static_cast<size_t>(p)] = m_stamp;
+                if (test(m_outline[static_cast<size_t>(p)], seg))
                     return true;
             }
         }
