@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -26,7 +27,8 @@
 
 namespace
 {
-std::unique_ptr<zhost::Session> g_session;
+// Never ended: the drawing's entities are still held by the cases made.
+zhost::Session* g_session = nullptr;
 
 void EnsureSession()
 {
@@ -38,7 +40,7 @@ void EnsureSession()
     zhost::SessionOptions o;
     o.winRoot = pattern;
     o.registryFile = std::string(pattern) + "/registry.reg";
-    g_session = std::make_unique<zhost::Session>(o);
+    g_session = new zhost::Session(o);
 }
 
 AcDbDatabase* Db()
@@ -80,10 +82,18 @@ void AddLine(AcDbObjectId def, double x1, double y1, double x2, double y2)
     Append(new AcDbLine(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0)), def);
 }
 
-void Route(benchmark::State& state, bool walled)
+struct SRouteCase
 {
-    EnsureSession();
-    const int n = static_cast<int>(state.range(0));
+    TEntitySet first, second;
+    TADSGePoint3d given;
+};
+
+// The benchmark runs its function more than once: the drawing is made once.
+SRouteCase MakeRoute(int n, bool walled)
+{
+    static std::map<std::pair<int, bool>, SRouteCase> made;
+    if (auto it = made.find({n, walled}); it != made.end())
+        return it->second;
     AcDbObjectId def = NewBlock((walled ? L"WALLED" : L"RING") + std::to_wstring(n));
     double span = 0;
     if (walled)
@@ -113,13 +123,22 @@ void Route(benchmark::State& state, bool walled)
         }
         span = 3 * r;
     }
-    TEntitySet first = Insert(def, 0, 0), second = Insert(def, span, walled ? span / 3 : 0);
-    const TADSGePoint3d given(walled ? span : 2 * span / 3, 0);
+    SRouteCase c{Insert(def, 0, 0), Insert(def, span, walled ? span / 3 : 0),
+                 TADSGePoint3d(walled ? span : 2 * span / 3, 0)};
+    made[{n, walled}] = c;
+    return c;
+}
+
+void Route(benchmark::State& state, bool walled)
+{
+    EnsureSession();
+    const int n = static_cast<int>(state.range(0));
+    SRouteCase c = MakeRoute(n, walled);
     size_t points = 0;
     for (auto _ : state)
     {
         TDPtrList<TADSGePoint3d> route;
-        GetEquipLinkPath(first, second, given, route);
+        GetEquipLinkPath(c.first, c.second, c.given, route);
         points = static_cast<size_t>(route.Length());
         benchmark::DoNotOptimize(route.At(0));
     }
