@@ -11,7 +11,6 @@ void CmdEditText();
 void CmdUnifyTextHeight();
 void CmdCheckFonts();
 void CmdAlignText();
-void CmdPagedText();
 
 // library/
 void CmdBlockBrush();
@@ -31,7 +30,6 @@ void CmdToggleDashLine();
 void CmdLineTypeScale();
 void CmdCopyAndPlace();
 void CmdColorByBlockToByLayer();
-void CmdDictionaryViewer();
 void CmdFilterSelect();
 void CmdScreenCapture();
 void CmdFixLineTypeDirection();
@@ -43,7 +41,5 @@ void CmdRemoveDuplicates();
 void CmdSetElevation();
 void CmdSetOldDrawingIndex();
 void CmdRenameBlock();
-void CmdUnitConversion();
-void CmdUpgradeCommandAliases();
 
 // frame/: settings export and import

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <map>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcEdCommandStack, AcRxObject)
 
@@ -55,6 +56,8 @@ void record(const std::wstring& kind, const std::wstring& text)
     zwin::Recorder::instance().record(kind, text);
 }
 
+void (*g_pickFirstListener)(bool) = nullptr;
+
 bool validName(const wchar_t* name)
 {
     if (!name || !*name)
@@ -80,6 +83,8 @@ int runBody(const std::wstring& name, int flags, zhost::Module* module, const st
     if (outermost)
         notifyReactors(name, true);
     auto& state = doc->state();
+    if (outermost && !state.pickFirst.empty() && g_pickFirstListener)
+        g_pickFirstListener((flags & ACRX_CMD_USEPICKSET) != 0);
     if (outermost && !(flags & ACRX_CMD_USEPICKSET))
         state.pickFirst.clear();
     const size_t locksBefore = state.locks.size();
@@ -299,6 +304,17 @@ std::vector<const AcEdCommand*> AcEdCommandStack::zhostCommands() const
 
 namespace zhost
 {
+std::map<std::wstring, std::function<void()>>& builtinCommands()
+{
+    static std::map<std::wstring, std::function<void()>> table;
+    return table;
+}
+
+void registerBuiltinCommand(const std::wstring& globalName, std::function<void()> body)
+{
+    builtinCommands()[upperName(globalName)] = std::move(body);
+}
+
 int runCommand(const AcEdCommand& cmd)
 {
     // Copied first: the command may remove its own group while it runs.
@@ -309,8 +325,15 @@ int runCommand(const AcEdCommand& cmd)
     return runBody(name, flags, module, [fn]() { fn(); });
 }
 
-int executeCommandInput(const std::wstring& input)
+void setPickFirstListener(void (*listener)(bool used))
 {
+    g_pickFirstListener = listener;
+}
+
+int executeCommandInput(const std::wstring& input, bool* unknown)
+{
+    if (unknown)
+        *unknown = false;
     // The command prompt starts a fresh line.
     const std::wstring& shown = zwin::Recorder::instance().transcript();
     printText(shown.empty() || shown.back() != L'\n' ? L"\n命令: " : L"命令: ");
@@ -363,7 +386,19 @@ int executeCommandInput(const std::wstring& input)
                            });
         }
     }
+    if (!name.empty())
+    {
+        const auto& builtins = builtinCommands();
+        auto it = builtins.find(upperName(name));
+        if (it != builtins.end())
+        {
+            rs.lastCommand = t;
+            return runBody(it->first, ACRX_CMD_MODAL, nullptr, it->second);
+        }
+    }
     printText(L"未知命令\"" + upperName(name) + L"\"。按 F1 查看帮助。\n");
+    if (unknown)
+        *unknown = true;
     return RTERROR;
 }
 

@@ -9,6 +9,8 @@
 // may be entered at a prompt of another command as "'name".
 #pragma once
 
+#include <functional>
+
 #include "platform/host/rx.h"
 #include "platform/host/status.h"
 #include "platform/win/windef.h"
@@ -130,8 +132,12 @@ namespace zhost
 // "_" asks for the global name, "." is accepted), "'name" for a transparent
 // command, "(...)" an AutoLISP call, or "C:name" functions by their name.
 // Enter repeats the last command. Prints "命令: " and the input first.
-// RTNORM when something ran, RTERROR for an unknown name.
-int executeCommandInput(const std::wstring& input);
+// RTNORM when something ran, RTERROR for an unknown name (*unknown is then
+// set).
+int executeCommandInput(const std::wstring& input, bool* unknown = nullptr);
+// Told as a command starts while there is a pick-first set: whether the
+// command takes it (else it is dropped).
+void setPickFirstListener(void (*listener)(bool used));
 // Runs a registered command in the current document.
 int runCommand(const AcEdCommand& cmd);
 int commandDepth();
@@ -139,4 +145,7 @@ int commandDepth();
 std::wstring activeCommand();
 // Clears the last command and the running state for a new session.
 void resetCommands();
+// A command of the host itself, typed like any other when no module
+// defines the name; registered by the stand-in file that carries it out.
+void registerBuiltinCommand(const std::wstring& globalName, std::function<void()> body);
 } // namespace zhost
