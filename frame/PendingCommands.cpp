@@ -31,12 +31,6 @@ void CmdPagedText()
     PrintPendingNotice(L"fywz");
 }
 
-// library/
-void CmdBlockBrush()
-{
-    PrintPendingNotice(L"tks");
-}
-
 // piping/
 void CmdMergeStatTables()
 {

@@ -13,9 +13,6 @@ void CmdCheckFonts();
 void CmdAlignText();
 void CmdPagedText();
 
-// library/
-void CmdBlockBrush();
-
 // piping/
 void CmdMergeStatTables();
 void CmdQueryStatRow();
