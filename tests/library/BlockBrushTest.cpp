@@ -6,6 +6,7 @@
 #include "platform/kernel/entset.h"
 #include "platform/kernel/zorexport.h"
 #include "platform/mfc/window.h"
+#include "toolkit/DbHelpers.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/toolkit/EntityBuilders.h"
 
@@ -327,4 +328,19 @@ TEST_F(BlockBrushTest, APickFirstSelectionIsReleasedSoTheCommandAsks)
     EXPECT_DOUBLE_EQ(read(valve2).rotation, 0.5) << "the target the prompt was given";
     EXPECT_DOUBLE_EQ(read(valve1).rotation, 0.0);
     EXPECT_TRUE(DocGetPickFirst().IsEmpty());
+}
+
+TEST_F(BlockBrushTest, ATargetThatDoesNotOpenForWriteIsSkipped)
+{
+    // valve2 on a locked layer: refused for writing, left as it is.
+    InitLayer(L"LOCKED", 0);
+    {
+        TAcDbObjectPtr<AcDbBlockReference> t(valve2, AcDb::kForWrite);
+        t->setLayer(L"LOCKED");
+    }
+    ASSERT_EQ(SetLayerLocked(L"LOCKED", 1), 1);
+    brush({valve2, valve1}, L"check 2044 1", reference);
+    EXPECT_EQ(read(valve2).block, L"VALVE");
+    EXPECT_DOUBLE_EQ(read(valve2).rotation, 1.0);
+    EXPECT_EQ(read(valve1).block, L"PUMP") << "the next target is still brushed";
 }
