@@ -76,10 +76,6 @@ void CmdColorByBlockToByLayer()
 {
     PrintPendingNotice(L"dyjc");
 }
-void CmdDictionaryViewer()
-{
-    PrintPendingNotice(L"zdjc");
-}
 void CmdFilterSelect()
 {
     PrintPendingNotice(L"glxz");
@@ -123,12 +119,4 @@ void CmdSetOldDrawingIndex()
 void CmdRenameBlock()
 {
     PrintPendingNotice(L"tkgm2");
-}
-void CmdUnitConversion()
-{
-    PrintPendingNotice(L"dwhs");
-}
-void CmdUpgradeCommandAliases()
-{
-    PrintPendingNotice(L"gjtsj");
 }

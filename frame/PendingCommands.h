@@ -28,7 +28,6 @@ void CmdToggleDashLine();
 void CmdLineTypeScale();
 void CmdCopyAndPlace();
 void CmdColorByBlockToByLayer();
-void CmdDictionaryViewer();
 void CmdFilterSelect();
 void CmdScreenCapture();
 void CmdFixLineTypeDirection();
@@ -40,7 +39,5 @@ void CmdRemoveDuplicates();
 void CmdSetElevation();
 void CmdSetOldDrawingIndex();
 void CmdRenameBlock();
-void CmdUnitConversion();
-void CmdUpgradeCommandAliases();
 
 // frame/: settings export and import

@@ -2,7 +2,8 @@
 # tests need when any is missing, through sudo when not root.
 zapi_packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
                libjpeg-dev libsqlite3-dev clang libclang-rt-14-dev python3-ezdxf
-               pkgconf libfontconfig-dev fonts-wqy-microhei libcairo2-dev libshp-dev)
+               pkgconf libfontconfig-dev fonts-wqy-microhei libcairo2-dev libshp-dev
+               libpugixml-dev)
 
 zapi_install_deps() {
     local missing=()

@@ -397,7 +397,10 @@ int TEntitySet::FilterSelect(const wchar_t* prompt, const resbuf* filter, TADSGe
 
 TPickEntSet::TPickEntSet() = default;
 
-TPickEntSet::TPickEntSet(const TPickEntSet& other) : m_ids(other.m_ids), m_pickFirst(other.m_pickFirst) {}
+TPickEntSet::TPickEntSet(const TPickEntSet& other)
+    : m_ids(other.m_ids), m_members(other.m_members), m_pickFirst(other.m_pickFirst)
+{
+}
 
 TPickEntSet& TPickEntSet::operator=(const TPickEntSet& other)
 {
@@ -405,6 +408,7 @@ TPickEntSet& TPickEntSet::operator=(const TPickEntSet& other)
     {
         dropHostSet();
         m_ids = other.m_ids;
+        m_members = other.m_members;
         m_pickFirst = other.m_pickFirst;
     }
     return *this;
@@ -432,6 +436,7 @@ int TPickEntSet::take(int status, ads_name ss)
         m_ids = zhost::setMembers(ss);
         acedSSFree(ss);
     }
+    m_members = {m_ids.begin(), m_ids.end()};
     return status;
 }
 
@@ -521,7 +526,7 @@ AcDbObjectId TPickEntSet::GetId(int index) const
 int TPickEntSet::Index(const TEntitySet& ent) const
 {
     AcDbObjectId id = ent.GetId();
-    if (id.isNull())
+    if (id.isNull() || !m_members.count(id))
         return -1;
     auto it = std::find(m_ids.begin(), m_ids.end(), id);
     return it == m_ids.end() ? -1 : static_cast<int>(it - m_ids.begin());
@@ -529,12 +534,12 @@ int TPickEntSet::Index(const TEntitySet& ent) const
 
 bool TPickEntSet::In(AcDbObjectId id) const
 {
-    return !id.isNull() && std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end();
+    return !id.isNull() && m_members.count(id) != 0;
 }
 
 bool TPickEntSet::Add(AcDbObjectId id)
 {
-    if (id.isNull() || In(id))
+    if (id.isNull() || !m_members.insert(id).second)
         return false;
     dropHostSet();
     m_ids.push_back(id);
@@ -548,11 +553,10 @@ bool TPickEntSet::Add(const TEntitySet& ent)
 
 bool TPickEntSet::Remove(AcDbObjectId id)
 {
-    auto it = std::find(m_ids.begin(), m_ids.end(), id);
-    if (id.isNull() || it == m_ids.end())
+    if (id.isNull() || !m_members.erase(id))
         return false;
     dropHostSet();
-    m_ids.erase(it);
+    m_ids.erase(std::find(m_ids.begin(), m_ids.end(), id));
     return true;
 }
 
@@ -583,9 +587,15 @@ TPickEntSet& TPickEntSet::operator+=(const TPickEntSet& other)
 
 TPickEntSet& TPickEntSet::Subtract(const TPickEntSet& other)
 {
-    std::vector<AcDbObjectId> ids = other.m_ids;
-    for (AcDbObjectId id : ids)
-        Remove(id);
+    // One pass, so that taking a large set out of another stays linear.
+    const std::unordered_set<AcDbObjectId> gone(other.m_ids.begin(), other.m_ids.end());
+    const size_t before = m_ids.size();
+    std::erase_if(m_ids, [&](const AcDbObjectId& id) { return gone.count(id) != 0; });
+    if (m_ids.size() != before)
+    {
+        dropHostSet();
+        m_members = {m_ids.begin(), m_ids.end()};
+    }
     return *this;
 }
 
@@ -635,6 +645,7 @@ void TPickEntSet::Free()
 {
     dropHostSet();
     m_ids.clear();
+    m_members.clear();
     if (m_pickFirst)
         acedSSSetFirst(nullptr, nullptr);
     m_pickFirst = false;
@@ -672,6 +683,7 @@ void TPickEntSet::SetFrom(const ads_name hostSet)
 {
     dropHostSet();
     m_ids = zhost::setMembers(hostSet);
+    m_members = {m_ids.begin(), m_ids.end()};
 }
 
 // ---------------------------------------------------------------- prompted selections

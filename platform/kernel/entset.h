@@ -9,6 +9,7 @@
 #include "platform/mfc/cstring.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class AcRxClass;
@@ -162,6 +163,8 @@ private:
     int take(int status, ads_name ss);
     void dropHostSet() const;
     std::vector<AcDbObjectId> m_ids;
+    // The same members, for membership tests that do not walk the order.
+    std::unordered_set<AcDbObjectId> m_members;
     mutable int64_t m_host[2] = {0, 0};
     bool m_pickFirst = false;
     bool m_including = false;

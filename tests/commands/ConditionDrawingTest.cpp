@@ -199,6 +199,26 @@ TEST_F(ConditionDrawingTest, LockedLayerZeroIsUnlockedFirst)
     EXPECT_TRUE(plan[L"layer 0"].isErased()) << "layer 0 was unlocked, so its line could go";
 }
 
+TEST_F(ConditionDrawingTest, AHatchThatCannotBeWrittenKeepsItsAssociativity)
+{
+    AcDbObjectId locked = hatch(L"A-LOCKED", true);
+    {
+        AcDbLayerTable* table = nullptr;
+        ASSERT_EQ(db()->getLayerTable(table, AcDb::kForRead), Acad::eOk);
+        AcDbLayerTableRecord* layer = nullptr;
+        ASSERT_EQ(table->getAt(L"A-LOCKED", layer, AcDb::kForWrite), Acad::eOk);
+        table->close();
+        layer->setIsLocked(true);
+        layer->close();
+    }
+    input().enter();
+    convert();
+    EXPECT_TRUE(alive(locked));
+    EXPECT_TRUE(associative(locked));
+    EXPECT_FALSE(associative(plan[L"hatch"]));
+    EXPECT_FALSE(session().stopped());
+}
+
 TEST_F(ConditionDrawingTest, AScriptConvertsAndSavesThePlan)
 {
     AcDbObjectId foreignWall = line(L"A-WALL", 50);

@@ -25,11 +25,7 @@ protected:
         std::filesystem::create_directories(root + "/C/Work");
         oldDwbPath = g_csDwbPath;
         g_csDwbPath = L"C:\\Lib\\";
-        InitLayer(L"MINE", 0);
-        resbuf rb{};
-        rb.restype = RTSTR;
-        rb.resval.rstring = const_cast<wchar_t*>(L"MINE");
-        ASSERT_EQ(acedSetVar(L"CLAYER", &rb), RTNORM);
+        useOwnLayer(L"MINE");
     }
     void TearDown() override
     {
@@ -92,6 +88,7 @@ protected:
 TEST_F(DivWireTest, DividersStandEvery750UnitsUpToTheEnd)
 {
     makeLibrary();
+    ASSERT_TRUE(DocSetPScale(50)); // the step is in drawing units
     const double a = 0.6;
     const struct
     {

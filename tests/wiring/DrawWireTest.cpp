@@ -27,11 +27,7 @@ protected:
     void SetUp() override
     {
         WiringTest::SetUp();
-        InitLayer(L"MINE", 0);
-        resbuf rb{};
-        rb.restype = RTSTR;
-        rb.resval.rstring = const_cast<wchar_t*>(L"MINE");
-        ASSERT_EQ(acedSetVar(L"CLAYER", &rb), RTNORM);
+        useOwnLayer(L"MINE");
     }
 
     // The one entity the call added (null when it added none or several).
@@ -110,14 +106,7 @@ protected:
                 std::to_wstring(100 + k),
                 weak ? L"num" + n : L"-"};
     }
-    std::vector<std::wstring> pedits() const
-    {
-        std::vector<std::wstring> out;
-        for (const std::wstring& c : records(L"command"))
-            if (c.find(L"PEDIT") != std::wstring::npos)
-                out.push_back(c);
-        return out;
-    }
+    std::vector<std::wstring> pedits() const { return commandsWith(L"PEDIT"); }
     static std::wstring handle(AcDbObjectId id) { return id.handle().text(); }
 
     static LUGePoly2D poly(std::initializer_list<std::pair<TADSGePoint3d, double>> verts)
@@ -190,11 +179,26 @@ TEST_F(DrawWireTest, LabelsComeFromTheKindsEntryAndMinusOneHasNone)
 
 TEST_F(DrawWireTest, TheDefaultLabelsOfAKind)
 {
-    // Kind 35 with the frame's conduit size, an empty line number and the
-    // norm code as decimal text.
-    AcDbObjectId id = drawn([] { DrawPLineWire({0, 0}, {10, 0}, 35, 0); });
-    EXPECT_EQ(labels(id),
-              (std::vector<std::wstring>{L"XF1", L"RVS", L"20", L"SC", L"WC", L"2x1.5", L"1", L""}));
+    // The frame's conduit sizes, empty line numbers and the norm code as
+    // decimal text.
+    const struct
+    {
+        int kind;
+        std::vector<std::wstring> labels;
+    } cases[] = {
+        {35, {L"XF1", L"RVS", L"20", L"SC", L"WC", L"2x1.5", L"1", L""}},
+        {36, {L"WL1", L"BV", L"15", L"SC", L"WC", L"2x2.5", L"0", L""}},
+        {22, {L"", L"热镀锌圆钢", L"", L"", L"", L"Φ10", L"0", L""}},
+    };
+    for (const auto& c : cases)
+    {
+        AcDbObjectId id = drawn([&] { DrawPLineWire({0, 0}, {10, 0}, c.kind, 0); });
+        EXPECT_EQ(labels(id), c.labels) << c.kind;
+    }
+    // Kind 22's line type "LU_LP" is in neither the drawing nor a library
+    // here: the layer standards say so, the wire is drawn all the same.
+    ASSERT_EQ(records(L"messagebox").size(), 1u);
+    EXPECT_NE(records(L"messagebox")[0].find(L"linetype.dbf"), std::wstring::npos);
 }
 
 TEST_F(DrawWireTest, KindsOutsideTheTablesDrawNothingAndMakeNoLayer)

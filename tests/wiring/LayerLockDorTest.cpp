@@ -9,14 +9,7 @@ namespace
 class LayerLockDorTest : public WiringTest
 {
 protected:
-    std::vector<std::wstring> layerCommands() const
-    {
-        std::vector<std::wstring> out;
-        for (const std::wstring& c : records(L"command"))
-            if (c.find(L"-layer") != std::wstring::npos)
-                out.push_back(c);
-        return out;
-    }
+    std::vector<std::wstring> layerCommands() const { return commandsWith(L"-layer"); }
     static bool lockList(std::initializer_list<const wchar_t*> names, bool lock)
     {
         TWCStringList list;

@@ -54,6 +54,26 @@ protected:
         return v;
     }
 
+    // A layer of the draughtsman's, current before a routine runs.
+    void useOwnLayer(const wchar_t* layer)
+    {
+        InitLayer(layer, 0);
+        resbuf rb{};
+        rb.restype = RTSTR;
+        rb.resval.rstring = const_cast<wchar_t*>(layer);
+        ASSERT_EQ(acedSetVar(L"CLAYER", &rb), RTNORM);
+    }
+
+    // The host commands sent whose line holds the text.
+    std::vector<std::wstring> commandsWith(const wchar_t* text) const
+    {
+        std::vector<std::wstring> out;
+        for (const std::wstring& c : records(L"command"))
+            if (c.find(text) != std::wstring::npos)
+                out.push_back(c);
+        return out;
+    }
+
     bool hasLayer(const wchar_t* name) const
     {
         AcDbLayerTable* table = nullptr;

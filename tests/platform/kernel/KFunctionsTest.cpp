@@ -183,6 +183,10 @@ TEST(KLayerNames, DistinctValuesAndKindOrders)
     EXPECT_STREQ(LAY_AXIS, L"DOTE");
     EXPECT_STREQ(LAY_DIMAX, L"AXIS");
     EXPECT_STREQ(LAY_SANIWARE, L"LVTRY");
+    // The condition drawing's dialog shows these names beside its ticks and
+    // its move buttons write "AXIS" and "STAIR" themselves.
+    EXPECT_STREQ(LAY_STAIR, L"STAIR");
+    EXPECT_STREQ(LAY_SPACE, L"SPACE");
     EXPECT_STREQ(LAY_PIPE_FEED, L"PIPE_FEED");
 
     struct Case

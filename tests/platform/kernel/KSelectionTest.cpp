@@ -103,6 +103,36 @@ TEST_F(KSelectionTest, MembersAddRemoveAndSubtract)
     EXPECT_EQ(zhost::liveSetCount(), 0u);
 }
 
+TEST_F(KSelectionTest, MembershipFollowsEveryChangeOfTheSet)
+{
+    AcDbObjectId a = addLine(0, 0, 1, 0), b = addLine(0, 1, 1, 1), c = addLine(0, 2, 1, 2);
+    TPickEntSet set;
+    ASSERT_EQ(set.Get(L"X"), RTNORM);
+    EXPECT_TRUE(set.In(a) && set.In(b) && set.In(c));
+    EXPECT_FALSE(set.Add(b)) << "a selected member is known as one";
+
+    TPickEntSet copy = set;
+    TPickEntSet middle;
+    middle += b;
+    set -= middle;
+    EXPECT_EQ(set.Ids(), (std::vector<AcDbObjectId>{a, c}));
+    EXPECT_FALSE(set.In(b));
+    EXPECT_EQ(set.Index(TEntitySet(c)), 1);
+    EXPECT_TRUE(set.Add(b)) << "a member taken out can come back";
+    EXPECT_EQ(set.Ids(), (std::vector<AcDbObjectId>{a, c, b}));
+    EXPECT_TRUE(copy.In(b)) << "a copy keeps its own members";
+
+    set -= set;
+    EXPECT_TRUE(set.IsEmpty());
+    EXPECT_FALSE(set.In(a));
+    copy.SetFrom(middle.GetName());
+    EXPECT_EQ(copy.Ids(), (std::vector<AcDbObjectId>{b}));
+    EXPECT_FALSE(copy.In(a));
+    copy.Free();
+    EXPECT_FALSE(copy.In(b));
+    EXPECT_TRUE(copy.Add(b));
+}
+
 TEST_F(KSelectionTest, HighlightEraseAndExtents)
 {
     AcDbObjectId a = addLine(0, 0, 10, 0), b = addCircle(20, 5, 5);
