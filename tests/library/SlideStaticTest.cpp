@@ -132,6 +132,7 @@ protected:
     void paint()
     {
         TImageDrawDC::Recorded().clear();
+        zwin::ClearWindowCalls(grid().m_hWnd);
         grid().Invalidate();
         grid().UpdateWindow();
     }
@@ -177,6 +178,20 @@ TEST_F(SlideStaticTest, TheGridPaintsOnePageOfSlidesInCellsOfTheControlsSize)
     }
     EXPECT_EQ(grid().m_csCurSlide, L"C:\\Lib\\VALVE(00000001)");
     EXPECT_EQ(grid().m_csCurDescription, L"符号1");
+
+    // The calls of the painting: the face fill of the whole control, then
+    // the frame's four outlines around the selected cell.
+    const std::vector<zwin::GdiCall>& calls = zwin::WindowCalls(grid().m_hWnd);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().name, "FillSolidRect");
+    EXPECT_EQ(CRect(calls.front().rect), CRect(0, 0, kWidth, kHeight));
+    std::vector<std::string> frame;
+    for (const zwin::GdiCall& c : calls)
+        if (c.name == "Draw3dRect" || c.name == "FrameRect")
+            frame.push_back(c.name + " " + std::to_string(c.rect.left) + "," + std::to_string(c.rect.top) +
+                            "," + std::to_string(c.rect.right) + "," + std::to_string(c.rect.bottom));
+    EXPECT_EQ(frame, (std::vector<std::string>{"Draw3dRect 0,0,50,40", "Draw3dRect 1,1,49,39",
+                                               "FrameRect 2,2,48,38", "FrameRect 3,3,47,37"}));
 
     // What a person sees: the face colour in the gaps, the model background
     // in the cells, the selection frame around the first cell.
@@ -262,9 +277,22 @@ TEST_F(SlideStaticTest, ClicksSelectTheCellUnderThemAndMoveTheFrameOnlyInsideIt)
         EXPECT_EQ(grid().m_rcFrame, c.frame);
         EXPECT_EQ(grid().m_csCurDescription, c.current);
     }
+    // A click that moves the frame paints the old one over in the model
+    // background first.
+    zwin::ClearWindowCalls(grid().m_hWnd);
+    mouse(WM_LBUTTONDOWN, {25, 10});
+    std::vector<std::string> erased;
+    for (const zwin::GdiCall& c : zwin::WindowCalls(grid().m_hWnd))
+        if (c.name == "FrameRect" && c.brush == (GetModelBkColor() & 0xFFFFFF))
+            erased.push_back(std::to_string(c.rect.left) + "," + std::to_string(c.rect.top) + "," +
+                             std::to_string(c.rect.right) + "," + std::to_string(c.rect.bottom));
+    EXPECT_EQ(erased, (std::vector<std::string>{"265,129,315,169", "266,130,314,168", "267,131,313,167",
+                                                "268,132,312,166"}));
+    EXPECT_EQ(grid().m_rcFrame, Cell(0));
+
     // The frame and the record follow the cell at the next painting.
     mouse(WM_LBUTTONDOWN, {104, 10});
-    EXPECT_EQ(grid().m_csCurDescription, L"符号24");
+    EXPECT_EQ(grid().m_csCurDescription, L"符号1");
     paint();
     EXPECT_EQ(grid().m_rcFrame, Cell(1));
     EXPECT_EQ(grid().m_csCurDescription, L"符号2");
