@@ -358,9 +358,10 @@ INT_PTR CSlideStatic::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
     auto* text = static_cast<wchar_t*>(malloc(kTipBuffer * sizeof(wchar_t)));
     if (text)
     {
-        const size_t n2 = std::min(static_cast<size_t>(tip.GetLength()), static_cast<size_t>(kTipBuffer - 1));
-        std::wmemcpy(text, tip.GetString(), n2);
-        text[n2] = L'\0';
+        const size_t length =
+            std::min(static_cast<size_t>(tip.GetLength()), static_cast<size_t>(kTipBuffer - 1));
+        std::wmemcpy(text, tip.GetString(), length);
+        text[length] = L'\0';
     }
     pTI->lpszText = text;
     return index;
