@@ -7,7 +7,6 @@
 #include "platform/host/ucs.h"
 #include "platform/win/codepage.h"
 #include "platform/win/gdi.h"
-#include "platform/win/userfile.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -642,19 +641,7 @@ bool paint(AcDbDatabase* db, const zhost::RenderView& view, const AcGeMatrix3d& 
 
 bool writePng(const std::vector<unsigned char>& px, int width, int height, const std::string& path)
 {
-    cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<unsigned char*>(px.data()),
-                                                             CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    // Encoded in memory and written whole: a picture that cannot be written
-    // leaves the one that was there.
-    std::string bytes;
-    auto append = [](void* out, const unsigned char* data, unsigned int n)
-    {
-        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    bool ok = cairo_surface_write_to_png_stream(s, append, &bytes) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok && zwin::ReplaceUserFile(path, bytes) == 0;
+    return zwin::SavePngPixels(px.data(), width, height, width * 4, path);
 }
 } // namespace
 
