@@ -33,3 +33,4 @@
 #include "text/DataStoreDlg.h"
 #include "text/IncrementCopyText.h"
 #include "text/InsTextDlg.h"
+#include "text/MutiRowTextDlg.h"

@@ -26,10 +26,6 @@ void CmdAlignText()
 {
     PrintPendingNotice(L"wzdq");
 }
-void CmdPagedText()
-{
-    PrintPendingNotice(L"fywz");
-}
 
 // piping/
 void CmdMergeStatTables()

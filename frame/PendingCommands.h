@@ -11,7 +11,6 @@ void CmdEditText();
 void CmdUnifyTextHeight();
 void CmdCheckFonts();
 void CmdAlignText();
-void CmdPagedText();
 
 // piping/
 void CmdMergeStatTables();
