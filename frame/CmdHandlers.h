@@ -28,6 +28,7 @@
 #include "layers/StandardCheckDlg.h"
 #include "layers/UserLayer.h"
 #include "library/AllDwgDlg.h"
+#include "library/BlkBrushDlg.h"
 #include "library/MakeSlide.h"
 #include "text/DataStoreDlg.h"
 #include "text/IncrementCopyText.h"

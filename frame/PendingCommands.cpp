@@ -27,12 +27,6 @@ void CmdAlignText()
     PrintPendingNotice(L"wzdq");
 }
 
-// library/
-void CmdBlockBrush()
-{
-    PrintPendingNotice(L"tks");
-}
-
 // piping/
 void CmdMergeStatTables()
 {

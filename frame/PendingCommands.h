@@ -12,9 +12,6 @@ void CmdUnifyTextHeight();
 void CmdCheckFonts();
 void CmdAlignText();
 
-// library/
-void CmdBlockBrush();
-
 // piping/
 void CmdMergeStatTables();
 void CmdQueryStatRow();
