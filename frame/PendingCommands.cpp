@@ -14,16 +14,6 @@ void CmdCheckFonts()
 {
     PrintPendingNotice(L"ztjc");
 }
-void CmdPagedText()
-{
-    PrintPendingNotice(L"fywz");
-}
-
-// library/
-void CmdBlockBrush()
-{
-    PrintPendingNotice(L"tks");
-}
 
 // piping/
 void CmdMergeStatTables()

@@ -8,10 +8,6 @@ void PrintPendingNotice(const wchar_t* what);
 
 // text/
 void CmdCheckFonts();
-void CmdPagedText();
-
-// library/
-void CmdBlockBrush();
 
 // piping/
 void CmdMergeStatTables();
