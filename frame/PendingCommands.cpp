@@ -52,10 +52,6 @@ void CmdCheckPipeMultDim()
 }
 
 // drawings/
-void CmdSplitDrawingByFrames()
-{
-    PrintPendingNotice(L"bdct");
-}
 void CmdCompareDrawings()
 {
     PrintPendingNotice(L"tzbd");

@@ -22,7 +22,6 @@ void CmdQueryStatRow();
 void CmdCheckPipeMultDim();
 
 // drawings/
-void CmdSplitDrawingByFrames();
 void CmdCompareDrawings();
 void CmdCloneFromXref();
 

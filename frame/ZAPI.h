@@ -61,3 +61,4 @@
 #include "wiring/LayerExists.h"
 #include "wiring/LayerLockDor.h"
 #include "wiring/WireKinds.h"
+#include "drawings/HideDialog.h"

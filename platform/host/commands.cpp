@@ -1,5 +1,7 @@
 #include "platform/host/commands.h"
 
+#include "platform/host/builtincmds.h"
+
 #include "platform/host/arxload.h"
 #include "platform/host/docman.h"
 #include "platform/host/editor.h"
@@ -362,6 +364,12 @@ int executeCommandInput(const std::wstring& input)
                                acutRelRb(result);
                            });
         }
+    }
+    if (!name.empty() && isBuiltinCommand(upperName(name)))
+    {
+        rs.lastCommand = t;
+        const std::wstring upper = upperName(name);
+        return runBody(upper, ACRX_CMD_MODAL, nullptr, [&]() { runBuiltinCommand(upper); });
     }
     printText(L"未知命令\"" + upperName(name) + L"\"。按 F1 查看帮助。\n");
     return RTERROR;
