@@ -10,23 +10,8 @@ trap 'rm -rf "$out"' EXIT
 mkdir -p "$out/root/C/Support"
 # The library as the product delivers it: a dBASE III table, text in code
 # page 936. Group 5 holds the phrases by category; group 0 the value lists.
-python3 - "$out/root/C/Support/DataStore.dbf" <<'PY'
-import struct, sys
-fields = [("TYPENUMBER", "N", 4), ("TYPENAME", "C", 40), ("TYPEVALUE", "C", 60), ("REMARK", "C", 60)]
-rows = [(5, "立管编号", "JL-1", ""), (5, "立管编号", "WL-1", ""), (5, "管道", "给水管", ""),
-        (0, "配线方式", "SC", "穿焊接钢管敷设")]
-reclen = 1 + sum(f[2] for f in fields)
-head = struct.pack("<BBBBIHH20x", 3, 126, 12, 27, len(rows), 32 + 32 * len(fields) + 1, reclen)
-for name, kind, width in fields:
-    head += struct.pack("<11sc4xBB14x", name.encode(), kind.encode(), width, 0)
-body = b""
-for row in rows:
-    body += b" "
-    for (name, kind, width), value in zip(fields, row):
-        cell = str(value).encode("gbk")
-        body += cell.rjust(width) if kind == "N" else cell.ljust(width)
-open(sys.argv[1], "wb").write(head + b"\r" + body + b"\x1a")
-PY
+printf '%s\t%s\t%s\t%s\n' 5 立管编号 JL-1 "" 5 立管编号 WL-1 "" 5 管道 给水管 "" 0 配线方式 SC 穿焊接钢管敷设 |
+    "$here/write-dbf.py" "$out/root/C/Support/DataStore.dbf" TYPENUMBER:N:4,TYPENAME:C:40,TYPEVALUE:C:60,REMARK:C:60
 cd "$out"
 host=("$bin/zapi-host" --product 14 --root "$out/root" --registry "$out/registry.reg" --search 'C:\Support')
 "${host[@]}" "$here/demo-text.zs"

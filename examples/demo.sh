@@ -12,7 +12,7 @@ trap 'rm -rf "$out"' EXIT
 # The layer standard of the demonstration: one line a layer (Chinese name,
 # layer name, colour, line type, system), code page 936 with CR LF, on the
 # support path as the product installs it.
-mkdir -p "$out/root/C/Support"
+mkdir -p "$out/root/C/Support" "$out/root/C/Exchange"
 printf '%s\r\n' "墙体 墙体 1 Continuous 建筑" "门窗 门窗 4 Continuous 建筑" "标注 标注 3 Continuous 建筑" \
     "文字 文字 7 Continuous 建筑" "轴线 轴线 1 DASHED 建筑" | iconv -f UTF-8 -t GBK >"$out/root/C/Support/layerdef.dat"
 cd "$out"
@@ -23,6 +23,7 @@ echo
 for what in _DOR_ATTDEF ZOR_DBCONFIG; do
     if grep -q "^$what\s*$" "$out/demo-out.dxf"; then echo "the saved drawing holds $what"; else echo "the saved drawing lacks $what"; fi
 done
+echo "the settings exported to C:\\Exchange: $(cd "$out/root/C/Exchange" && ls | sort | tr '\n' ' ')"
 echo
 # The registry file lists each key as [HKEY_CURRENT_USER\...] followed by its values.
 awk '/^\[/ { inkey = ($0 ~ /\\DorixConfig\]$/) } inkey && /^"/ { n++ } END { printf "electrical settings saved at unload: %d values under DorixConfig\n", n }' \

@@ -4,19 +4,10 @@
 #include "platform/win/codepage.h"
 #include "platform/win/crt.h"
 #include "platform/win/files.h"
+#include "platform/win/userfile.h"
 
 #include <string>
 #include <vector>
-
-namespace
-{
-// One line of the file: its bytes as read and the line break that ended it
-// ("" for a last line without one).
-struct SPgpLine
-{
-    std::string bytes;
-    std::string lineBreak;
-};
 
 bool ReadPgpLines(const wchar_t* path, std::vector<SPgpLine>& lines)
 {
@@ -58,6 +49,8 @@ bool ReadPgpLines(const wchar_t* path, std::vector<SPgpLine>& lines)
     return true;
 }
 
+namespace
+{
 CString Field(const std::wstring& text, int index)
 {
     std::vector<wchar_t> buf(text.size() + 1, 0);
@@ -86,16 +79,6 @@ std::string AliasLine(const CString& alias, const CString& command)
     return WideToGbk((alias + kPgpAliasSeparator + command).str());
 }
 
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
-{
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    if (!f)
-        return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = fflush(f) == 0 && ok;
-    ok = fclose(f) == 0 && ok;
-    return ok;
-}
 } // namespace
 
 CBlockStruct* FindCommandAlias(const TDPtrList<CBlockStruct>& aliases, const wchar_t* command)
@@ -168,20 +151,8 @@ int WritePgpAliases(const wchar_t* path, const TDPtrList<CBlockStruct>& aliases)
         if (!used[static_cast<size_t>(i)] && !aliases[i]->m_csName.IsEmpty())
             out += AliasLine(aliases[i]->m_csName, aliases[i]->m_csDescription) + lineBreak;
 
-    // The old file stays whole until the new one is complete beside it.
+    // The old file stays whole until the new one is complete, and then as
+    // its backup.
     const std::wstring target = path;
-    const std::wstring fresh = target + L".new";
-    const std::wstring backup = target + L".bak";
-    if (!WriteWholeFile(fresh, out))
-    {
-        _wremove(fresh.c_str());
-        return 0;
-    }
-    if (!CopyFileW(target.c_str(), backup.c_str(), FALSE) ||
-        !MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
-    {
-        _wremove(fresh.c_str());
-        return 0;
-    }
-    return 1;
+    return WriteUserFileW(target.c_str(), out, (target + L".bak").c_str()) ? 1 : 0;
 }

@@ -9,6 +9,21 @@
 #include "platform/kernel/ktypes.h"
 #include "toolkit/controls/TipWnd.h"
 
+#include <string>
+#include <vector>
+
+// One line of the file: its bytes as read and the line break that ended it
+// ("" for a last line without one).
+struct SPgpLine
+{
+    std::string bytes;
+    std::string lineBreak;
+};
+
+// Every line of the file, whole whatever its length; false when it does not
+// open or read.
+bool ReadPgpLines(const wchar_t* path, std::vector<SPgpLine>& lines);
+
 // What goes between an alias and its command.
 inline constexpr const wchar_t* kPgpAliasSeparator = L",    *";
 

@@ -78,10 +78,6 @@ void CmdColorByBlockToByLayer()
 {
     PrintPendingNotice(L"dyjc");
 }
-void CmdDictionaryViewer()
-{
-    PrintPendingNotice(L"zdjc");
-}
 void CmdFilterSelect()
 {
     PrintPendingNotice(L"glxz");
@@ -125,12 +121,4 @@ void CmdSetOldDrawingIndex()
 void CmdRenameBlock()
 {
     PrintPendingNotice(L"tkgm2");
-}
-void CmdUnitConversion()
-{
-    PrintPendingNotice(L"dwhs");
-}
-void CmdUpgradeCommandAliases()
-{
-    PrintPendingNotice(L"gjtsj");
 }

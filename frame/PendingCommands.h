@@ -30,7 +30,6 @@ void CmdToggleDashLine();
 void CmdLineTypeScale();
 void CmdCopyAndPlace();
 void CmdColorByBlockToByLayer();
-void CmdDictionaryViewer();
 void CmdFilterSelect();
 void CmdScreenCapture();
 void CmdFixLineTypeDirection();
@@ -42,7 +41,5 @@ void CmdRemoveDuplicates();
 void CmdSetElevation();
 void CmdSetOldDrawingIndex();
 void CmdRenameBlock();
-void CmdUnitConversion();
-void CmdUpgradeCommandAliases();
 
 // frame/: settings export and import

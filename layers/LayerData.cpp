@@ -7,6 +7,7 @@
 #include "platform/win/codepage.h"
 #include "platform/win/crt.h"
 #include "platform/win/files.h"
+#include "platform/win/userfile.h"
 
 #include <cstdio>
 
@@ -263,20 +264,9 @@ int TLayerDefFile::Write(const TDPtrList<CLayerData>& records, const wchar_t* pa
         out += crlf ? "\r\n" : "\n";
     }
 
-    // Written beside the file and renamed over it, so that a failed write
-    // never leaves a half file behind.
-    CString temp = target + L".tmp";
-    FILE* fp = _wfopen(temp, L"wb");
-    if (!fp)
-        return 0;
-    bool ok = fwrite(out.data(), 1, out.size(), fp) == out.size();
-    ok = (fclose(fp) == 0) && ok;
-    if (!ok || !MoveFileExW(temp, target, MOVEFILE_REPLACE_EXISTING))
-    {
-        DeleteFileW(temp);
-        return 0;
-    }
-    return 1;
+    // The file before the write stays as its backup; a failed write leaves
+    // both as they were.
+    return WriteUserFileW(target, out, target + L".bak") ? 1 : 0;
 }
 
 int GetLayerColorIdx(const wchar_t* layerName)

@@ -10,6 +10,7 @@
 #include "platform/mfc/wnd.h"
 #include "platform/win/codepage.h"
 #include "platform/win/crt.h"
+#include "platform/win/userfile.h"
 #include "platform/win/winformat.h"
 
 #include <cmath>
@@ -272,26 +273,13 @@ void GetLineTypeRecord(const AcDbLinetypeTableRecord* linetype, SLineTypeRecord&
     }
 }
 
-void ExportLineTypeLib()
+bool WriteLineTypeText(DbfTable* table, const CString& ltPath)
 {
-    CString path = g_csSysPath + kLineTypeLibName;
-    DbfHandle handle;
-    DbfTable* table = handle.Open(path);
-    if (!table)
-    {
-        handle.Close();
-        return;
-    }
-    CString ltPath = path.Left(path.GetLength() - 3) + L"lt";
-    FILE* file = _wfopen(ltPath, L"wt");
-    if (!file)
-    {
-        handle.Close();
-        return;
-    }
+    // A text file with Windows line ends, written whole: the file before stays
+    // as its backup, and an export that fails leaves both as they were.
     CString header = L"LU_LINETYPE,HZTXT,SIMPLEX,0,3.5,0.8";
     header.Replace(L",", kSeparator);
-    fputs((WideToGbk(header.GetString()) + "\n").c_str(), file);
+    std::string out = WideToGbk(header.GetString()) + "\r\n";
     for (table->MoveFirst(1); !table->IsEOF(); table->MoveNext(1))
     {
         SLineTypeRecord record;
@@ -299,8 +287,17 @@ void ExportLineTypeLib()
         CString line = record.csName + kSeparator + record.csComment + kSeparator + record.csNum +
                        kSeparator + record.csScale + kSeparator + record.csLength + kSeparator +
                        record.csContent;
-        fputs((WideToGbk(line.GetString()) + "\n").c_str(), file);
+        out += WideToGbk(line.GetString()) + "\r\n";
     }
-    fclose(file);
+    return WriteUserFileW(ltPath, out, ltPath + L".bak") != FALSE;
+}
+
+void ExportLineTypeLib()
+{
+    CString path = g_csSysPath + kLineTypeLibName;
+    DbfHandle handle;
+    DbfTable* table = handle.Open(path);
+    if (table)
+        WriteLineTypeText(table, path.Left(path.GetLength() - 3) + L"lt");
     handle.Close();
 }

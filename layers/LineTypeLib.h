@@ -69,6 +69,9 @@ bool IsLinetypeShapeFile(const wchar_t* style);
 // for reading), with its name and comments.
 void GetLineTypeRecord(const AcDbLinetypeTableRecord* linetype, SLineTypeRecord& record);
 
-// Writes linetype.lt beside g_csSysPath's "linetype.dbf": the header line,
-// then one line per record. Silent on every failure.
+// Writes the table's text form to the path: the header line, then one line
+// per live record. The file before stays as "<path>.bak"; false (both as they
+// were) when the file cannot be written.
+bool WriteLineTypeText(DbfTable* table, const CString& ltPath);
+// Writes linetype.lt beside g_csSysPath's "linetype.dbf". Silent on every failure.
 void ExportLineTypeLib();

@@ -282,26 +282,7 @@ void CmdExportLineTypeLib()
     }
     CString dbfPath = path;
     CString ltPath = dbfPath.Left(dbfPath.GetLength() - 3) + L"lt";
-    FILE* file = _wfopen(ltPath, L"wt");
-    if (!file)
-    {
-        handle.Close();
-        acutPrintf(L"\n无法写入文件%s！", ltPath.GetString());
-        return;
-    }
-    CString header = L"LU_LINETYPE,HZTXT,SIMPLEX,0,3.5,0.8";
-    header.Replace(L",", kSeparator);
-    bool written = fputs((WideToGbk(header.GetString()) + "\n").c_str(), file) >= 0;
-    for (table->MoveFirst(1); written && !table->IsEOF(); table->MoveNext(1))
-    {
-        SLineTypeRecord record;
-        ReadLineTypeLibRecord(table, record);
-        CString line = record.csName + kSeparator + record.csComment + kSeparator + record.csNum +
-                       kSeparator + record.csScale + kSeparator + record.csLength + kSeparator +
-                       record.csContent;
-        written = fputs((WideToGbk(line.GetString()) + "\n").c_str(), file) >= 0;
-    }
-    written = fclose(file) == 0 && written;
+    const bool written = WriteLineTypeText(table, ltPath);
     handle.Close();
     if (!written)
         acutPrintf(L"\n无法写入文件%s！", ltPath.GetString());

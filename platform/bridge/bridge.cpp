@@ -5,12 +5,14 @@
 #include "platform/host/session.h"
 #include "platform/host/view.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/dlgtemplate.h"
 #include "platform/mfc/driver.h"
 #include "platform/mfc/hostdlg.h"
 #include "platform/mfc/window.h"
 #include "platform/mfc/wnd.h"
 
 #include <cwctype>
+#include <optional>
 
 namespace
 {
@@ -24,10 +26,92 @@ bool allDigits(const std::wstring& s)
     return true;
 }
 
+std::wstring dialogLineText(const std::wstring& target, const std::wstring& actions)
+{
+    return L"dialog " + (allDigits(target) ? target : L"\"" + target + L"\"") + L": " + actions;
+}
+
 bool dialogLine(const std::wstring& target, const std::wstring& actions, std::wstring& error)
 {
-    std::wstring line = L"dialog " + (allDigits(target) ? target : L"\"" + target + L"\"") + L": " + actions;
-    return zmfc::DialogScript::pushText(line, &error);
+    std::optional<zmfc::DialogKey> key;
+    zmfc::DialogHandler handler;
+    return zmfc::DialogScript::parse(dialogLineText(target, actions), key, handler, &error);
+}
+
+// The script's next line when it is a dialog line, read.
+const zhost::Reply* nextDialogLine(std::optional<zmfc::DialogKey>& key, zmfc::DialogHandler& handler)
+{
+    const zhost::Answer* a = zhost::Input::instance().peek();
+    const auto* r = a ? std::get_if<zhost::Reply>(a) : nullptr;
+    if (!r || r->kind != L"dialog")
+        return nullptr;
+    return zmfc::DialogScript::parse(dialogLineText(r->text, r->actions), key, handler) ? r : nullptr;
+}
+
+// Takes the line and runs its actions through the handler; an action that
+// fails marks the line as not done as written.
+zmfc::DialogHandler takeLine(zmfc::DialogHandler handler)
+{
+    zhost::Answer taken;
+    zhost::Input::instance().take(taken);
+    zhost::Origin from = zhost::Input::instance().lastOrigin();
+    return [handler, from](zmfc::DialogDriver& d)
+    {
+        handler(d);
+        if (!d.failures().empty())
+            zhost::Input::instance().noteUnused(from, L"an action failed: " + d.failures().front());
+    };
+}
+
+bool scriptedModal(UINT templateId, const std::wstring& caption, const std::wstring& templateCaption,
+                   zmfc::DialogHandler& handler)
+{
+    if (!zhost::Session::current())
+        return false;
+    zhost::runLeadingSteps();
+    std::optional<zmfc::DialogKey> key;
+    zmfc::DialogHandler h;
+    if (!nextDialogLine(key, h) || !key->matches(templateId, caption, templateCaption))
+        return false;
+    handler = takeLine(std::move(h));
+    return true;
+}
+
+// A modeless dialog or docking bar that is shown and that the key names.
+HWND shownWindowFor(const zmfc::DialogKey& key)
+{
+    for (HWND h : zmfc::openModelessDialogs())
+    {
+        zmfc::WindowData* w = zmfc::findWindow(h);
+        if (!w || !zmfc::reallyVisible(h))
+            continue;
+        const zmfc::DlgTemplate* t = zmfc::FindDialogTemplate(w->templateId);
+        if (key.matches(w->templateId, w->text, t ? t->caption : std::wstring()))
+            return h;
+    }
+    for (HWND h : zmfc::allWindows())
+    {
+        zmfc::WindowData* w = zmfc::findWindow(h);
+        if (w && zmfc::reallyVisible(h) && dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(h)) &&
+            key.matches(w->id, w->text, L""))
+            return h;
+    }
+    return nullptr;
+}
+
+bool pumpShown()
+{
+    if (!zhost::Session::current())
+        return false;
+    std::optional<zmfc::DialogKey> key;
+    zmfc::DialogHandler h;
+    if (!nextDialogLine(key, h))
+        return false;
+    HWND target = shownWindowFor(*key);
+    if (!target)
+        return false;
+    zmfc::runHandler(target, takeLine(std::move(h)));
+    return true;
 }
 
 void resourceChanged(HINSTANCE instance)
@@ -80,6 +164,8 @@ void install()
         return;
     g_installed = true;
     zhost::setDialogLineHandler(&dialogLine);
+    zhost::setShownDialogPump(&pumpShown);
+    zmfc::setScriptedDialogSource(&scriptedModal);
     zhost::setResourceListener(&resourceChanged);
     zhost::addLibraryIdleHook([] { zmfc::pumpModeless(); });
     zhost::setDrawingViewWindowProvider(&viewWindow);

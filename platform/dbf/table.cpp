@@ -5,6 +5,7 @@
 #include "platform/win/codepage.h"
 #include "platform/win/hostfs.h"
 #include "platform/win/path.h"
+#include "platform/win/userfile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -106,12 +107,11 @@ DbfStatus CDbfRecordset::CreateTable(const wchar_t* path, std::span<const CDbfFi
         if (zwin::IsReadOnly(st))
             return DBF_E_READONLY;
     }
-    int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return StatusFromErrno(errno);
-    bool ok = PWrite(fd, header.data(), header.size(), 0);
-    ok = close(fd) == 0 && ok;
-    return ok ? DBF_OK : DBF_E_IO;
+    // A table of that name stays as it was until the new one is complete.
+    if (int err = zwin::ReplaceUserFile(host, header))
+        return err == ENOENT || err == ENOTDIR || err == EACCES || err == EISDIR ? StatusFromErrno(err)
+                                                                                 : DBF_E_IO;
+    return DBF_OK;
 }
 
 CDbfRecordset::~CDbfRecordset()

@@ -40,23 +40,31 @@ bool acedSetColorDialog(int& nColor, bool bAllowMetaColor, int nCurLayerColor)
     rec.record(L"colordialog", L"open on " + std::to_wstring(nColor) + L", layer colour " +
                                    std::to_wstring(nCurLayerColor) +
                                    (bAllowMetaColor ? L", ByLayer/ByBlock allowed" : L""));
+    const std::wstring shown = L"colour dialog (colour " + std::to_wstring(nColor) + L", layer colour " +
+                               std::to_wstring(nCurLayerColor) + L") -> ";
     std::wstring answer;
     if (!zwin::AnswerQueues::instance().take(kQueue, answer, L"选择颜色"))
+    {
+        rec.show(shown + L"Cancel (no answer left)");
         return false;
+    }
     int c = colourOf(answer);
     if (c == -1)
     {
         rec.record(L"colordialog", L"cancel");
+        rec.show(shown + L"Cancel");
         return false;
     }
     if (c == -2 || (!bAllowMetaColor && (c == 0 || c == 256)))
     {
         // A person cannot pick what the dialog does not offer; the script is wrong.
         rec.record(L"failure", L"colour dialog: cannot choose \"" + answer + L"\"");
+        rec.show(shown + L"Cancel (it offers no \"" + answer + L"\")");
         return false;
     }
     nColor = c;
     rec.record(L"colordialog", L"chose " + std::to_wstring(c));
+    rec.show(shown + (c == 256 ? L"ByLayer" : c == 0 ? L"ByBlock" : std::to_wstring(c)));
     return true;
 }
 

@@ -57,6 +57,8 @@ void record(const std::wstring& kind, const std::wstring& text)
     zwin::Recorder::instance().record(kind, text);
 }
 
+void (*g_pickFirstListener)(bool) = nullptr;
+
 bool validName(const wchar_t* name)
 {
     if (!name || !*name)
@@ -82,6 +84,8 @@ int runBody(const std::wstring& name, int flags, zhost::Module* module, const st
     if (outermost)
         notifyReactors(name, true);
     auto& state = doc->state();
+    if (outermost && !state.pickFirst.empty() && g_pickFirstListener)
+        g_pickFirstListener((flags & ACRX_CMD_USEPICKSET) != 0);
     if (outermost && !(flags & ACRX_CMD_USEPICKSET))
         state.pickFirst.clear();
     const size_t locksBefore = state.locks.size();
@@ -311,8 +315,15 @@ int runCommand(const AcEdCommand& cmd)
     return runBody(name, flags, module, [fn]() { fn(); });
 }
 
-int executeCommandInput(const std::wstring& input)
+void setPickFirstListener(void (*listener)(bool used))
 {
+    g_pickFirstListener = listener;
+}
+
+int executeCommandInput(const std::wstring& input, bool* unknown)
+{
+    if (unknown)
+        *unknown = false;
     // The command prompt starts a fresh line.
     const std::wstring& shown = zwin::Recorder::instance().transcript();
     printText(shown.empty() || shown.back() != L'\n' ? L"\n命令: " : L"命令: ");
@@ -372,6 +383,8 @@ int executeCommandInput(const std::wstring& input)
         return runBody(upper, ACRX_CMD_MODAL, nullptr, [&]() { runBuiltinCommand(upper); });
     }
     printText(L"未知命令\"" + upperName(name) + L"\"。按 F1 查看帮助。\n");
+    if (unknown)
+        *unknown = true;
     return RTERROR;
 }
 

@@ -130,8 +130,12 @@ namespace zhost
 // "_" asks for the global name, "." is accepted), "'name" for a transparent
 // command, "(...)" an AutoLISP call, or "C:name" functions by their name.
 // Enter repeats the last command. Prints "命令: " and the input first.
-// RTNORM when something ran, RTERROR for an unknown name.
-int executeCommandInput(const std::wstring& input);
+// RTNORM when something ran, RTERROR for an unknown name (*unknown is then
+// set).
+int executeCommandInput(const std::wstring& input, bool* unknown = nullptr);
+// Told as a command starts while there is a pick-first set: whether the
+// command takes it (else it is dropped).
+void setPickFirstListener(void (*listener)(bool used));
 // Runs a registered command in the current document.
 int runCommand(const AcEdCommand& cmd);
 int commandDepth();

@@ -86,7 +86,9 @@ struct ZhostCurveDecls
             40, DxfType::Real, [](const C& c) { return c.m_radius; },
             [](C& c, const DxfGroup& g)
             {
-                if (!isNumber(g) || !(g.asReal() >= 0.0) || !std::isfinite(g.asReal()))
+                // A radius of 0 or below (some writers' placeholders) is kept as
+                // it came: refused, it would be written twice. It is not drawn.
+                if (!isNumber(g) || !std::isfinite(g.asReal()))
                     return Acad::eInvalidInput;
                 c.m_radius = g.asReal();
                 return Acad::eOk;
@@ -152,7 +154,9 @@ struct ZhostCurveDecls
                 double r = 0;
                 if (setReal(r, g) != Acad::eOk || !(r > 0.0))
                     return Acad::eInvalidInput;
-                c.m_ratio = std::min(r, 1.0);
+                // Kept as given, even a little above 1 (some writers' rounding):
+                // clamped, the ellipse would change its shape.
+                c.m_ratio = r;
                 return Acad::eOk;
             }));
         s.attrs.push_back(rw<C>(

@@ -154,6 +154,11 @@ public:
         return Acad::eOk;
     }
     void setFilename(const std::wstring& name) { m_fileName = name; }
+    // What the last readDwgFile said beside its status: the line where a
+    // refused file stops being readable (0 when unknown), and for a file
+    // that was read, one line for each cause of what it lost.
+    size_t zhostReadFailLine() const { return m_readFailLine; }
+    const std::vector<std::wstring>& zhostReadNotes() const { return m_readNotes; }
 
     // How many hard references each of the ids has: for a layer, the
     // entities on it in every block record and the current layer; for a
@@ -207,6 +212,8 @@ private:
     AcDbHandle m_nextHandle{1};
     bool m_noDocument = false;
     std::wstring m_fileName;
+    size_t m_readFailLine = 0;
+    std::vector<std::wstring> m_readNotes;
 
     AcDbObjectId m_layerTable, m_linetypeTable, m_textStyleTable, m_blockTable, m_regAppTable, m_ucsTable,
         m_viewportTable, m_viewTable, m_dimStyleTable, m_namedObjectsDict;

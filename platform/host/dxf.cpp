@@ -258,6 +258,17 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
             result = Acad::eInvalidInput;
     };
 
+    bool embedded = false; // after group 101: an embedded object, kept whole
+    std::vector<bool> markerGiven(sections.size(), false);
+    for (const DxfGroup& g : in)
+    {
+        if (g.code == 1001)
+            break;
+        if (g.code == 100)
+            for (size_t k = 0; k < sections.size(); ++k)
+                if (sections[k].section->marker && g.asString() == sections[k].section->marker)
+                    markerGiven[k] = true;
+    }
     for (const DxfGroup& g : in)
     {
         if (g.code >= 1000 || hasXdata)
@@ -273,6 +284,14 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
         }
         if (g.code == -1 || g.code == 0 || g.code == 5)
             continue;
+        // An embedded object (paragraph text's column data) repeats codes of
+        // its entity: it belongs to the entity but sets none of its values.
+        if ((g.code == 101 && form == DxfForm::File) || embedded)
+        {
+            embedded = true;
+            keep(g);
+            continue;
+        }
         if (g.code == 100)
         {
             sawMarker = true;
@@ -313,13 +332,15 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
             continue;
         }
 
-        // Candidate sections: the current one when markers are in use,
-        // otherwise every section from the most derived class up.
+        // Candidate sections: the current one when markers are in use, then
+        // the sections whose marker the groups leave out (some writers give
+        // only the entity's marker and put the class's groups behind it),
+        // otherwise every section; each from the most derived class up.
         std::vector<size_t> order;
         if (sawMarker && current >= 0)
             order.push_back(static_cast<size_t>(current));
-        else
-            for (size_t k = sections.size(); k-- > 0;)
+        for (size_t k = sections.size(); k-- > 0;)
+            if (!sawMarker || (static_cast<int>(k) != current && !markerGiven[k]))
                 order.push_back(k);
 
         bool done = false;

@@ -1,5 +1,6 @@
 // Reading and saving drawing files by their Windows paths.
 #include "platform/host/database.h"
+#include "platform/host/drawingfile.h"
 #include "platform/host/dxfio.h"
 #include "platform/win/path.h"
 #include "platform/win/userfile.h"
@@ -48,13 +49,18 @@ Acad::ErrorStatus readWhole(const std::string& path, std::string& bytes)
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName, int, bool, const wchar_t*)
 {
+    m_readFailLine = 0;
+    m_readNotes.clear();
     if (!fileName || !*fileName)
         return Acad::eFileNotFound;
     std::string host = WinPathToHost(fileName);
     std::string bytes;
     if (Acad::ErrorStatus es = readWhole(host, bytes); es != Acad::eOk)
         return es;
-    Acad::ErrorStatus es = zhost::dxfReadDrawing(*this, bytes);
+    zhost::DxfReadReport report;
+    Acad::ErrorStatus es = zhost::dxfReadDrawing(*this, bytes, &report);
+    m_readFailLine = report.line;
+    m_readNotes = std::move(report.notes);
     if (es != Acad::eOk)
         return es;
     setFilename(fileName);
@@ -77,3 +83,45 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const wchar_t* fileName, bool bakAndRenam
     setFilename(fileName);
     return Acad::eOk;
 }
+
+namespace zhost
+{
+std::wstring drawingOpenProblem(const wchar_t* fileName, Acad::ErrorStatus es)
+{
+    switch (es)
+    {
+    case Acad::eFileNotFound:
+        return L"file not found";
+    case Acad::eFileAccessErr:
+        return L"file cannot be read";
+    case Acad::eInvalidDwgVersion:
+        return L"binary drawing files are not read (DXF text only)";
+    case Acad::eBadDxfSequence:
+    case Acad::eDwgNeedsRecovery:
+        break;
+    default:
+        return L"error (status " + std::to_wstring(static_cast<int>(es)) + L")";
+    }
+    // The groups read again, to find the line where the text stops: a code
+    // line that is no group code, or the end of the text inside a group or a
+    // section.
+    std::string bytes;
+    size_t line = 0;
+    if (fileName && *fileName && readWhole(WinPathToHost(fileName), bytes) == Acad::eOk)
+    {
+        DxfTokenizer tok(bytes);
+        DxfFileToken t;
+        while (tok.next(t))
+        {
+        }
+        line = tok.line();
+        if (tok.status() == Acad::eOk && es == Acad::eBadDxfSequence)
+            line = 0; // the groups read; what is wrong is their order or a value
+    }
+    std::wstring why = es == Acad::eDwgNeedsRecovery ? L"the DXF file is truncated"
+                                                     : L"not a readable DXF file (malformed groups)";
+    if (line > 0)
+        why += L" at line " + std::to_wstring(line);
+    return why;
+}
+} // namespace zhost

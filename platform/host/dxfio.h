@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class AcDbDatabase;
 
@@ -50,12 +51,22 @@ private:
 // host's own binary format.
 bool dxfLooksBinary(std::string_view bytes);
 
+// What a read says beside its status: where a file that was refused stops
+// being readable, and what a file that was read had to lose (one line for
+// each cause, naming what it dropped).
+struct DxfReadReport
+{
+    size_t line = 0;
+    std::vector<std::wstring> notes;
+};
+
 // Reads DXF text into db, replacing what it holds. The file is built in a
 // fresh database and taken over only when it parsed; on failure db is left
 // as it was and the status says why (eBadDxfSequence for malformed text,
 // eDwgNeedsRecovery for a truncated file, eInvalidDwgVersion for a binary
 // file). Handles are kept from the file; a duplicate gets a new one.
-Acad::ErrorStatus dxfReadDrawing(AcDbDatabase& db, std::string_view bytes);
+// References that name no object of the drawing are read as none.
+Acad::ErrorStatus dxfReadDrawing(AcDbDatabase& db, std::string_view bytes, DxfReadReport* report = nullptr);
 
 // Writes the drawing as AC1024 DXF text (UTF-8, CR LF line ends).
 Acad::ErrorStatus dxfWriteDrawing(AcDbDatabase& db, std::string& out);

@@ -624,7 +624,19 @@ private:
     Acad::ErrorStatus objects(const Section& s);
     void createMissingLayers(const std::vector<const Section*>& entitySections);
     void finish();
+    // Objects filed in a dictionary without an owner of their own are the
+    // dictionary's.
+    void adoptDictionaryEntries();
+    // Every reference names an object of the drawing or none.
+    void resolveReferences();
+    void drop(const std::wstring& cause, const std::wstring& what);
 
+public:
+    std::vector<std::wstring> notes() const;
+    // The line of the file where reading stopped (0 when unknown).
+    size_t failedLine() const { return m_failLine; }
+
+private:
     Acad::ErrorStatus splitHeader(const DxfGroupList& groups, int handleCode, ObjectHeader& h);
     // Makes the object resident with its handle and reads its data.
     Acad::ErrorStatus load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id);
@@ -641,7 +653,8 @@ private:
     AcDbObjectId ensureTable(const wchar_t* which, const wchar_t* className);
     AcDbObjectId findRecord(AcDbObjectId table, const std::wstring& name,
                             AcDbObjectId except = AcDbObjectId()) const;
-    AcDbObjectId addRecord(AcDbObjectId table, AcDbSymbolTableRecord* rec, const std::wstring& name);
+    AcDbObjectId addRecord(AcDbObjectId table, AcDbSymbolTableRecord* rec, const std::wstring& name,
+                           AcDbHandle wanted = AcDbHandle());
     AcDbObjectId ensureRecord(AcDbObjectId table, const wchar_t* className, const std::wstring& name);
 
     AcDbDatabase& m_db;
@@ -656,6 +669,9 @@ private:
     AcDbObjectId m_firstDictionary;
     std::unordered_map<std::wstring, AcDbObjectId> m_blocksByName; // folded names
     std::set<AcDbObjectId> m_blockDone;
+    std::map<AcDbObjectId, AcDbObjectId> m_replacedBy;           // records left out for one of the same name
+    std::map<std::wstring, std::vector<std::wstring>> m_dropped; // by cause, what was dropped
+    size_t m_failLine = 0;
 };
 
 Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
@@ -669,6 +685,7 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
         if (t.code == 0 && trimmed(t.value) == "EOF")
             return Acad::eOk; // what follows is not the drawing's
     }
+    m_failLine = tok.line();
     return tok.status();
 }
 
@@ -676,6 +693,11 @@ Acad::ErrorStatus Reader::split()
 {
     const DxfFileToken* p = m_tokens.data();
     const DxfFileToken* end = p + m_tokens.size();
+    auto fail = [&](Acad::ErrorStatus es)
+    {
+        m_failLine = p < end ? p->line : (m_tokens.empty() ? 0 : m_tokens.back().line + 1);
+        return es;
+    };
     auto skipComments = [&]()
     {
         while (p < end && p->code == 999)
@@ -683,25 +705,25 @@ Acad::ErrorStatus Reader::split()
     };
     skipComments();
     if (p == end)
-        return Acad::eBadDxfSequence;
+        return fail(Acad::eBadDxfSequence);
     while (p < end)
     {
         skipComments();
         if (p == end)
             break;
         if (p->code != 0)
-            return Acad::eBadDxfSequence;
+            return fail(Acad::eBadDxfSequence);
         std::string_view v = trimmed(p->value);
         if (v == "EOF")
             return Acad::eOk;
         if (v != "SECTION")
-            return Acad::eBadDxfSequence;
+            return fail(Acad::eBadDxfSequence);
         ++p;
         skipComments();
         if (p == end)
-            return Acad::eDwgNeedsRecovery;
+            return fail(Acad::eDwgNeedsRecovery);
         if (p->code != 2)
-            return Acad::eBadDxfSequence;
+            return fail(Acad::eBadDxfSequence);
         Section s;
         s.name = std::string(trimmed(p->value));
         ++p;
@@ -732,7 +754,7 @@ Acad::ErrorStatus Reader::split()
             s.records.push_back(r);
         }
         if (!closed)
-            return Acad::eDwgNeedsRecovery;
+            return fail(Acad::eDwgNeedsRecovery);
         m_sections.push_back(std::move(s));
     }
     // The text ended without EOF but every section was closed: accepted, as
@@ -740,22 +762,48 @@ Acad::ErrorStatus Reader::split()
     return Acad::eOk;
 }
 
+// The y (or z) of the point whose x is at t: the group of that code that
+// follows at once, else the first later one of the same part of the record
+// (old files write a line's coordinates as 10, 11, 20, 21). The part ends at
+// the next x of the same code, a subclass marker, an embedded object or the
+// extended data.
+const DxfFileToken* coordinate(const DxfFileToken* t, const DxfFileToken* e, int code,
+                               const std::vector<bool>& used, const DxfFileToken* b)
+{
+    for (const DxfFileToken* u = t + 1; u < e; ++u)
+    {
+        if (u->code == code && !used[u - b])
+            return u;
+        if (u->code == t->code || u->code == 100 || u->code == 101 || u->code == 1001)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, DxfGroupList& out)
 {
     out.clear();
     out.reserve(e - b);
+    std::vector<bool> used(static_cast<size_t>(e - b), false);
+    auto bad = [&](const DxfFileToken* at)
+    {
+        m_failLine = at->line + 1; // the value line
+        return Acad::eBadDxfSequence;
+    };
     for (const DxfFileToken* t = b; t < e; ++t)
     {
         int code = t->code;
         if (code == 999)
             continue;
+        if (used[t - b])
+            continue; // the y or z of a point met earlier
         switch (dxfKindOfCode(code))
         {
         case DxfKind::Real:
         {
             double d;
             if (!parseReal(t->value, d))
-                return Acad::eBadDxfSequence;
+                return bad(t);
             out.push_back(DxfGroup::real(code, d));
             break;
         }
@@ -766,32 +814,34 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         {
             int64_t i;
             if (!parseInt(t->value, i))
-                return Acad::eBadDxfSequence;
+                return bad(t);
             out.push_back(DxfGroup::integer(code, i));
             break;
         }
         case DxfKind::Point:
         {
-            double x, y, z = 0.0;
+            double x, y = 0.0, z = 0.0;
             if (!parseReal(t->value, x))
-                return Acad::eBadDxfSequence;
-            if (t + 1 < e && t[1].code == code + 10)
+                return bad(t);
+            const DxfFileToken* ty = coordinate(t, e, code + 10, used, b);
+            if (!ty)
             {
-                if (!parseReal(t[1].value, y))
-                    return Acad::eBadDxfSequence;
-                ++t;
-                bool flat = true;
-                if (t + 1 < e && t[1].code == code + 20)
-                {
-                    if (!parseReal(t[1].value, z))
-                        return Acad::eBadDxfSequence;
-                    ++t;
-                    flat = false;
-                }
-                out.push_back(DxfGroup::point(code, AcGePoint3d(x, y, z), flat));
-            }
-            else
                 out.push_back(DxfGroup::real(code, x)); // a lone coordinate is kept as it came
+                break;
+            }
+            if (!parseReal(ty->value, y))
+                return bad(ty);
+            used[ty - b] = true;
+            // Code 38 is an elevation, not the z of group 18, unless it follows at once.
+            const DxfFileToken* tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
+                                                : coordinate(t, e, code + 20, used, b);
+            if (tz)
+            {
+                if (!parseReal(tz->value, z))
+                    return bad(tz);
+                used[tz - b] = true;
+            }
+            out.push_back(DxfGroup::point(code, AcGePoint3d(x, y, z), tz == nullptr));
             break;
         }
         case DxfKind::ObjectRef:
@@ -1037,7 +1087,19 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
             obj->rawGroups().push_back({-1, g});
     }
     else
+    {
         dxfInFields(obj, h.body, DxfForm::File, true);
+        // Unclaimed groups before any marker go behind the class's own
+        // groups: written before the first marker, other readers refuse
+        // them. (Kept entities move theirs themselves.)
+        int sections = 0;
+        for (const DxfClassDecl* d : dxfDeclChain(obj->isA()))
+            sections += static_cast<int>(d->sections.size());
+        if (sections > 0 && !AcDbProxyEntity::cast(obj))
+            for (AcDbObject::RawGroup& r : obj->rawGroups())
+                if (r.section < 0)
+                    r.section = sections - 1;
+    }
     if (!h.xdata.empty() && obj->setXdataGroups(h.xdata, false) != Acad::eOk)
     {
         // Extended data the host would refuse (over-long strings, codes out
@@ -1114,11 +1176,12 @@ AcDbObjectId Reader::findRecord(AcDbObjectId table, const std::wstring& name, Ac
     return t ? t->zhostFind(name, except) : AcDbObjectId();
 }
 
-AcDbObjectId Reader::addRecord(AcDbObjectId table, AcDbSymbolTableRecord* rec, const std::wstring& name)
+AcDbObjectId Reader::addRecord(AcDbObjectId table, AcDbSymbolTableRecord* rec, const std::wstring& name,
+                               AcDbHandle wanted)
 {
     AcDbObjectId id;
     rec->zhostSetNameRaw(name);
-    if (m_db.addAcDbObject(id, rec) != Acad::eOk)
+    if (m_db.addAcDbObjectWithHandle(id, rec, wanted) != Acad::eOk)
     {
         delete rec;
         return AcDbObjectId();
@@ -1217,9 +1280,25 @@ Acad::ErrorStatus Reader::tables(const Section& s)
                 recClass = t->recordClass();
             continue;
         }
-        if (table.isNull() || !recClass)
+        AcDbObjectId recTable = table;
+        AcRxClass* cls = recClass;
+        std::wstring kindName = tableName;
+        if (recTable.isNull())
+        {
+            // A record outside any table (after its ENDTAB) still belongs to
+            // the table of its type: references to it must find it.
+            for (const TableKind& k : kTables)
+                if (equalsNoCase(r.type, std::string(k.dxf, k.dxf + std::wcslen(k.dxf))))
+                {
+                    recTable = ensureTable(k.dxf, k.tableClass);
+                    kindName = k.dxf;
+                }
+            if (auto* t = AcDbSymbolTable::cast(zhost::peekObject(recTable)))
+                cls = t->recordClass();
+        }
+        if (recTable.isNull() || !cls)
             continue;
-        AcDbObject* obj = AcDbObject::cast(recClass->create());
+        AcDbObject* obj = AcDbObject::cast(cls->create());
         auto* rec = AcDbSymbolTableRecord::cast(obj);
         if (!rec)
         {
@@ -1227,7 +1306,7 @@ Acad::ErrorStatus Reader::tables(const Section& s)
             continue;
         }
         ObjectHeader h;
-        splitHeader(groups, wequalsNoCase(tableName, L"DIMSTYLE") ? 105 : 5, h);
+        splitHeader(groups, wequalsNoCase(kindName, L"DIMSTYLE") ? 105 : 5, h);
         // The record joins its table once its name is read (a record that
         // names its table as owner would be indexed by the table before it
         // is one of its records).
@@ -1236,7 +1315,7 @@ Acad::ErrorStatus Reader::tables(const Section& s)
         if (Acad::ErrorStatus es = load(rec, h, AcDbObjectId(), id); es != Acad::eOk)
             return es;
         std::wstring name = rec->name();
-        if (wequalsNoCase(tableName, L"BLOCK_RECORD"))
+        if (wequalsNoCase(kindName, L"BLOCK_RECORD"))
         {
             if (wequalsNoCase(name, L"$MODEL_SPACE"))
                 name = L"*Model_Space";
@@ -1248,16 +1327,19 @@ Acad::ErrorStatus Reader::tables(const Section& s)
         // Shape-file entries of the style table go without a name (line
         // types point at them).
         if ((name.empty() && !rec->allowsEmptyName()) ||
-            (!name.empty() && !findRecord(table, name, id).isNull()))
+            (!name.empty() && !findRecord(recTable, name, id).isNull()))
         {
-            // Nameless or a second record of a name: the host keeps the first.
+            // Nameless or a second record of a name: the host keeps the first,
+            // and references to this one go to it.
+            if (!name.empty())
+                m_replacedBy[id] = findRecord(recTable, name, id);
             rec->erase();
             rec->close();
             continue;
         }
         rec->close();
         AcDbSymbolTable* t = nullptr;
-        if (acdbOpenObject(t, table, AcDb::kForWrite) == Acad::eOk)
+        if (acdbOpenObject(t, recTable, AcDb::kForWrite) == Acad::eOk)
         {
             if (t->zhostAppendRecordId(id) != Acad::eOk)
             {
@@ -1562,6 +1644,7 @@ Acad::ErrorStatus Reader::blockRecords(const Section& s)
         AcGePoint3d origin(0, 0, 0);
         DxfGroupList kept;
         AcDbHandle handle;
+        AcDbObjectId owner; // the block record the file names
         bool xdata = false;
         for (const DxfGroup& g : groups)
         {
@@ -1602,8 +1685,11 @@ Acad::ErrorStatus Reader::blockRecords(const Section& s)
                 handle = parseHandle(std::string(hex.begin(), hex.end()));
                 break;
             }
-            case 100:
             case 330:
+                if (g.isId())
+                    owner = g.asId();
+                break;
+            case 100:
             case 67:
                 break;
             default:
@@ -1625,7 +1711,12 @@ Acad::ErrorStatus Reader::blockRecords(const Section& s)
         AcDbObjectId rec = findRecord(table, name);
         if (rec.isNull())
         {
-            rec = addRecord(table, new AcDbBlockTableRecord(), name);
+            // A block without its record: the record made for it takes the
+            // handle the block names, which the file's references use.
+            AcDbHandle wanted = owner.handle();
+            if (!wanted.isNull() && m_usedHandles.count(wanted.value()))
+                wanted = AcDbHandle();
+            rec = addRecord(table, new AcDbBlockTableRecord(), name, wanted);
             if (rec.isNull())
                 continue;
         }
@@ -1921,6 +2012,136 @@ void Reader::finish()
         m_db.setHandseed(m_handseed);
 }
 
+void Reader::adoptDictionaryEntries()
+{
+    AcDbObjectId nod = m_db.namedObjectsDictionaryId();
+    for (const AcDbObjectId& did : m_db.allObjectIds())
+    {
+        auto* d = AcDbDictionary::cast(zhost::peekObject(did));
+        if (!d || d->isErased())
+            continue;
+        for (const AcDbDictionary::Entry& e : d->zhostEntries())
+        {
+            AcDbObject* o = zhost::peekObject(e.id);
+            if (!o || e.id == nod || e.id == did || !o->ownerId().isNull())
+                continue;
+            AcDbObject* w = nullptr;
+            if (acdbOpenAcDbObject(w, e.id, AcDb::kForWrite) == Acad::eOk)
+            {
+                w->setOwnerId(did);
+                w->close();
+            }
+        }
+    }
+}
+
+void Reader::drop(const std::wstring& cause, const std::wstring& what)
+{
+    m_dropped[cause].push_back(what);
+}
+
+std::vector<std::wstring> Reader::notes() const
+{
+    std::vector<std::wstring> out;
+    for (const auto& [cause, what] : m_dropped)
+    {
+        std::wstring line = cause + L" (" + std::to_wstring(what.size()) + L"):";
+        const size_t shown = std::min<size_t>(what.size(), 8);
+        for (size_t i = 0; i < shown; ++i)
+            line += (i ? L", " : L" ") + what[i];
+        if (shown < what.size())
+            line += L", ...";
+        out.push_back(line);
+    }
+    return out;
+}
+
+void Reader::resolveReferences()
+{
+    static const std::wstring kNowhere =
+        L"references to handles that no object of the drawing has, written as none";
+    auto gone = [](AcDbObjectId id)
+    {
+        AcDbObject* o = zhost::peekObject(id);
+        return !id.isNull() && (!o || o->isErased());
+    };
+    // A reference to a record left out for another of the same name goes to
+    // that one; any other that names nothing becomes none.
+    auto mend = [&](AcDbObjectId& id, const AcDbObject* in, int code)
+    {
+        if (!gone(id))
+            return;
+        auto it = m_replacedBy.find(id);
+        if (it != m_replacedBy.end() && !gone(it->second))
+        {
+            id = it->second;
+            return;
+        }
+        drop(kNowhere, std::to_wstring(code) + L" " + id.handle().text() + L" in " + in->dxfTypeName() +
+                           L" " + in->handle().text());
+        id = AcDbObjectId();
+    };
+    auto mendGroups = [&](AcDbObject* o, auto& groups, auto member)
+    {
+        for (auto& item : groups)
+        {
+            DxfGroup& g = member(item);
+            if (auto* id = std::get_if<AcDbObjectId>(&g.value))
+                mend(*id, o, g.code);
+        }
+    };
+    for (const AcDbObjectId& oid : m_db.allObjectIds())
+    {
+        AcDbObject* o = zhost::peekObject(oid);
+        if (!o || o->isErased())
+            continue;
+        mendGroups(o, o->rawGroups(), [](AcDbObject::RawGroup& r) -> DxfGroup& { return r.group; });
+        mendGroups(o, o->appGroups(), [](DxfGroup& g) -> DxfGroup& { return g; });
+        AcDbObjectId owner = o->ownerId();
+        mend(owner, o, 330);
+        if (owner != o->ownerId())
+            o->setOwnerId(owner);
+        // Handles in extended data (1005) are text.
+        DxfGroupList xdata = o->xdataGroups();
+        bool changed = false;
+        for (DxfGroup& g : xdata)
+        {
+            if (g.code != 1005 || !g.isString())
+                continue;
+            std::wstring hex = g.asString();
+            AcDbHandle h = parseHandle(std::string(hex.begin(), hex.end()));
+            if (h.isNull())
+                continue; // "0", or text that is no handle: kept as it came
+            AcDbObjectId id;
+            if (m_db.getAcDbObjectId(id, false, h) == Acad::eOk)
+                mend(id, o, 1005);
+            else
+            {
+                drop(kNowhere, L"1005 " + h.text() + L" in " + o->dxfTypeName() + L" " + o->handle().text());
+                id = AcDbObjectId();
+            }
+            g = DxfGroup::str(1005, id.isNull() ? std::wstring(L"0") : id.handle().text());
+            changed = true;
+        }
+        if (changed)
+            o->setXdataGroups(xdata, false);
+        // References held as members (a layer's plot style ...).
+        for (const DxfClassDecl* decl : dxfDeclChain(o->isA()))
+            for (const DxfSection& sec : decl->sections)
+                for (const DxfAttr& a : sec.attrs)
+                {
+                    if (a.type != DxfType::Id || !a.set)
+                        continue;
+                    DxfValue v = a.get(o);
+                    auto* id = std::get_if<AcDbObjectId>(&v);
+                    if (!id || !gone(*id))
+                        continue;
+                    mend(*id, o, a.code);
+                    a.set(o, DxfValue(*id));
+                }
+    }
+}
+
 Acad::ErrorStatus Reader::run(std::string_view bytes)
 {
     if (zhost::dxfLooksBinary(bytes))
@@ -1991,6 +2212,8 @@ Acad::ErrorStatus Reader::run(std::string_view bytes)
         if (Acad::ErrorStatus es = objects(*s); es != Acad::eOk)
             return es;
     finish();
+    adoptDictionaryEntries();
+    resolveReferences();
     return Acad::eOk;
 }
 } // namespace
@@ -2049,11 +2272,16 @@ DxfGroupList* zhost::dxfSeqendGroups(AcDbObject* owner)
     return nullptr;
 }
 
-Acad::ErrorStatus zhost::dxfReadDrawing(AcDbDatabase& db, std::string_view bytes)
+Acad::ErrorStatus zhost::dxfReadDrawing(AcDbDatabase& db, std::string_view bytes, DxfReadReport* report)
 {
     auto fresh = std::make_unique<AcDbDatabase>(false, true);
     Reader reader(*fresh);
     Acad::ErrorStatus es = reader.run(bytes);
+    if (report)
+    {
+        report->line = es == Acad::eOk ? 0 : reader.failedLine();
+        report->notes = es == Acad::eOk ? reader.notes() : std::vector<std::wstring>();
+    }
     if (es != Acad::eOk)
         return es;
     db.takeContentsOf(*fresh);

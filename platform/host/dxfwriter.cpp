@@ -248,10 +248,12 @@ private:
         code(m_out, c);
         line(m_out, hex(h.value()));
     }
+    // A reference to an object that is not written (erased, or never read)
+    // is written as none: other readers stop on a handle the file lacks.
     void ref(int c, AcDbObjectId id)
     {
         code(m_out, c);
-        line(m_out, id.isNull() ? std::string("0") : hex(id.handle().value()));
+        line(m_out, id.isNull() || !live(id) ? std::string("0") : hex(id.handle().value()));
     }
     void group(const DxfGroup& g);
     void groups(const DxfGroupList& gs)

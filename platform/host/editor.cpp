@@ -188,26 +188,7 @@ void runIdleHooks()
     s.inIdle = false;
 }
 
-// Runs the scripted steps at the front of the queue.
-void runLeadingSteps()
-{
-    zhost::Input& in = zhost::Input::instance();
-    while (const zhost::Answer* a = in.peek())
-    {
-        const auto* step = std::get_if<zhost::Step>(a);
-        if (!step)
-            return;
-        zhost::Step s = *step;
-        zhost::Answer dropped;
-        in.take(dropped);
-        std::wstring error;
-        if (s.run && !s.run(error))
-        {
-            record(L"error", s.what + L": " + error);
-            throw zhost::SessionAbort{s.what + L": " + error};
-        }
-    }
-}
+bool (*g_shownDialogPump)() = nullptr;
 
 void lastPoint(ads_point p)
 {
@@ -526,6 +507,36 @@ int copyOut(const std::wstring& text, wchar_t* buf, size_t bufLen)
 
 namespace zhost
 {
+void runLeadingSteps()
+{
+    zhost::Input& in = zhost::Input::instance();
+    while (const zhost::Answer* a = in.peek())
+    {
+        const auto* step = std::get_if<zhost::Step>(a);
+        if (!step)
+            return;
+        zhost::Step s = *step;
+        zhost::Answer dropped;
+        in.take(dropped);
+        std::wstring error;
+        if (s.run && !s.run(error))
+        {
+            record(L"error", s.what + L": " + error);
+            throw zhost::SessionAbort{s.what + L": " + error};
+        }
+    }
+}
+
+void setShownDialogPump(bool (*pump)())
+{
+    g_shownDialogPump = pump;
+}
+
+bool pumpShownDialogs()
+{
+    return g_shownDialogPump && g_shownDialogPump();
+}
+
 Input& Input::instance()
 {
     static Input in;
@@ -594,15 +605,45 @@ Input& Input::select(const std::wstring& mode, const std::vector<AcGePoint3d>& p
     return *this;
 }
 
+bool Input::takeReply(const std::wstring& kind, std::wstring& text)
+{
+    const auto* r = m_queue.empty() ? nullptr : std::get_if<Reply>(&m_queue.front().answer);
+    if (!r || r->kind != kind)
+        return false;
+    text = r->text;
+    Answer taken;
+    return take(taken);
+}
+
+void Input::noteUnused(const Origin& from, const std::wstring& why)
+{
+    if (from.where.empty())
+        return;
+    std::wstring line = from.where + L": " + from.text + L" (" + why + L")";
+    record(L"unused", line);
+    m_unused.push_back(line);
+}
+
+void Input::noteQueuedUnused()
+{
+    while (!m_queue.empty())
+    {
+        Item item = std::move(m_queue.front());
+        m_queue.pop_front();
+        noteUnused(item.from, L"left when the script ended");
+    }
+}
+
 bool Input::take(Answer& a)
 {
     if (m_queue.empty())
         return false;
-    a = std::move(m_queue.front());
+    a = std::move(m_queue.front().answer);
+    m_last = std::move(m_queue.front().from);
     m_queue.pop_front();
     while (!m_queue.empty())
     {
-        auto* step = std::get_if<Step>(&m_queue.front());
+        auto* step = std::get_if<Step>(&m_queue.front().answer);
         if (!step || !step->eager)
             break;
         Step s = std::move(*step);
@@ -654,11 +695,23 @@ RawInput readInput(const std::wstring& prompt, bool blanksEnd, unsigned takes)
         runLeadingSteps();
         if (AcApDocument* doc = curDoc(); doc && !doc->state().posted.empty())
             continue; // a step posted something
+        if (pumpShownDialogs())
+            continue; // a dialog line for a shown modeless dialog or bar ran
         Input& in = Input::instance();
         Answer a;
-        if (!in.take(a))
+        const auto* reply = in.peek() ? std::get_if<Reply>(in.peek()) : nullptr;
+        if (reply || !in.take(a))
         {
-            record(L"unanswered", L"prompt: " + prompt);
+            // The next line answers another kind of interaction: it stays
+            // for that one, and this prompt goes unanswered.
+            std::wstring next;
+            if (reply)
+            {
+                next = L" (the next line, " + in.peekOrigin()->where + L", answers a " + reply->kind + L")";
+                zwin::Recorder::instance().show(L"no answer for the prompt: the next line, " +
+                                                in.peekOrigin()->where + L", answers a " + reply->kind);
+            }
+            record(L"unanswered", L"prompt: " + prompt + next);
             if (++s.unanswered >= kMaxUnanswered)
             {
                 std::wstring why = L"endless prompt loop: " + std::to_wstring(kMaxUnanswered) +
@@ -724,7 +777,7 @@ RawInput readInput(const std::wstring& prompt, bool blanksEnd, unsigned takes)
             {
                 // The blank submits; what follows it is typed into the next
                 // prompt, as at the keyboard.
-                in.pushFront(Typed{text.substr(blank + 1)});
+                in.pushFront(Typed{text.substr(blank + 1)}, {in.lastOrigin().where, text.substr(blank + 1)});
                 text.resize(blank);
             }
         }
@@ -1121,7 +1174,6 @@ int acedUsrBrk()
         doc->state().posted.erase(0, 1);
         return 1;
     }
-    runLeadingSteps();
     zhost::Input& in = zhost::Input::instance();
     if (const zhost::Answer* a = in.peek(); a && std::holds_alternative<zhost::Cancel>(*a))
     {

@@ -79,7 +79,7 @@ int acedGetKword(const wchar_t* prompt, wchar_t* result, size_t bufLen);
 int acedGetInput(wchar_t* str);
 int acedGetInput(wchar_t* str, size_t bufLen);
 // 1 when the user has pressed Esc since the last check: a posted Esc, or an
-// Esc next in the script.
+// Esc as the script's next line (no other line is taken here).
 int acedUsrBrk();
 
 // Printed to the command line with the Windows meaning of the format (%s is
@@ -152,7 +152,26 @@ struct Drag
     } final = kNone;
     std::wstring text;
 };
-using Answer = std::variant<Typed, Cancel, Step, Pick, Selection, Drag>;
+// A script line that answers something other than a prompt, taken only by
+// the first interaction of its kind: "messagebox" (yes, no, ok ...),
+// "folder" and "file" (a Windows path, "" for Cancel), "color" (an index,
+// bylayer, byblock, cancel) and "dialog" (the whole line after "dialog":
+// the dialog's id or caption, a colon, its actions).
+struct Reply
+{
+    std::wstring kind;
+    std::wstring text;
+    std::wstring actions; // a dialog line's actions; text is then the dialog's id or caption
+};
+using Answer = std::variant<Typed, Cancel, Step, Pick, Selection, Drag, Reply>;
+
+// Where a queued answer came from: "script.zs:12" and the line as written;
+// empty for answers queued by code.
+struct Origin
+{
+    std::wstring where;
+    std::wstring text;
+};
 
 // The scripted input of the session, shared by the command prompt and every
 // prompt a command asks.
@@ -170,18 +189,41 @@ public:
     Input& pickAt(const AcGePoint3d& at);
     Input& select(const std::vector<AcDbObjectId>& ids);
     Input& select(const std::wstring& mode, const std::vector<AcGePoint3d>& points = {});
-    void push(Answer a) { m_queue.push_back(std::move(a)); }
-    void pushFront(Answer a) { m_queue.push_front(std::move(a)); }
+    void push(Answer a, Origin from = {}) { m_queue.push_back({std::move(a), std::move(from)}); }
+    void pushFront(Answer a, Origin from = {}) { m_queue.push_front({std::move(a), std::move(from)}); }
     bool empty() const { return m_queue.empty(); }
     size_t size() const { return m_queue.size(); }
-    void clear() { m_queue.clear(); }
+    void clear()
+    {
+        m_queue.clear();
+        m_unused.clear();
+    }
     // Takes the next answer, then runs the eager steps behind it; false when
     // there is none. A failed step throws SessionAbort.
     bool take(Answer& a);
-    const Answer* peek() const { return m_queue.empty() ? nullptr : &m_queue.front(); }
+    const Answer* peek() const { return m_queue.empty() ? nullptr : &m_queue.front().answer; }
+    const Origin* peekOrigin() const { return m_queue.empty() ? nullptr : &m_queue.front().from; }
+    // Where the answer taken last came from.
+    const Origin& lastOrigin() const { return m_last; }
+    // Takes the next answer when it is a reply of this kind.
+    bool takeReply(const std::wstring& kind, std::wstring& text);
+
+    // Script lines nothing took, in order: "script.zs:12: dialog 9999: ok
+    // (why)". A script line is noted when it is dropped unused, and those
+    // still queued when the script ends are noted by noteQueuedUnused.
+    void noteUnused(const Origin& from, const std::wstring& why);
+    void noteQueuedUnused();
+    const std::vector<std::wstring>& unused() const { return m_unused; }
 
 private:
-    std::deque<Answer> m_queue;
+    struct Item
+    {
+        Answer answer;
+        Origin from;
+    };
+    std::deque<Item> m_queue;
+    Origin m_last;
+    std::vector<std::wstring> m_unused;
 };
 
 // Thrown through the running command when the session must stop (an endless
@@ -230,6 +272,15 @@ void echoInput(const std::wstring& typed);
 // A prompt shown and recorded as the editor's own are; Esc echoed.
 void showPrompt(const std::wstring& prompt);
 void echoCancel();
+
+// Run when a prompt is about to take its answer from the script: the dialog
+// layer runs the script's next line when it is a dialog line for a modeless
+// dialog or docking bar that is shown. True when it ran one.
+void setShownDialogPump(bool (*pump)());
+bool pumpShownDialogs();
+// Runs the script's steps (save, render, ...) at the front of the queue, as
+// an interaction does before it takes its answer.
+void runLeadingSteps();
 
 // Hooks run whenever a prompt is about to wait (modeless dialogs, window
 // message filters). Returns an id for removeIdleHook.

@@ -564,7 +564,7 @@ public:
     Acad::ErrorStatus appendLoop(int loopType, const AcDbObjectIdArray& boundary);
     Acad::ErrorStatus appendLoopEdges(int loopType, const std::vector<Edge>& edges);
     Acad::ErrorStatus removeLoopAt(int index);
-    // The pattern is not generated here; the boundary is all there is.
+    // The pattern's lines are made when the hatch is drawn (hatchpattern.h).
     Acad::ErrorStatus evaluateHatch(bool = false) { return Acad::eOk; }
     int numPatternDefinitions() const { return static_cast<int>(m_patternLines.size()); }
     int numSeedPoints() const { return static_cast<int>(m_seeds.size()); }
@@ -575,6 +575,7 @@ public:
 
     const std::vector<Loop>& zhostLoops() const { return m_loops; }
     std::vector<PatternLine>& zhostPatternLines() { return m_patternLines; }
+    const std::vector<PatternLine>& zhostPatternLines() const { return m_patternLines; }
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;

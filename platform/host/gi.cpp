@@ -4,12 +4,15 @@
 #include "platform/host/database.h"
 #include "platform/host/dxfio.h"
 #include "platform/host/entities.h"
+#include "platform/host/hatchpattern.h"
 #include "platform/host/symtab.h"
+#include "platform/win/path.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <memory>
+#include <sys/stat.h>
 
 using zhost::GiContext;
 using zhost::GiPrimitive;
@@ -573,6 +576,33 @@ void GiContext::filledRings(const std::vector<std::vector<AcGePoint3d>>& rings)
     m_impl->emitRings(rings);
 }
 
+void GiContext::mask(const std::vector<AcGePoint3d>& ring)
+{
+    GiPrimitive p;
+    p.kind = GiPrimitive::kPolygon;
+    p.mask = true;
+    for (const AcGePoint3d& q : ring)
+        p.points.push_back(m_impl->xf() * q);
+    m_impl->stamp(p);
+    m_sink.primitive(p);
+}
+
+void GiContext::image(const std::string& hostFile, const std::vector<AcGePoint3d>& boundary,
+                      const AcGePoint3d& topLeft, const AcGeVector3d& u, const AcGeVector3d& v)
+{
+    const AcGeMatrix3d& m = m_impl->xf();
+    GiPrimitive p;
+    p.kind = GiPrimitive::kImage;
+    for (const AcGePoint3d& q : boundary)
+        p.points.push_back(m * q);
+    p.imageFile = hostFile;
+    p.position = m * topLeft;
+    p.pixelU = m * u;
+    p.pixelV = m * v;
+    m_impl->stamp(p);
+    m_sink.primitive(p);
+}
+
 // ---------------------------------------------------------------- the host's entities
 
 namespace
@@ -994,12 +1024,142 @@ void drawHatch(AcGiWorldDraw* wd, const AcDbHatch* h, double ppu)
         ctx->filledRings(rings);
         return;
     }
-    // A pattern is not generated: the boundary shows where the hatch is.
+    if (!h->isSolidFill() && h->numPatternDefinitions() > 0)
+    {
+        std::vector<std::vector<AcGePoint2d>> flat;
+        for (const AcDbHatch::Loop& loop : h->zhostLoops())
+            flat.push_back(loopPoints(loop, ppu));
+        for (const zhost::HatchSegment& s :
+             zhost::hatchPatternSegments(h->zhostPatternLines(), flat, h->hatchStyle(), ppu))
+        {
+            const AcGePoint3d pts[2] = {lift(ocs, s.a, h->elevation()), lift(ocs, s.b, h->elevation())};
+            wd->geometry().polyline(2, pts);
+        }
+        return;
+    }
+    // Without pattern lines the boundary shows where the hatch is.
     for (auto& ring : rings)
     {
         ring.push_back(ring.front());
         wd->geometry().polyline(static_cast<uint32_t>(ring.size()), ring.data());
     }
+}
+
+// The frame of a raster image or a wipeout kept as read: where it stands,
+// its size in pixels, its clip boundary in pixels (top left at 0, 0, rows
+// down) and the definition that names its file.
+struct RasterFrame
+{
+    AcGePoint3d insert{0, 0, 0};
+    AcGeVector3d u{1, 0, 0}, v{0, 1, 0};
+    double width = 1.0, height = 1.0;
+    bool clipping = false;
+    std::vector<AcGePoint2d> clip;
+    AcDbObjectId definition;
+};
+
+RasterFrame rasterFrame(const AcDbProxyEntity* e)
+{
+    RasterFrame f;
+    for (const AcDbObject::RawGroup& r : e->rawGroups())
+    {
+        const DxfGroup& g = r.group;
+        AcGePoint3d p = g.asPoint();
+        switch (g.code)
+        {
+        case 10:
+            f.insert = p;
+            break;
+        case 11:
+            f.u = p.asVector();
+            break;
+        case 12:
+            f.v = p.asVector();
+            break;
+        case 13:
+            f.width = p.x;
+            f.height = p.y;
+            break;
+        case 14:
+            f.clip.emplace_back(p.x, p.y);
+            break;
+        case 280:
+            f.clipping = g.asInt() != 0;
+            break;
+        case 340:
+            f.definition = g.asId();
+            break;
+        default:
+            break;
+        }
+    }
+    return f;
+}
+
+// The clip boundary in world coordinates: the whole image unless clipping
+// is on; two points are the corners of a rectangle.
+std::vector<AcGePoint3d> rasterBoundary(const RasterFrame& f)
+{
+    std::vector<AcGePoint2d> c = f.clip;
+    if (!f.clipping || c.size() < 2)
+        c = {{-0.5, -0.5}, {f.width - 0.5, f.height - 0.5}};
+    if (c.size() == 2)
+        c = {c[0], {c[1].x, c[0].y}, c[1], {c[0].x, c[1].y}};
+    AcGePoint3d origin = f.insert + f.u * 0.5 - f.v * 0.5;
+    std::vector<AcGePoint3d> out;
+    for (const AcGePoint2d& p : c)
+        out.push_back(origin + f.u * p.x + f.v * (f.height - p.y));
+    if (!out.empty())
+        out.push_back(out.front());
+    return out;
+}
+
+// The host path of an image definition's file: as given when absolute,
+// else beside the drawing; each name looked up without regard to case.
+std::string imageFile(const AcDbEntity* e, AcDbObjectId definition)
+{
+    AcDbObject* def = zhost::peekObject(definition);
+    if (!def || def->isErased())
+        return std::string();
+    std::wstring path;
+    for (const AcDbObject::RawGroup& r : def->rawGroups())
+        if (r.group.code == 1 && r.group.isString())
+            path = r.group.asString();
+    if (path.empty())
+        return std::string();
+    bool absolute = path[0] == L'\\' || path[0] == L'/' || (path.size() > 1 && path[1] == L':');
+    if (!absolute)
+    {
+        const wchar_t* drawing = nullptr;
+        AcDbDatabase* db = e->database();
+        if (!db || db->getFilename(drawing) != Acad::eOk || !drawing || !*drawing)
+            return std::string();
+        std::wstring dir(drawing);
+        size_t slash = dir.find_last_of(L"\\/");
+        path = (slash == std::wstring::npos ? std::wstring() : dir.substr(0, slash + 1)) + path;
+    }
+    std::string host = WinPathToHost(path);
+    struct stat st;
+    return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? host : std::string();
+}
+
+// Images show their picture inside their clip boundary (where the file can
+// be read) and the boundary as their frame; wipeouts hide what is under
+// them and show their frame.
+void drawRaster(AcGiWorldDraw* wd, const AcDbProxyEntity* e, bool wipeout)
+{
+    RasterFrame f = rasterFrame(e);
+    std::vector<AcGePoint3d> boundary = rasterBoundary(f);
+    GiContext* ctx = GiContext::of(wd);
+    if (ctx && wipeout)
+        ctx->mask(boundary);
+    else if (ctx)
+    {
+        std::string file = imageFile(e, f.definition);
+        if (!file.empty())
+            ctx->image(file, boundary, f.insert + f.v * f.height, f.u, -f.v);
+    }
+    wd->geometry().polyline(static_cast<uint32_t>(boundary.size()), boundary.data());
 }
 
 void drawPieces(AcGiWorldDraw* wd, const AcDbEntity* ent)
@@ -1104,6 +1264,9 @@ int defaultWorldDraw(const AcDbEntity* ent, AcGiWorldDraw* wd)
     {
         // Vertices are drawn by their polyline.
     }
+    else if (auto* raster = AcDbProxyEntity::cast(ent);
+             raster && (raster->dxfTypeName() == L"IMAGE" || raster->dxfTypeName() == L"WIPEOUT"))
+        drawRaster(wd, raster, raster->dxfTypeName() == L"WIPEOUT");
     else if (auto* proxy = AcDbProxyEntity::cast(ent))
     {
         // An entity kept as read (a table ...) shows its graphics block

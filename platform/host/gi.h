@@ -172,6 +172,7 @@ struct GiPrimitive
         kCircle,   // center, radius, normal
         kArc,      // center, radius, normal, startVector, sweep
         kText,     // position, direction (x axis), normal, height, widthFactor, oblique, text
+        kImage, // a raster file shown inside points (its clip boundary): imageFile, position, pixelU, pixelV
     };
     Kind kind = kPolyline;
     std::vector<AcGePoint3d> points;
@@ -198,6 +199,13 @@ struct GiPrimitive
     bool mirrorX = false;
     bool mirrorY = false;
     bool filled = true;
+    // kPolygon: filled with the view's background (a wipeout), whatever the colour.
+    bool mask = false;
+    // kImage: the raster file (host path), the world point of its top left
+    // corner and the world vectors of one pixel to the right and one down.
+    std::string imageFile;
+    AcGeVector3d pixelU{1, 0, 0};
+    AcGeVector3d pixelV{0, -1, 0};
     // kPolygon with holes: the rings (points is then empty).
     std::vector<std::vector<AcGePoint3d>> rings;
     // The colour as set (0-256, or -1 for a true colour) and as shown.
@@ -263,6 +271,12 @@ public:
     void alignedText(GiPrimitive text);
     // A filled area of several rings (holes by the even-odd rule).
     void filledRings(const std::vector<std::vector<AcGePoint3d>>& rings);
+    // An area that hides what was drawn under it (a wipeout).
+    void mask(const std::vector<AcGePoint3d>& ring);
+    // A raster image inside a boundary: pixel (0, 0) at topLeft, u and v
+    // one pixel to the right and down.
+    void image(const std::string& hostFile, const std::vector<AcGePoint3d>& boundary,
+               const AcGePoint3d& topLeft, const AcGeVector3d& u, const AcGeVector3d& v);
     GiSink& sink() const { return m_sink; }
     double pixelsPerUnit() const;
 

@@ -14,8 +14,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
+
+#include <jpeglib.h>
 
 namespace
 {
@@ -202,6 +208,97 @@ std::vector<Px> clipRing(const std::vector<Px>& ring, double x0, double y0, doub
     return out;
 }
 
+// ---------------------------------------------------------------- pictures
+
+// Pictures larger than this are not shown (a damaged header can claim any size).
+constexpr long kMaxPicturePixels = 64L * 1024 * 1024;
+
+struct JpegError
+{
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+};
+
+void jpegFail(j_common_ptr info)
+{
+    longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+void jpegQuiet(j_common_ptr, int) {}
+
+cairo_surface_t* loadJpeg(const std::string& bytes)
+{
+    jpeg_decompress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    // Set before the jump point: the error path reads it.
+    cairo_surface_t* volatile surface = nullptr;
+    if (setjmp(err.jump))
+    {
+        jpeg_destroy_decompress(&info);
+        if (surface)
+            cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    if (static_cast<long>(info.image_width) * static_cast<long>(info.image_height) > kMaxPicturePixels)
+    {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    jpeg_start_decompress(&info);
+    const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || info.output_components != 3)
+    {
+        jpeg_destroy_decompress(&info);
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    while (info.output_scanline < info.output_height)
+    {
+        unsigned char* rows[1] = {row.data()};
+        const int y = static_cast<int>(info.output_scanline);
+        jpeg_read_scanlines(&info, rows, 1);
+        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x)
+            out[x] = (uint32_t(row[3 * x]) << 16) | (uint32_t(row[3 * x + 1]) << 8) | row[3 * x + 2];
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+// PNG and JPEG files by their first bytes, whatever their names say.
+cairo_surface_t* loadPicture(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0)
+    {
+        cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
+            static_cast<long>(cairo_image_surface_get_width(s)) * cairo_image_surface_get_height(s) <=
+                kMaxPicturePixels)
+            return s;
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    if (bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8)
+        return loadJpeg(bytes);
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- the sink
 
 class Painter : public zhost::GiSink
@@ -238,11 +335,23 @@ public:
         return {d.x / m_scale, -d.y / m_scale};
     }
 
+    ~Painter() override
+    {
+        for (auto& [path, surface] : m_images)
+            if (surface)
+                cairo_surface_destroy(surface);
+    }
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
     void primitive(const zhost::GiPrimitive& p) override
     {
-        setColor(p.rgb);
+        setColor(p.mask ? m_view.background : p.rgb);
         switch (p.kind)
         {
+        case zhost::GiPrimitive::kImage:
+            image(p);
+            break;
         case zhost::GiPrimitive::kPolyline:
             strokePoints(p.points, false);
             break;
@@ -341,6 +450,45 @@ private:
         cairo_fill_preserve(m_cr);
         cairo_set_line_width(m_cr, 1.0);
         cairo_stroke(m_cr);
+    }
+
+    // The picture of a raster file (read once for each picture painted),
+    // null for a file that is neither a PNG nor a JPEG that can be read.
+    cairo_surface_t* picture(const std::string& path)
+    {
+        auto it = m_images.find(path);
+        if (it == m_images.end())
+            it = m_images.emplace(path, loadPicture(path)).first;
+        return it->second;
+    }
+
+    void image(const zhost::GiPrimitive& p)
+    {
+        cairo_surface_t* img = picture(p.imageFile);
+        if (!img || p.points.size() < 3)
+            return;
+        std::vector<Px> ring;
+        for (const AcGePoint3d& q : p.points)
+            ring.push_back(px(q));
+        ring = clipRing(ring, m_x0, m_y0, m_x1, m_y1);
+        Px o = px(p.position), u = pxVec(p.pixelU), v = pxVec(p.pixelV);
+        double det = u.x * v.y - u.y * v.x;
+        // A picture seen edge on, or so far out that cairo cannot place it.
+        if (ring.size() < 3 || !(std::fabs(det) > 1e-12) || std::fabs(o.x) > 1e7 || std::fabs(o.y) > 1e7)
+            return;
+        cairo_save(m_cr);
+        cairo_move_to(m_cr, ring[0].x, ring[0].y);
+        for (size_t i = 1; i < ring.size(); ++i)
+            cairo_line_to(m_cr, ring[i].x, ring[i].y);
+        cairo_close_path(m_cr);
+        cairo_clip(m_cr);
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, u.x, u.y, v.x, v.y, o.x, o.y);
+        cairo_transform(m_cr, &m);
+        cairo_set_source_surface(m_cr, img, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_GOOD);
+        cairo_paint(m_cr);
+        cairo_restore(m_cr);
     }
 
     void arc(const zhost::GiPrimitive& p)
@@ -443,6 +591,7 @@ private:
     }
 
     cairo_t* m_cr;
+    std::map<std::string, cairo_surface_t*> m_images;
     zhost::RenderView m_view;
     AcGeMatrix3d m_toDisplay;
     AcGePoint3d m_center;
@@ -492,11 +641,7 @@ bool paint(AcDbDatabase* db, const zhost::RenderView& view, const AcGeMatrix3d& 
 
 bool writePng(const std::vector<unsigned char>& px, int width, int height, const std::string& path)
 {
-    cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<unsigned char*>(px.data()),
-                                                             CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    return zwin::SavePngPixels(px.data(), width, height, width * 4, path);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/host/arxload.h"
 #include "platform/host/commands.h"
 #include "platform/host/drag.h"
+#include "platform/host/drawingfile.h"
 #include "platform/host/hosttext.h"
 #include "platform/host/lisp.h"
 #include "platform/host/colordlg.h"
@@ -16,7 +17,9 @@
 #include "platform/win/path.h"
 #include "platform/win/registry.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -248,7 +251,7 @@ void closeRequestedDocument()
 
 // The command-prompt reading of a line: a blank submits the command name and
 // what follows goes to its prompts; an AutoLISP call is read whole.
-int executeTop(const std::wstring& text)
+int executeTop(const std::wstring& text, bool* unknown = nullptr, const zhost::Origin& from = {})
 {
     std::wstring t = zhost::trimmed(text);
     if (!t.empty() && t[0] != L'(')
@@ -256,11 +259,54 @@ int executeTop(const std::wstring& text)
         size_t blank = t.find(L' ');
         if (blank != std::wstring::npos)
         {
-            zhost::Input::instance().pushFront(zhost::Typed{zhost::trimmed(t.substr(blank + 1))});
+            std::wstring rest = zhost::trimmed(t.substr(blank + 1));
+            zhost::Input::instance().pushFront(zhost::Typed{rest}, {from.where, rest});
             t.resize(blank);
         }
     }
-    return zhost::executeCommandInput(t);
+    return zhost::executeCommandInput(t, unknown);
+}
+
+// What the script's lines for interactions other than prompts say.
+const wchar_t* const kBoxAnswers[] = {L"yes", L"no", L"ok", L"cancel", L"retry", L"ignore", L"abort"};
+
+bool isBoxAnswer(const std::wstring& a)
+{
+    for (const wchar_t* w : kBoxAnswers)
+        if (zhost::equalNoCase(a, w))
+            return true;
+    return false;
+}
+
+// A path as a script writes it for a dialog: quoted when it holds blanks;
+// "cancel" is Cancel ("").
+std::wstring dialogPath(const std::wstring& rest)
+{
+    std::wstring p = zhost::trimmed(rest);
+    if (p.size() >= 2 && p.front() == L'"' && p.back() == L'"')
+        return p.substr(1, p.size() - 2);
+    return zhost::equalNoCase(p, L"cancel") ? L"" : p;
+}
+
+// The session's script answers the stand-ins' interactions in order: the
+// steps ahead of the answer run first, and only a line of the interaction's
+// kind answers it.
+bool scriptAnswer(const std::wstring& kind, std::wstring& answer)
+{
+    // Only these have script lines; other interactions (popup menus) are
+    // answered by dialog actions.
+    static const wchar_t* const kinds[] = {L"messagebox", L"folder", L"file", L"color"};
+    if (!zhost::Session::current() ||
+        std::none_of(std::begin(kinds), std::end(kinds), [&](const wchar_t* k) { return kind == k; }))
+        return false;
+    zhost::runLeadingSteps();
+    return zhost::Input::instance().takeReply(kind, answer);
+}
+
+void scriptPickFirstFate(bool used)
+{
+    if (zhost::Session* s = zhost::Session::current())
+        s->pickFirstFate(used);
 }
 } // namespace
 
@@ -280,6 +326,8 @@ Session::Session(const SessionOptions& options) : m_options(options)
         g_current = nullptr;
     }
     clearHostState();
+    zwin::AnswerQueues::instance().setSource(&scriptAnswer);
+    setPickFirstListener(&scriptPickFirstFate);
     if (!m_options.winRoot.empty())
         SetWinRoot(m_options.winRoot);
     if (!m_options.registryFile.empty())
@@ -295,6 +343,16 @@ Session::~Session()
         return;
     endHost();
     g_current = nullptr;
+    zwin::AnswerQueues::instance().setSource(nullptr);
+    setPickFirstListener(nullptr);
+}
+
+void Session::pickFirstFate(bool used)
+{
+    if (!used)
+        for (const Origin& from : m_pickFirstFrom)
+            input().noteUnused(from, L"no command used the pick-first set it made");
+    m_pickFirstFrom.clear();
 }
 
 Session* Session::current()
@@ -331,7 +389,8 @@ AcApDocument* Session::openDrawing(const std::wstring& path, std::wstring* error
     Acad::ErrorStatus es = db->readDwgFile(path.c_str());
     if (es != Acad::eOk)
     {
-        std::wstring e = L"cannot open drawing " + path + L" (status " + std::to_wstring(es) + L")";
+        m_drawingOpenFailed = true;
+        std::wstring e = L"cannot open drawing " + path + L": " + drawingOpenProblem(path.c_str(), es);
         record(L"error", e);
         if (error)
             *error = e;
@@ -484,6 +543,52 @@ int Session::run(const std::wstring& commandLine)
     return m_stopped ? RTERROR : st;
 }
 
+int Session::runAtCommandPrompt(Answer& a, const Origin& from)
+{
+    if (auto* step = std::get_if<Step>(&a))
+    {
+        std::wstring error;
+        if (step->run && !step->run(error))
+        {
+            record(L"error", step->what + L": " + error);
+            stop(step->what + L": " + error);
+        }
+    }
+    else if (std::holds_alternative<Cancel>(a))
+    {
+        printText(L"\n命令: *取消*\n");
+    }
+    else if (std::holds_alternative<Pick>(a) || std::holds_alternative<Selection>(a))
+    {
+        // Chosen with no command running: the pick-first set.
+        selectAtCommandPrompt(a);
+        if (!from.where.empty())
+            m_pickFirstFrom.push_back(from);
+    }
+    else if (auto* d = std::get_if<Drag>(&a))
+    {
+        // Cursor movement at the command prompt: only what ends it counts.
+        if (d->final == Drag::kText)
+            return executeTop(d->text, nullptr, from);
+    }
+    else if (auto* r = std::get_if<Reply>(&a))
+    {
+        // Nothing of its kind asked for it (a shown dialog would have taken
+        // a dialog line before the command prompt did).
+        input().noteUnused(from, r->kind == L"dialog" ? L"no dialog " + r->text + L" was shown to take it"
+                                                      : L"no " + r->kind + L" asked for it");
+    }
+    else
+    {
+        bool unknown = false;
+        int st = executeTop(std::get<Typed>(a).text, &unknown, from);
+        if (unknown && !from.where.empty())
+            m_unknown.push_back(from.where + L": " + from.text + L" (unknown command)");
+        return st;
+    }
+    return RTNORM;
+}
+
 int Session::runQueued()
 {
     int st = RTNORM;
@@ -492,37 +597,17 @@ int Session::runQueued()
         while (!m_stopped)
         {
             runPosted();
+            if (m_stopped)
+                break;
+            if (pumpShownDialogs())
+                continue;
             Answer a;
             if (!input().take(a))
                 break;
-            if (auto* step = std::get_if<Step>(&a))
-            {
-                std::wstring error;
-                if (step->run && !step->run(error))
-                {
-                    record(L"error", step->what + L": " + error);
-                    stop(step->what + L": " + error);
-                }
-            }
-            else if (std::holds_alternative<Cancel>(a))
-            {
-                printText(L"\n命令: *取消*\n");
-            }
-            else if (std::holds_alternative<Pick>(a) || std::holds_alternative<Selection>(a))
-            {
-                // Chosen with no command running: the pick-first set.
-                selectAtCommandPrompt(a);
-            }
-            else if (auto* d = std::get_if<Drag>(&a))
-            {
-                // Cursor movement at the command prompt: only what ends it counts.
-                if (d->final == Drag::kText)
-                    st = executeTop(d->text);
-            }
-            else
-            {
-                st = executeTop(std::get<Typed>(a).text);
-            }
+            Origin from = input().lastOrigin();
+            int r = runAtCommandPrompt(a, from);
+            if (std::holds_alternative<Typed>(a) || std::holds_alternative<Drag>(a))
+                st = r;
         }
         runPosted();
     }
@@ -552,10 +637,17 @@ int Session::callLisp(const std::wstring& name, const resbuf* args, resbuf** res
     }
 }
 
-bool Session::parseScript(const std::wstring& text, const std::wstring& scriptName, std::vector<Answer>& out,
-                          std::wstring& error)
+bool Session::parseScript(const std::wstring& text, const std::wstring& scriptName,
+                          std::vector<std::pair<Answer, Origin>>& answers, std::wstring& error)
 {
-    out.clear();
+    answers.clear();
+    // Each answer of the line being read, with where it came from.
+    struct Sink
+    {
+        std::vector<std::pair<Answer, Origin>>& to;
+        Origin from;
+        void push_back(Answer a) { to.emplace_back(std::move(a), from); }
+    } out{answers, {}};
     std::wistringstream in(text);
     std::wstring raw;
     int number = 0;
@@ -574,6 +666,7 @@ bool Session::parseScript(const std::wstring& text, const std::wstring& scriptNa
         };
         if (line.empty() || line[0] == L'#')
             continue;
+        out.from = Origin{scriptName + L":" + std::to_wstring(number), line};
         std::wstring rest;
         if (line[0] == L'"')
         {
@@ -599,11 +692,34 @@ bool Session::parseScript(const std::wstring& text, const std::wstring& scriptNa
                 return fail(L"a dialog line needs actions after ':'");
             if (!g_dialogHandler)
                 return fail(L"dialog lines need the dialog layer, which is not loaded");
-            std::wstring where = scriptName + L":" + std::to_wstring(number);
-            out.push_back(Step{where + L": dialog " + target,
-                               [target, actions](std::wstring& e)
-                               { return g_dialogHandler && g_dialogHandler(target, actions, e); },
-                               true});
+            std::wstring why;
+            if (!g_dialogHandler(target, actions, why))
+                return fail(why);
+            out.push_back(Reply{L"dialog", target, actions});
+        }
+        else if (startsWithWord(line, L"answer", rest) || equalNoCase(line, L"answer"))
+        {
+            if (!isBoxAnswer(rest))
+                return fail(L"answer takes yes, no, ok, cancel, retry, ignore or abort");
+            std::wstring a = rest;
+            for (wchar_t& c : a)
+                c = static_cast<wchar_t>(std::towlower(c));
+            out.push_back(Reply{L"messagebox", a, L""});
+        }
+        else if (startsWithWord(line, L"folder", rest) || equalNoCase(line, L"folder"))
+        {
+            // The picker hands its folder to the module as Windows gives it.
+            std::wstring folder = dialogPath(rest);
+            bool windows = (folder.size() >= 2 && folder[1] == L':') || folder.rfind(L"\\\\", 0) == 0;
+            if (rest.empty() || !(folder.empty() || windows))
+                return fail(L"folder needs a Windows path (C:\\...), or cancel");
+            out.push_back(Reply{L"folder", folder, L""});
+        }
+        else if (startsWithWord(line, L"file", rest) || equalNoCase(line, L"file"))
+        {
+            if (rest.empty())
+                return fail(L"file needs a Windows path, or cancel");
+            out.push_back(Reply{L"file", dialogPath(rest), L""});
         }
         else if (startsWithWord(line, L"pick", rest) || equalNoCase(line, L"pick"))
         {
@@ -657,15 +773,7 @@ bool Session::parseScript(const std::wstring& text, const std::wstring& scriptNa
             // Checked now, so a wrong line stops the script before it runs.
             if (!zhost::isColorDialogAnswer(answer))
                 return fail(L"color needs a colour index (1-255), bylayer, byblock or cancel");
-            out.push_back(Step{L"color " + answer,
-                               [answer](std::wstring& e)
-                               {
-                                   if (zhost::answerColorDialog(answer))
-                                       return true;
-                                   e = L"bad colour " + answer;
-                                   return false;
-                               },
-                               true});
+            out.push_back(Reply{L"color", answer, L""});
         }
         else if (startsWithWord(line, L"render", rest) || equalNoCase(line, L"render"))
         {
@@ -713,9 +821,21 @@ bool Session::parseScript(const std::wstring& text, const std::wstring& scriptNa
     return true;
 }
 
+bool Session::parseScript(const std::wstring& text, const std::wstring& scriptName, std::vector<Answer>& out,
+                          std::wstring& error)
+{
+    std::vector<std::pair<Answer, Origin>> answers;
+    out.clear();
+    if (!parseScript(text, scriptName, answers, error))
+        return false;
+    for (auto& item : answers)
+        out.push_back(std::move(item.first));
+    return true;
+}
+
 bool Session::runScript(const std::wstring& text, const std::wstring& scriptName, std::wstring* error)
 {
-    std::vector<Answer> answers;
+    std::vector<std::pair<Answer, Origin>> answers;
     std::wstring e;
     if (!parseScript(text, scriptName, answers, e))
     {
@@ -724,8 +844,11 @@ bool Session::runScript(const std::wstring& text, const std::wstring& scriptName
             *error = e;
         return false;
     }
-    for (Answer& a : answers)
-        input().push(std::move(a));
+    const size_t unusedBefore = input().unused().size();
+    m_unknown.clear();
+    m_pickFirstFrom.clear();
+    for (auto& [a, from] : answers)
+        input().push(std::move(a), std::move(from));
     runQueued();
     if (m_stopped)
     {
@@ -733,7 +856,30 @@ bool Session::runScript(const std::wstring& text, const std::wstring& scriptName
             *error = m_stopReason;
         return false;
     }
-    return true;
+    // What the script said that nothing took, in the order of its lines.
+    pickFirstFate(false);
+    input().noteQueuedUnused();
+    std::vector<std::wstring> problems(input().unused().begin() + static_cast<std::ptrdiff_t>(unusedBefore),
+                                       input().unused().end());
+    problems.insert(problems.end(), m_unknown.begin(), m_unknown.end());
+    if (problems.empty())
+        return true;
+    auto lineOf = [](const std::wstring& p)
+    {
+        // "NAME:LINE: ...": the name may hold colons of its own.
+        size_t sep = p.find(L": ");
+        size_t colon = sep == std::wstring::npos || sep == 0 ? std::wstring::npos : p.rfind(L':', sep - 1);
+        return colon == std::wstring::npos ? 0L : std::wcstol(p.c_str() + colon + 1, nullptr, 10);
+    };
+    std::stable_sort(problems.begin(), problems.end(),
+                     [&](const std::wstring& a, const std::wstring& b) { return lineOf(a) < lineOf(b); });
+    std::wstring all = L"lines the script did not use as written:";
+    for (const std::wstring& p : problems)
+        all += L"\n  " + p;
+    record(L"error", all);
+    if (error)
+        *error = all;
+    return false;
 }
 
 bool Session::runScriptFile(const std::wstring& path, std::wstring* error)

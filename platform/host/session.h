@@ -2,7 +2,8 @@
 // it. One session at a time; starting one clears everything the previous
 // left (documents, commands, modules' registrations, the record, answers).
 //
-// Script text (zapi-host, runScript): one step a line.
+// Script text (zapi-host, runScript): one step a line, each taken in turn by
+// the first thing that asks for that kind of input.
 //   # comment                     whole-line comment; blank lines are skipped
 //   COMMAND or answer             what a person types: a command name at the
 //                                 command prompt, else the answer to the
@@ -12,9 +13,16 @@
 //   ESC                           Esc
 //   (name arg ...)                an AutoLISP call at the command prompt
 //   dialog <id-or-caption>: <actions>
-//                                 handed to the dialog layer as soon as the
-//                                 line before it has been taken, so that the
-//                                 dialog the previous input opens finds it
+//                                 taken by the modal dialog it names when that
+//                                 opens, or by the shown modeless dialog or
+//                                 docking bar it names (at a prompt or between
+//                                 commands)
+//   answer yes|no|ok|cancel|retry|ignore|abort
+//                                 the button of the next message box
+//   folder PATH | folder cancel   the next folder picker's answer
+//   file PATH | file cancel       the next open or save dialog's answer
+//   color N|bylayer|byblock|cancel
+//                                 the next colour dialog's answer
 //   pick HANDLE | pick x,y | pick HANDLE x,y
 //                                 an entity pick (by handle, at a point, or
 //                                 the entity at that point)
@@ -34,7 +42,11 @@
 //   render FILE.png               draws the current drawing's view into a PNG
 // A line that does not read stops the script before anything runs; a step
 // that fails stops the session at that point (nothing after it runs, so
-// nothing more is saved).
+// nothing more is saved). A line that reaches the command prompt without
+// being taken (an answer with no box, a dialog line for a dialog that is not
+// shown, a pick-first pick no command used), a line left when the script
+// ends, and a command name the host does not know make the script fail at
+// its end, each named with its line.
 #pragma once
 
 #include "platform/host/ads.h"
@@ -63,9 +75,10 @@ struct SessionOptions
     bool newDrawing = true;
 };
 
-// Hands one dialog line of a script to the dialog layer: target is the
-// resource id or the caption, actions the rest of the line. False with a
-// message when the actions do not read.
+// Reads one dialog line of a script for the dialog layer, while the script
+// is read: target is the resource id or the caption, actions the rest of
+// the line. False with a message when the actions do not read. The dialog
+// layer takes the line itself when its dialog asks (zhost::Input, Reply).
 using DialogLineHandler = bool (*)(const std::wstring& target, const std::wstring& actions,
                                    std::wstring& error);
 void setDialogLineHandler(DialogLineHandler handler);
@@ -91,6 +104,8 @@ public:
     // null with the reason in error.
     AcApDocument* openDrawing(const std::wstring& path, std::wstring* error = nullptr);
     bool saveDrawing(const std::wstring& path, std::wstring* error = nullptr);
+    // A drawing did not open in this session (a script's "open" included).
+    bool drawingOpenFailed() const { return m_drawingOpenFailed; }
     AcApDocument* document() const;
     AcDbDatabase* database() const;
 
@@ -107,10 +122,13 @@ public:
     int callLisp(const std::wstring& name, const resbuf* args, resbuf** result);
     // Reads a script (format above) into the queue and runs it. False when a
     // line does not read (error names the line and its number; nothing has
-    // run) or the session stopped (error says why).
+    // run), the session stopped (error says why), or lines went untaken or
+    // named unknown commands (error lists them, one a line).
     bool runScript(const std::wstring& text, const std::wstring& scriptName, std::wstring* error = nullptr);
     bool runScriptFile(const std::wstring& path, std::wstring* error = nullptr);
-    // Parses a script into answers without running it.
+    // Parses a script into answers (each with its line) without running it.
+    static bool parseScript(const std::wstring& text, const std::wstring& scriptName,
+                            std::vector<std::pair<Answer, Origin>>& out, std::wstring& error);
     static bool parseScript(const std::wstring& text, const std::wstring& scriptName,
                             std::vector<Answer>& out, std::wstring& error);
 
@@ -118,6 +136,9 @@ public:
     bool stopped() const { return m_stopped; }
     const std::wstring& stopReason() const { return m_stopReason; }
     void stop(const std::wstring& reason);
+    // A command starts on the pick-first set the script picked at the command
+    // prompt (used), or drops it.
+    void pickFirstFate(bool used);
 
     // ---- what a person saw
     const std::wstring& transcript() const { return zwin::Recorder::instance().transcript(); }
@@ -129,8 +150,16 @@ public:
 
 private:
     void runPosted();
+    // One line at the command prompt; its status.
+    int runAtCommandPrompt(Answer& a, const Origin& from);
+    // Script lines that named commands the host does not know.
+    std::vector<std::wstring> m_unknown;
+    // The lines of the pick-first set picked at the command prompt, until a
+    // command uses it or drops it.
+    std::vector<Origin> m_pickFirstFrom;
     SessionOptions m_options;
     bool m_stopped = false;
+    bool m_drawingOpenFailed = false;
     std::wstring m_stopReason;
 };
 

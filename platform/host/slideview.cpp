@@ -47,6 +47,10 @@ public:
         case K::kText:
             chain(p.rgb, textBox(p), true);
             break;
+        case K::kImage:
+            // A slide holds strokes only: a picture is its clip boundary.
+            chain(p.rgb, p.points, true);
+            break;
         }
     }
 

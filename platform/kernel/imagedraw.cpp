@@ -1,6 +1,86 @@
 // The slide painter.
 #include "platform/kernel/imagedraw.h"
 
+#include "platform/kernel/kglobals.h"
+#include "platform/kernel/slide.h"
+#include "platform/kernel/storage.h"
+#include "platform/kernel/zorexport_more.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+#include <string>
+
+namespace
+{
+bool EndsWithSld(const std::wstring& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::wstring tail = name.substr(name.size() - 4);
+    for (wchar_t& c : tail)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return tail == L".sld";
+}
+
+// The slide a name stands for; false when there is none to read.
+bool ReadNamedSlide(const std::wstring& name, zkernel::TSlide& slide)
+{
+    if (EndsWithSld(name))
+        return zkernel::ReadSlideFile(name.c_str(), slide);
+    CString library, member;
+    if (!ZorExport::SplitSlbName(name.c_str(), library, member))
+        return false;
+    std::wstring path = library.GetString();
+    if (path.find_first_of(L"\\/:") == std::wstring::npos)
+        path = std::wstring(ZorGeLib::g_sDwbPath.GetString()) + path;
+    LUGiSlideStorage storage((path + L".slb").c_str(), kStorageRead);
+    if (!storage)
+        return false;
+    const std::string* data = storage.GetData(storage.Find(member.GetString()));
+    return data && zkernel::ParseSlide(*data, slide);
+}
+
+void DrawStrokes(CDC& dc, const CRect& rect, const zkernel::TSlide& slide)
+{
+    // The last pixel row and column are the rectangle's own (its right and
+    // bottom edges are not), so slide coordinate W lands on right - 1.
+    const double sx = std::max(rect.Width() - 1, 0) / static_cast<double>(slide.width);
+    const double sy = std::max(rect.Height() - 1, 0) / static_cast<double>(slide.height);
+    const double s = std::min(sx, sy);
+    const double ox = rect.left + (rect.Width() - 1 - slide.width * s) / 2.0;
+    const double oy = rect.top + (rect.Height() - 1 - slide.height * s) / 2.0;
+    auto px = [&](int x) { return static_cast<int>(std::lround(ox + x * s)); };
+    // Slides count y upwards from the bottom; the screen counts downwards.
+    auto py = [&](int y) { return static_cast<int>(std::lround(oy + (slide.height - y) * s)); };
+
+    // Two pens in turn: the one selected stays alive while the next is made.
+    CPen pens[2];
+    int active = -1;
+    CPen* old = nullptr;
+    uint32_t current = 0;
+    for (const zkernel::SlideStroke& st : slide.strokes)
+    {
+        if (active < 0 || st.rgb != current)
+        {
+            const int next = active == 0 ? 1 : 0;
+            pens[next].DeleteObject();
+            pens[next].CreatePen(PS_SOLID, 1,
+                                 RGB((st.rgb >> 16) & 0xFF, (st.rgb >> 8) & 0xFF, st.rgb & 0xFF));
+            CPen* was = dc.SelectObject(&pens[next]);
+            if (!old)
+                old = was;
+            active = next;
+            current = st.rgb;
+        }
+        dc.MoveTo(px(st.x1), py(st.y1));
+        dc.LineTo(px(st.x2), py(st.y2));
+    }
+    if (old)
+        dc.SelectObject(old);
+}
+} // namespace
+
 void TImageDrawDC::Init(CDC* dc, const CRect& rect, COLORREF background)
 {
     m_pDC = dc;
@@ -14,14 +94,16 @@ int TImageDrawDC::PaintSlide(const wchar_t* slide)
     p.slide = slide ? slide : L"";
     p.rect = m_rect;
     p.background = m_crBackground;
-    // No slide library is known to the painter yet: the background is all
-    // there is to paint.
-    p.found = false;
+    zkernel::TSlide picture;
+    p.found = slide && ReadNamedSlide(p.slide, picture);
     Recorded().push_back(p);
     if (!m_pDC || !slide)
         return 0;
     m_pDC->FillSolidRect(&m_rect, m_crBackground);
-    return p.found ? 1 : 0;
+    if (!p.found || m_rect.IsRectEmpty())
+        return 0;
+    DrawStrokes(*m_pDC, m_rect, picture);
+    return 1;
 }
 
 std::vector<TImageDrawDC::Paint>& TImageDrawDC::Recorded()

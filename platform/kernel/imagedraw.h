@@ -1,8 +1,14 @@
 // The kernel's slide painter: prepared with a device context, a rectangle
 // and a background colour, it paints a named slide into the rectangle.
-// Every paint is recorded (name, rectangle, background) for the tests; the
-// slide libraries themselves come with the symbol libraries, so a slide
-// name this painter cannot resolve paints the background only.
+// Every paint is recorded (name, rectangle, background, whether the slide
+// was found) for the tests.
+//
+// A slide is named either as a library reference "LIB(member)", the member
+// of the slide library LIB.slb (a LIB without folder is one of the library
+// folder), or as the path of a slide file ending in ".sld". The slide is
+// scaled into the rectangle keeping its proportions, centred, and its
+// strokes drawn in their colours. A name that is neither, a missing library
+// or member and a damaged slide paint the background only.
 #pragma once
 
 #include "platform/mfc/gdi.h"
@@ -29,8 +35,8 @@ public:
     // Takes the device context (not owned) and the place to paint.
     void Init(CDC* dc, const CRect& rect, COLORREF background);
     // Fills the rectangle with the background, then draws the slide.
-    // 1 when the slide was found, 0 otherwise (also without a device
-    // context).
+    // 1 when the slide was found and drawn, 0 otherwise (also without a
+    // device context).
     int PaintSlide(const wchar_t* slide);
     // Forgets the device context; the caller releases it.
     void Detach() { m_pDC = nullptr; }

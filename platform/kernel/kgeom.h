@@ -258,12 +258,19 @@ public:
     // Against the direction of travel at the nearest point (codes above):
     // inside a counter-clockwise arc is its left.
     int OnWhichSide(const TADSGePoint3d& pt) const;
+    // How the segment takes part in intersections that go by the segments'
+    // own modes: 1 (the default) bounded, 0 extended (a line its carrier, an
+    // arc its full circle).
+    void SetMode(int mode) { m_mode = mode; }
+    int GetMode() const { return m_mode; }
+    static constexpr int kByMode = -1;
     // Crossings with another segment, at most two, in order along this
     // one. flag 1: both bounded; 0: lines extended and arcs taken as their
-    // full circles. Overlapping collinear lines or coincident arcs have no
-    // crossing.
-    int Intersection(const LUGeCurveSegment& other, TADSGePoint3d& p1, TADSGePoint3d& p2, int flag = 1) const;
-    int Intersection(const LUGeCurveSegment& other, TADSGePoint3d& first, int flag = 1) const;
+    // full circles; kByMode: each segment as its mode says. Overlapping
+    // collinear lines or coincident arcs have no crossing.
+    int Intersection(const LUGeCurveSegment& other, TADSGePoint3d& p1, TADSGePoint3d& p2,
+                     int flag = kByMode) const;
+    int Intersection(const LUGeCurveSegment& other, TADSGePoint3d& first, int flag = kByMode) const;
 
     // A line equals its reversal; arcs compare centre, radius and end
     // points; circles centre and radius.
@@ -280,6 +287,7 @@ private:
     TADSGePoint3d m_center; // circles only
     double m_radius = 0.0;  // circles only
     bool m_empty = true;
+    int m_mode = 1;
 };
 
 // A plan polyline: vertices each with the bulge of the segment that starts

@@ -242,23 +242,19 @@ int LUGeCurveSegment::Intersection(const LUGeCurveSegment& other, TADSGePoint3d&
     if (IsEmpty() || other.IsEmpty())
         return 0;
     Piece a = pieceOf(*this), b = pieceOf(other);
-    if (flag != 1)
-    {
-        if (a.arc)
-            a.full = true;
-        if (b.arc)
-            b.full = true;
-    }
+    const bool boundA = flag == kByMode ? m_mode == 1 : flag == 1;
+    const bool boundB = flag == kByMode ? other.m_mode == 1 : flag == 1;
+    if (!boundA && a.arc)
+        a.full = true;
+    if (!boundB && b.arc)
+        b.full = true;
     TADSGePoint3d pts[2];
     int n = carrierCrossings(a, b, pts);
-    if (flag == 1)
-    {
-        int k = 0;
-        for (int i = 0; i < n; ++i)
-            if (onPiece(a, pts[i]) && onPiece(b, pts[i]))
-                pts[k++] = pts[i];
-        n = k;
-    }
+    int k = 0;
+    for (int i = 0; i < n; ++i)
+        if ((!boundA || onPiece(a, pts[i])) && (!boundB || onPiece(b, pts[i])))
+            pts[k++] = pts[i];
+    n = k;
     if (n == 2 && paramOn(a, pts[1]) < paramOn(a, pts[0]))
         std::swap(pts[0], pts[1]);
     if (n > 0)

@@ -1,8 +1,7 @@
 #include "platform/kernel/savebitmap.h"
 
-#include "platform/win/path.h"
+#include "platform/win/userfile.h"
 
-#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -65,16 +64,7 @@ int SaveBitmapToFile(HBITMAP bitmap, LPCWSTR path)
             out.push_back(0);
     }
 
-    std::string host = WinPathToHost(path);
-    FILE* f = std::fopen(host.c_str(), "wb");
-    if (!f)
-        return 0;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok)
-    {
-        std::remove(host.c_str());
-        return 0;
-    }
-    return 1;
+    // A picture that cannot be written whole leaves the file that was there.
+    return WriteUserFileW(path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size())) ? 1
+                                                                                                         : 0;
 }

@@ -6,5 +6,5 @@
 
 // Writes the bitmap as a 24-bit uncompressed BMP, rows bottom first, to a
 // Windows path; 1 when written, 0 when the bitmap is unknown or the file
-// cannot be written (a partly written file is removed).
+// cannot be written (a file that was there is then left as it was).
 int SaveBitmapToFile(HBITMAP bitmap, LPCWSTR path);

@@ -1,6 +1,7 @@
 #include "platform/kernel/slide.h"
 
 #include "platform/win/path.h"
+#include "platform/win/userfile.h"
 
 #include <charconv>
 #include <cstdio>
@@ -154,25 +155,8 @@ bool WriteSlideFile(const wchar_t* path, const TSlide& slide)
     std::string text = WriteSlide(slide);
     if (text.empty())
         return false;
-    std::string target = WinPathToHost(path);
-    std::string temp = target + ".zapi-tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out)
-        {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0)
-    {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    const std::string target = WinPathToHost(path);
+    return !target.empty() && zwin::ReplaceUserFile(target, text) == 0;
 }
 
 bool ReadSlideFile(const wchar_t* path, TSlide& slide)

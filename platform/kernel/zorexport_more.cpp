@@ -89,7 +89,9 @@ bool SplitSlbName(const wchar_t* reference, CString& library, CString& member)
     library.Empty();
     member.Empty();
     std::wstring ref = reference ? reference : L"";
-    size_t open = ref.find(L'(');
+    // The member is the last parenthesis: a library path may hold others
+    // ("C:\Program Files (x86)\...").
+    size_t open = ref.rfind(L'(');
     if (open == std::wstring::npos || open == 0 || ref.size() < open + 3 || ref.back() != L')')
         return false;
     std::wstring lib = ref.substr(0, open);

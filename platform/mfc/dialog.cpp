@@ -2,6 +2,7 @@
 
 #include "platform/mfc/dlgtemplate.h"
 #include "platform/mfc/driver.h"
+#include "platform/mfc/msgbox.h"
 #include "platform/mfc/window.h"
 #include "platform/win/record.h"
 
@@ -118,6 +119,24 @@ std::wstring dialogName(HWND h)
         return L"?";
     return L"\"" + w->text + L"\" (" + std::to_wstring(w->templateId) + L")";
 }
+
+void show(const std::wstring& line)
+{
+    zwin::Recorder::instance().show(line);
+}
+
+void modelessClosing(HWND h)
+{
+    auto& list = modelessList();
+    if (std::find(list.begin(), list.end(), h) != list.end())
+        show(L"modeless dialog " + dialogName(h) + L" closes");
+}
+
+const bool destroyListened = []
+{
+    setDestroyListener(&modelessClosing);
+    return true;
+}();
 } // namespace
 
 std::vector<HWND> openModelessDialogs()
@@ -272,10 +291,15 @@ INT_PTR CDialog::DoModal()
     {
         zwin::Recorder::instance().record(L"dialog", describeWindow(h));
         std::wstring name = dialogName(h);
+        show(L"dialog " + name + L" opens");
         DialogHandler handler;
-        bool scripted = DialogScript::take(m_nIDTemplate, findWindow(h)->text, templateCaption, handler);
+        const std::wstring caption = findWindow(h)->text;
+        bool scripted = false;
         try
         {
+            // The script's steps ahead of its line may stop the session here.
+            scripted = DialogScript::take(m_nIDTemplate, caption, templateCaption, handler) ||
+                       takeScriptedDialog(m_nIDTemplate, caption, templateCaption, handler);
             if (scripted)
                 runHandler(h, handler);
         }
@@ -291,6 +315,8 @@ INT_PTR CDialog::DoModal()
         {
             zwin::Recorder::instance().record(
                 L"unanswered", scripted ? L"dialog: " + name + L" left open: cancelled" : L"dialog: " + name);
+            show(L"dialog " + name +
+                 (scripted ? L" is left open by its line: Esc" : L" has no dialog line to answer it: Esc"));
             // As if the person pressed Esc; a dialog that refuses is ended all the same.
             sendMessage(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                         reinterpret_cast<LPARAM>(childById(h, IDCANCEL)));
@@ -313,6 +339,7 @@ INT_PTR CDialog::DoModal()
             destroyWindow(h);
     }
     zwin::Recorder::instance().record(L"dialogend", name + L": " + std::to_wstring(result));
+    show(L"dialog " + name + L" closes: " + buttonName(static_cast<int>(result)));
     return result;
 }
 
@@ -330,6 +357,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
     HWND h = m_hWnd;
     modelessList().push_back(h);
     zwin::Recorder::instance().record(L"dialog", describeWindow(h));
+    show(L"modeless dialog " + dialogName(h) + L" opens");
     return TRUE;
 }
 

@@ -3,10 +3,12 @@
 //
 // DoModal builds the window and its controls, runs OnInitDialog, records the
 // dialog as shown, then hands it to the next scripted handler for it
-// (platform/mfc/driver.h). A dialog the script leaves open, or one with no
+// (platform/mfc/driver.h), else to the script's next line when that is a
+// dialog line for it. A dialog the script leaves open, or one with no
 // handler, is cancelled as if the person pressed Esc, and recorded.
 // Create shows a modeless dialog and keeps it; its scripted steps run when
-// the session pumps between prompts (zmfc::pumpModeless).
+// the session pumps between prompts (zmfc::pumpModeless). Opening and
+// closing are recorded as "show" lines too.
 #pragma once
 
 #include "platform/mfc/wnd.h"

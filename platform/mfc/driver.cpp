@@ -781,6 +781,17 @@ bool parseAction(const std::vector<Token>& t, Action& action, std::wstring& erro
 
 bool DialogScript::pushText(const std::wstring& line, std::wstring* error)
 {
+    std::optional<DialogKey> key;
+    DialogHandler handler;
+    if (!parse(line, key, handler, error))
+        return false;
+    push(*key, std::move(handler));
+    return true;
+}
+
+bool DialogScript::parse(const std::wstring& line, std::optional<DialogKey>& key, DialogHandler& handler,
+                         std::wstring* error)
+{
     std::wstring err;
     auto failed = [&](const std::wstring& why)
     {
@@ -798,7 +809,7 @@ bool DialogScript::pushText(const std::wstring& line, std::wstring* error)
     if (!tokenize(head[0], keyTokens, err) || keyTokens.size() != 1)
         return failed(err.empty() ? L"name the dialog by its id or its quoted caption" : err);
     long long id = 0;
-    std::optional<DialogKey> key;
+    key.reset();
     if (keyTokens[0].quoted)
         key.emplace(keyTokens[0].text);
     else if (number(keyTokens[0], id))
@@ -819,13 +830,28 @@ bool DialogScript::pushText(const std::wstring& line, std::wstring* error)
             return failed(err);
         actions.push_back(std::move(a));
     }
-    push(*key,
-         [actions](DialogDriver& d)
-         {
-             for (const Action& a : actions)
-                 if (!a(d))
-                     return;
-         });
+    handler = [actions](DialogDriver& d)
+    {
+        for (const Action& a : actions)
+            if (!a(d))
+                return;
+    };
     return true;
+}
+
+namespace
+{
+ScriptedDialogSource g_scriptedSource = nullptr;
+}
+
+void setScriptedDialogSource(ScriptedDialogSource source)
+{
+    g_scriptedSource = source;
+}
+
+bool takeScriptedDialog(UINT templateId, const std::wstring& caption, const std::wstring& templateCaption,
+                        DialogHandler& handler)
+{
+    return g_scriptedSource && g_scriptedSource(templateId, caption, templateCaption, handler);
 }
 } // namespace zmfc

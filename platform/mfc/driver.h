@@ -20,6 +20,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -133,6 +134,10 @@ public:
     // step stops at its first failed action. False (with the reason in *error)
     // for a line that does not parse.
     static bool pushText(const std::wstring& line, std::wstring* error = nullptr);
+    // Reads such a line into the dialog it names and a handler, without
+    // queueing it.
+    static bool parse(const std::wstring& line, std::optional<DialogKey>& key, DialogHandler& handler,
+                      std::wstring* error = nullptr);
     // Takes the first queued handler for this dialog, if any.
     static bool take(UINT templateId, const std::wstring& caption, const std::wstring& templateCaption,
                      DialogHandler& handler);
@@ -145,4 +150,13 @@ public:
 
 // Runs a handler on an open dialog now (for tests of modeless dialogs).
 void runHandler(HWND dialog, const DialogHandler& handler);
+
+// Where a modal dialog that no queued handler names looks next: the
+// session's script, whose next line answers only when it is a dialog line
+// for this dialog (the bridge installs it).
+using ScriptedDialogSource = bool (*)(UINT templateId, const std::wstring& caption,
+                                      const std::wstring& templateCaption, DialogHandler& handler);
+void setScriptedDialogSource(ScriptedDialogSource source);
+bool takeScriptedDialog(UINT templateId, const std::wstring& caption, const std::wstring& templateCaption,
+                        DialogHandler& handler);
 } // namespace zmfc

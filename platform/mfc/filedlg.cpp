@@ -83,14 +83,23 @@ BOOL runFileDialog(LPOPENFILENAMEW ofn, bool open)
     if (*ofn->lpstrFile)
         what += L" name \"" + std::wstring(ofn->lpstrFile) + L"\"";
     zwin::Recorder& rec = zwin::Recorder::instance();
+    std::wstring shown = std::wstring(open ? L"open" : L"save") + L" file dialog \"" + title + L"\"";
+    if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir)
+        shown += L" in " + std::wstring(ofn->lpstrInitialDir);
+    if (*ofn->lpstrFile)
+        shown += L" name \"" + std::wstring(ofn->lpstrFile) + L"\"";
+    shown += L" -> ";
     for (;;)
     {
         std::wstring answer;
-        if (!zwin::AnswerQueues::instance().take(L"file", answer, what) || answer.empty())
+        const bool given = zwin::AnswerQueues::instance().take(L"file", answer, what);
+        if (!given || answer.empty())
         {
             rec.record(L"file", what + L" => (cancelled)");
+            rec.show(shown + (given ? L"Cancel" : L"Cancel (no answer left)"));
             return FALSE;
         }
+        rec.show(shown + answer);
         std::vector<std::wstring> names = split(answer, L'|');
         if (names.size() > 1 && !(ofn->Flags & OFN_ALLOWMULTISELECT))
         {

@@ -1,6 +1,7 @@
 #include "platform/mfc/hostdlg.h"
 
 #include "platform/mfc/window.h"
+#include "platform/win/record.h"
 
 namespace
 {
@@ -169,10 +170,24 @@ IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNAMIC(CAdUiDockControlBar, CControlBar)
 IMPLEMENT_DYNAMIC(CAcUiDockControlBar, CAdUiDockControlBar)
 
+namespace
+{
+void showBarLine(CControlBar& bar, bool shown)
+{
+    CString caption;
+    bar.GetWindowText(caption);
+    zwin::Recorder::instance().show(L"docking bar \"" + std::wstring(caption.GetString()) + L"\" (" +
+                                    std::to_wstring(bar.GetDlgCtrlID()) + L")" +
+                                    (shown ? L" shown" : L" hidden"));
+}
+} // namespace
+
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
 {
     if (!pBar || !pBar->m_hWnd)
         return;
+    if (!pBar->IsWindowVisible() != !bShow && dynamic_cast<CAdUiDockControlBar*>(pBar))
+        showBarLine(*pBar, bShow);
     pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
     if (!bDelay)
         RecalcLayout();
@@ -235,8 +250,12 @@ BOOL CAdUiDockControlBar::Create(LPCTSTR lpszTitle, DWORD dwStyle, const RECT& r
                                  UINT nID, DWORD dwExStyle)
 {
     m_dwStyle = dwStyle & 0xFFFF;
-    return CreateEx(dwExStyle, L"AfxControlBar", lpszTitle, dwStyle | WS_CHILD, rect,
-                    pParentWnd ? pParentWnd : zmfc::mainWindow(), nID);
+    if (!CreateEx(dwExStyle, L"AfxControlBar", lpszTitle, dwStyle | WS_CHILD, rect,
+                  pParentWnd ? pParentWnd : zmfc::mainWindow(), nID))
+        return FALSE;
+    if (dwStyle & WS_VISIBLE)
+        showBarLine(*this, true);
+    return TRUE;
 }
 
 void CAdUiDockControlBar::RestoreControlBar(UINT nDockBarID, CRect* pRectInitial)

@@ -45,18 +45,30 @@ std::vector<int> buttonsOf(UINT type)
     }
 }
 
-// What a box ends with when nobody answers: Esc where it has Cancel, else
-// its safe choice.
-int unansweredResult(UINT type)
+// What a box ends with when nobody answers: its default button, as Enter
+// would take it.
+int defaultButton(UINT type)
 {
     std::vector<int> b = buttonsOf(type);
-    if (std::find(b.begin(), b.end(), IDCANCEL) != b.end())
-        return IDCANCEL;
-    if ((type & MB_TYPEMASK) == MB_YESNO)
-        return IDNO;
-    if ((type & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
-        return IDABORT;
-    return IDOK;
+    size_t n = (type & MB_DEFMASK) >> 8;
+    return n < b.size() ? b[n] : b[0];
+}
+
+// The box as one transcript line: caption, buttons, text (its own line
+// breaks kept, indented), the button taken.
+std::wstring boxLine(const MessageBoxRecord& rec, const std::wstring& how)
+{
+    std::wstring buttons;
+    for (int id : buttonsOf(rec.type))
+        buttons += (buttons.empty() ? L"" : L" ") + buttonName(id);
+    std::wstring text = rec.text;
+    size_t a = text.find_first_not_of(L"\r\n");
+    size_t b = text.find_last_not_of(L"\r\n");
+    text = a == std::wstring::npos ? L"" : text.substr(a, b - a + 1);
+    for (size_t p = text.find(L'\n'); p != std::wstring::npos; p = text.find(L'\n', p + 1))
+        text.insert(p + 1, L"    ");
+    return L"message box \"" + rec.caption + L"\" [" + buttons + L"]: " + text + L" -> " +
+           buttonName(rec.result) + how;
 }
 
 int parseAnswer(std::wstring a)
@@ -103,6 +115,33 @@ const std::wstring& appTitle()
 {
     return title();
 }
+
+std::wstring buttonName(int id)
+{
+    switch (id)
+    {
+    case IDOK:
+        return L"OK";
+    case IDCANCEL:
+        return L"Cancel";
+    case IDABORT:
+        return L"Abort";
+    case IDRETRY:
+        return L"Retry";
+    case IDIGNORE:
+        return L"Ignore";
+    case IDYES:
+        return L"Yes";
+    case IDNO:
+        return L"No";
+    case IDTRYAGAIN:
+        return L"Try Again";
+    case IDCONTINUE:
+        return L"Continue";
+    default:
+        return std::to_wstring(id);
+    }
+}
 } // namespace zmfc
 
 int MessageBoxW(HWND, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
@@ -115,7 +154,8 @@ int MessageBoxW(HWND, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
     rec.type = uType;
     zwin::Recorder::instance().record(L"messagebox", rec.text);
     std::wstring answer;
-    rec.result = unansweredResult(uType);
+    std::wstring how = L" (no answer left: the default button)";
+    rec.result = defaultButton(uType);
     if (zwin::AnswerQueues::instance().take(L"messagebox", answer, rec.text))
     {
         int id = parseAnswer(answer);
@@ -124,10 +164,15 @@ int MessageBoxW(HWND, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
         {
             rec.result = id;
             rec.answered = true;
+            how.clear();
         }
         else
+        {
             recordFailure(L"message box \"" + rec.text + L"\" has no button \"" + answer + L"\"");
+            how = L" (it has no button \"" + answer + L"\": the default button)";
+        }
     }
+    zwin::Recorder::instance().show(boxLine(rec, how));
     records().push_back(rec);
     return rec.result;
 }

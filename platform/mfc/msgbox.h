@@ -1,10 +1,11 @@
-// Message boxes: recorded (kind "messagebox", the text as shown) and
+// Message boxes: recorded (kind "messagebox", the text as shown; kind
+// "show", the box as one line: caption, buttons, text, the button taken) and
 // answered from the script (zwin::AnswerQueues, kind "messagebox": "ok",
 // "yes", "no", "cancel", "retry", "abort", "ignore", "tryagain",
 // "continue", or the numeric result). Every box takes the next answer.
-// Without an answer, or with one the box has no button for, the box ends as
-// Esc or its only button would end it: OK-only gives IDOK, a box with Cancel
-// IDCANCEL, Yes/No IDNO, Abort/Retry/Ignore IDABORT; that is recorded too.
+// Without an answer, or with one the box has no button for, the box ends
+// with its default button (MB_DEFBUTTONn, the first when it has no such
+// button), as Enter would end it; that is recorded too.
 #pragma once
 
 #include "platform/mfc/winmsg.h"
@@ -39,4 +40,6 @@ void clearMessageBoxes();
 // The caption AfxMessageBox uses (the application's name).
 void setAppTitle(const std::wstring& title);
 const std::wstring& appTitle();
+// A button or dialog result as the transcript names it ("OK", "Yes", or the number).
+std::wstring buttonName(int id);
 } // namespace zmfc

@@ -566,6 +566,16 @@ bool fireTimer(HWND hwnd, UINT_PTR id)
 }
 
 // ---- Destroying, showing, moving ---------------------------------------------------
+namespace
+{
+void (*g_destroyListener)(HWND) = nullptr;
+}
+
+void setDestroyListener(void (*listener)(HWND))
+{
+    g_destroyListener = listener;
+}
+
 bool destroyWindow(HWND hwnd)
 {
     System& s = sys();
@@ -573,6 +583,8 @@ bool destroyWindow(HWND hwnd)
     if (!w || w->destroying)
         return false;
     w->destroying = true;
+    if (g_destroyListener)
+        g_destroyListener(hwnd);
     if (s.focus && isDescendant(hwnd, s.focus))
         s.focus = nullptr;
     w->style &= ~WS_VISIBLE;

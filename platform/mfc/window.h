@@ -139,6 +139,9 @@ void notifyParent(const WindowData& w, UINT code);
 bool deliverInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Destroys a window and its descendants (WM_DESTROY, WM_NCDESTROY).
 bool destroyWindow(HWND hwnd);
+// Told of each window about to be destroyed (the dialog layer notes its
+// modeless dialogs closing).
+void setDestroyListener(void (*listener)(HWND));
 bool showWindow(HWND hwnd, int nCmdShow);  // true when it was visible
 bool enableWindow(HWND hwnd, bool enable); // true when it was disabled
 // Moves and sizes (SWP_* flags), with WM_WINDOWPOSCHANGING/CHANGED, WM_MOVE, WM_SIZE.

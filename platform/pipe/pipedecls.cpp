@@ -110,6 +110,7 @@ struct TPipeDecls
         using C = TDbPipePrototype;
         DxfSection s;
         s.marker = L"TDbPipePrototype";
+        s.attrs.push_back(dxfattr::member(149, DxfType::Real, &C::m_dPScale));
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptStart));
         s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &C::m_ptEnd));
         s.attrs.push_back(dxfattr::optional(42, DxfType::Real, &C::m_dBulge, 0.0));
@@ -147,9 +148,13 @@ struct TPipeDecls
                 out.push_back(DxfGroup::real(145, value));
             }
         };
-        s.inBegin = [](AcDbObject* o, DxfForm) { static_cast<C*>(o)->m_fields.clear(); };
         // The name last read waits for its value.
         auto pending = std::make_shared<std::wstring>();
+        s.inBegin = [pending](AcDbObject* o, DxfForm)
+        {
+            static_cast<C*>(o)->m_fields.clear();
+            pending->clear();
+        };
         s.inExtra = [pending](AcDbObject* o, const DxfGroup& g, DxfForm)
         {
             if (g.code == 302 && g.isString())

@@ -67,6 +67,18 @@ Acad::ErrorStatus TDbPipeNode::explode(AcDbVoidPtrArray& entitySet) const
 
 // ---------------------------------------------------------------- pipes
 
+TDbPipePrototype::TDbPipePrototype()
+{
+    // The scale a new kernel entity takes from the working drawing.
+    m_dPScale = TDbPipeFitting().GetPScale();
+}
+
+void TDbPipePrototype::SetPScale(double scale)
+{
+    if (scale > 0.0001)
+        m_dPScale = scale;
+}
+
 void TDbPipePrototype::SetStartPoint(const AcGePoint3d& pt, int flag)
 {
     assertWriteEnabled();

@@ -103,10 +103,19 @@ public:
 // (3D: z is the elevation) with a bulge for an arc (tan of a quarter of
 // the included angle, positive counter-clockwise), the objects attached to
 // it, and where its label goes.
+//
+// A pipe has its own drawing scale as the kernel's entities have theirs
+// (taken from the working drawing when it is made), kept apart from
+// TEntityBase because the pipe's DN owns group 140 in its entity data.
 class TDbPipePrototype : public AcDbEntity
 {
     ACRX_DECLARE_MEMBERS(TDbPipePrototype)
 public:
+    TDbPipePrototype();
+
+    double GetPScale() const { return m_dPScale; }
+    // Scales not above 0.0001 are refused.
+    void SetPScale(double scale);
     AcGePoint3d GetStartPoint() const { return m_ptStart; }
     AcGePoint3d GetEndPoint() const { return m_ptEnd; }
     // flag 1 takes the point whole; 0 moves the end in plan and keeps its
@@ -142,6 +151,7 @@ public:
 
 private:
     friend struct TPipeDecls;
+    double m_dPScale = 100.0;
     AcGePoint3d m_ptStart{0, 0, 0};
     AcGePoint3d m_ptEnd{0, 0, 0};
     double m_dBulge = 0.0;

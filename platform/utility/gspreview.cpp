@@ -102,6 +102,8 @@ void drawPrimitive(CDC& dc, const ViewMap& map, const zhost::GiPrimitive& p)
         break;
     case zhost::GiPrimitive::kText:
         break; // too small to read in a preview
+    case zhost::GiPrimitive::kImage:
+        break; // the image's frame comes as a polyline of its own
     }
     dc.SelectObject(old);
 }

@@ -3,6 +3,7 @@
 #include "platform/win/gdiobjects.h"
 #include "platform/win/rect.h"
 #include "platform/win/sysinfo.h"
+#include "platform/win/userfile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -1284,13 +1285,33 @@ BYTE* BitmapPixels(HBITMAP bitmap, int* stride, int* width, int* height)
     return cairo_image_surface_get_data(b->surface);
 }
 
+bool SavePngPixels(const BYTE* bgra, int width, int height, int stride, const std::string& hostPath)
+{
+    if (!bgra || width <= 0 || height <= 0)
+        return false;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<BYTE*>(bgra), CAIRO_FORMAT_ARGB32,
+                                                             width, height, stride);
+    // Encoded in memory and written whole: a picture that cannot be written
+    // leaves the one that was there.
+    std::string bytes;
+    auto append = [](void* out, const unsigned char* data, unsigned int n)
+    {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    const bool ok = cairo_surface_write_to_png_stream(s, append, &bytes) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok && ReplaceUserFile(hostPath, bytes) == 0;
+}
+
 bool SavePng(HBITMAP bitmap, const std::string& hostPath)
 {
     Bitmap* b = bitmapOf(bitmap);
     if (!b || b->width == 0 || b->height == 0)
         return false;
     cairo_surface_flush(b->surface);
-    return cairo_surface_write_to_png(b->surface, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    return SavePngPixels(cairo_image_surface_get_data(b->surface), b->width, b->height,
+                         cairo_image_surface_get_stride(b->surface), hostPath);
 }
 
 bool SavePng(HDC dc, const std::string& hostPath)

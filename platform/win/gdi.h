@@ -532,8 +532,11 @@ HBITMAP SurfaceOfDC(HDC dc);
 // Direct access to a bitmap's pixels: 32-bit BGRA rows, top first.
 BYTE* BitmapPixels(HBITMAP bitmap, int* stride, int* width, int* height);
 
-// PNG files through cairo; a DC saves the bitmap under it.
+// PNG files through cairo, written whole (a failed save leaves the file that
+// was there); a DC saves the bitmap under it.
 bool SavePng(HBITMAP bitmap, const std::string& hostPath);
+// 32-bit BGRA rows, top first.
+bool SavePngPixels(const BYTE* bgra, int width, int height, int stride, const std::string& hostPath);
 bool SavePng(HDC dc, const std::string& hostPath);
 HBITMAP LoadPng(const std::string& hostPath); // null when unreadable
 

@@ -52,6 +52,8 @@ bool AnswerQueues::take(const std::wstring& kind, std::wstring& answer, const st
     auto it = m_queues.find(kind);
     if (it == m_queues.end() || it->second.empty())
     {
+        if (m_source && m_source(kind, answer))
+            return true;
         Recorder::instance().record(L"unanswered", kind + L": " + what);
         return false;
     }

@@ -30,6 +30,10 @@ public:
     static Recorder& instance();
 
     void record(const std::wstring& kind, const std::wstring& text);
+    // One line of what a person met besides the command line (a message box,
+    // a dialog opening, a file dialog and its answer), kind "show": the
+    // console host prints these among the command-line text.
+    void show(const std::wstring& line) { record(L"show", line); }
     // Command-line output (prompts and printed text) in order.
     void print(const std::wstring& text);
     const std::wstring& transcript() const { return m_transcript; }
@@ -47,12 +51,16 @@ private:
 
 // Scripted answers, one queue per kind of interaction ("messagebox",
 // "folder", "file", "color", ...). Each interaction takes the next answer
-// of its kind; a missing answer is reported as such and the stand-in acts as
-// if the person cancelled.
+// of its kind, else the one the script source gives (the session's script,
+// whose next line answers only when it is of that kind); a missing answer is
+// reported as such and the stand-in acts as if the person cancelled.
 class AnswerQueues
 {
 public:
     static AnswerQueues& instance();
+    // True with the answer when the script's next line is of this kind.
+    using Source = std::function<bool(const std::wstring& kind, std::wstring& answer)>;
+    void setSource(Source source) { m_source = std::move(source); }
 
     void push(const std::wstring& kind, const std::wstring& answer);
     // True with the next answer of the kind; false (recorded as
@@ -63,5 +71,6 @@ public:
 
 private:
     std::map<std::wstring, std::deque<std::wstring>> m_queues;
+    Source m_source;
 };
 } // namespace zwin

@@ -710,8 +710,8 @@ bool Registry::Load(const std::string& file)
         if (!std::filesystem::exists(cand, ec))
             backup = cand;
     }
-    bool kept = readOk && !backup.empty() &&
-                std::filesystem::copy_file(file, backup, std::filesystem::copy_options::none, ec) && !ec;
+    // The bytes just read, written whole: a disk that fills up leaves no half copy.
+    bool kept = readOk && !backup.empty() && zwin::ReplaceUserFile(backup, text) == 0;
     std::wstring msg = L"the registry file " + Utf8ToWide(file) + L" cannot be read as a registry (" + why +
                        (errLine ? L", line " + std::to_wstring(errLine) : std::wstring()) +
                        L"); the session starts with an empty registry";

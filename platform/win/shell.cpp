@@ -75,12 +75,21 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW info)
     std::wstring title = info->lpszTitle ? info->lpszTitle : L"";
     std::wstring answer;
     zwin::Recorder& rec = zwin::Recorder::instance();
-    if (!zwin::AnswerQueues::instance().take(L"folder", answer, title) || answer.empty())
+    const std::wstring shown = L"folder picker \"" + title + L"\" -> ";
+    if (!zwin::AnswerQueues::instance().take(L"folder", answer, title))
     {
         rec.record(L"folder", title + L" => (cancelled)");
+        rec.show(shown + L"Cancel (no answer left)");
+        return nullptr;
+    }
+    if (answer.empty())
+    {
+        rec.record(L"folder", title + L" => (cancelled)");
+        rec.show(shown + L"Cancel");
         return nullptr;
     }
     rec.record(L"folder", title + L" => " + answer);
+    rec.show(shown + answer);
     PIDLIST_ABSOLUTE list;
     std::wstring display;
     if (answer.rfind(kVirtualPrefix, 0) == 0)

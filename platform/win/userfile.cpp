@@ -104,18 +104,21 @@ bool WriteAll(int fd, std::string_view bytes, const std::string& path, int& err)
 // leaves nothing behind; where the file system has no unnamed files, into a
 // name of our own, created exclusively and never through a link.
 int WriteTemp(const std::string& hostPath, std::string_view bytes, mode_t mode, bool keepMode,
-              std::string& temp)
+              std::string& temp, bool mayBeUnnamed = true)
 {
     temp.clear();
-    if (int err = Fault(UserFileStep::kCreate, hostPath))
-        return err;
+    // A fault of EOPNOTSUPP stands for a file system without unnamed files.
+    const int fault = mayBeUnnamed ? Fault(UserFileStep::kCreate, hostPath) : EOPNOTSUPP;
+    if (fault != 0 && fault != EOPNOTSUPP)
+        return fault;
     const std::string folder = HostParent(hostPath);
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = fault ? -1 : ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     bool unnamed = fd >= 0;
     if (!unnamed)
     {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
-            return errno;
+        const int why = fault ? fault : errno;
+        if (why != EOPNOTSUPP && why != EISDIR && why != EINVAL && why != ENOENT)
+            return why;
         for (int attempt = 0; attempt < kAttempts && fd < 0; ++attempt)
         {
             temp = TempName(hostPath, ".zapi-tmp.", attempt);
@@ -161,8 +164,10 @@ int WriteTemp(const std::string& hostPath, std::string_view bytes, mode_t mode, 
                 ok = true;
             else if (errno != EEXIST)
             {
-                err = errno;
-                break;
+                // No way to name it (no /proc, say): written again under a
+                // name of its own.
+                ::close(fd);
+                return WriteTemp(hostPath, bytes, mode, keepMode, temp, false);
             }
             else
                 err = EEXIST;
@@ -188,17 +193,14 @@ int WriteTemp(const std::string& hostPath, std::string_view bytes, mode_t mode, 
 int KeepOld(const std::string& hostPath, const struct stat& old, std::string& kept)
 {
     kept.clear();
-    if (int err = Fault(UserFileStep::kBackup, hostPath))
-        return err;
-    int err = EEXIST;
-    for (int attempt = 0; attempt < kAttempts; ++attempt)
+    // A fault of EPERM stands for a file system without hard links.
+    int err = Fault(UserFileStep::kBackup, hostPath);
+    for (int attempt = 0; attempt < kAttempts && err == 0; ++attempt)
     {
         kept = TempName(hostPath, ".zapi-bak.", attempt);
         if (::link(hostPath.c_str(), kept.c_str()) == 0)
             return 0;
-        err = errno;
-        if (err != EEXIST)
-            break;
+        err = errno == EEXIST && attempt + 1 < kAttempts ? 0 : errno;
     }
     kept.clear();
     if (err != EPERM && err != EXDEV && err != EMLINK && err != ENOTSUP && err != ENOSYS)

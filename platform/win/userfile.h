@@ -46,6 +46,9 @@ std::string DrawingBackup(const std::string& hostPath);
 
 // Tests: a step answering a non-zero errno fails there (the path is the one
 // the step works on); the hook may also end the process. Null removes it.
+// EOPNOTSUPP at kCreate takes the way of a file system without unnamed files
+// (a named temporary file), EPERM at kBackup the way of one without hard links
+// (a complete copy).
 using UserFileFault = std::function<int(UserFileStep step, const std::string& path)>;
 void SetUserFileFault(UserFileFault fault);
 // Tests: the names tried for temporary files (attempt 0, 1, ...), so that a

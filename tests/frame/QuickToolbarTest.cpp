@@ -8,6 +8,8 @@
 #include "frame/QuickToolbarDlgRes.h"
 #include "platform/host/arxload.h"
 #include "platform/win/files.h"
+#include "platform/win/path.h"
+#include "tests/support/UserFileFaults.h"
 
 #include <gmock/gmock.h>
 
@@ -156,6 +158,17 @@ TEST_F(QuickToolbarTest, AFileThatCannotBeReplacedStaysAsItWas)
     EXPECT_FALSE(Exists(kPgp + L".new"));
     EXPECT_EQ(WritePgpAliases(L"C:\\Support\\missing.pgp", aliases), 0);
     EXPECT_FALSE(Exists(L"C:\\Support\\missing.pgp"));
+}
+
+TEST_F(QuickToolbarTest, AFailedRewriteLeavesAcadPgpAndItsOldBackupAsTheyWere)
+{
+    TDPtrList<CBlockStruct> aliases;
+    ASSERT_EQ(ReadPgpAliases(kPgp.c_str(), aliases), 1);
+    FindCommandAlias(aliases, L"tcys")->m_csName = L"TT";
+    WriteBytes(kPgp + L".bak", "the backup before");
+    for (zfaults::Fault f : zfaults::kAllFaults)
+        zfaults::ExpectSurvives(f, WinPathToHost(kPgp), WinPathToHost(kPgp + L".bak"),
+                                [&] { return WritePgpAliases(kPgp.c_str(), aliases) == 1; });
 }
 
 TEST_F(QuickToolbarTest, ShowsTheGroupsTheirCommandsWithAliasesAndTheToolbar)

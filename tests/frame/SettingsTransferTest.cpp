@@ -609,6 +609,22 @@ TEST_F(SettingsTransferTest, AnExportOverAGoodSettingsFileKeepsTheOneBeforeAsIts
     EXPECT_TRUE(transcriptHas(kExportDone));
 }
 
+TEST_F(ElectricTransferTest, AFailedExportLeavesTheSettingsFileAndItsBackupAsTheyWere)
+{
+    const fs::path out = Host(L"C:\\Out");
+    WriteFile(out / "setting.ini", WideToGbk(L"[其它产品]\r\n键=1\r\n"));
+    WriteFile(out / "setting.ini.bak", WideToGbk(L"[更早]\r\n键=0\r\n"));
+    for (zfaults::Fault f : zfaults::kAllFaults)
+        zfaults::ExpectSurvives(f, out / "setting.ini", out / "setting.ini.bak",
+                                [&]
+                                {
+                                    zwin::Recorder::instance().clear();
+                                    zwin::AnswerFolder(L"C:\\Out");
+                                    Export({{2065, 1}});
+                                    return transcriptHas(kExportDone);
+                                });
+}
+
 TEST_F(SettingsTransferTest, AFailedReplacementOnImportKeepsTheInstalledFileAndItsOldBackup)
 {
     const fs::path folder = DefaultFolder(L"KuvSetting");

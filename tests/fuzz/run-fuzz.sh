@@ -2,9 +2,10 @@
 # Fuzzes the drawing file reader with libFuzzer for a while (default 180 s):
 #   tests/fuzz/run-fuzz.sh [seconds] [extra libFuzzer options...]
 # Builds the host stand-in with clang into build-fuzz/ (address sanitizer and
-# the fuzzer's coverage), seeds the corpus with the outside fixtures and the
-# inputs kept in tests/platform/host/dxf_crashers/, and copies any input that
-# crashes there, where the regression test reads it.
+# the fuzzer's coverage), seeds the corpus with the outside fixtures, the
+# structural cases of the reader's table test (tests/fuzz/dxf_seeds.cpp) and
+# the inputs kept in tests/platform/host/dxf_crashers/, and copies any input
+# that crashes there, where the regression test reads it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-180}
@@ -24,6 +25,9 @@ if [ -d ../shared/fixtures/dxf ]; then
     cp -n ../shared/fixtures/dxf/*.dxf ../shared/fixtures/dxf/*.DXF "$out/corpus/" 2>/dev/null || true
 fi
 cp -n tests/platform/host/dxf_crashers/* "$out/corpus/" 2>/dev/null || true
+# The structural cases of the reader's table test, one seed each.
+clang++ -std=c++20 -O1 -I. tests/fuzz/dxf_seeds.cpp -o "$out/dxf_seeds"
+"$out/dxf_seeds" "$out/corpus"
 
 status=0
 ASAN_OPTIONS=detect_leaks=1 "$out/dxf_fuzz" "$out/corpus" -max_total_time="$seconds" -max_len=65536 \

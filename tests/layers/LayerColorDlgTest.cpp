@@ -291,7 +291,7 @@ TEST_F(LayerColorDlgTest, TheScriptedFormDrivesTheSameDialog)
     WriteLines(kFile);
     AddLayer(L"WS", 5);
     std::wstring error;
-    ASSERT_TRUE(session().runScript(L"tcys\ncolor 7\ndialog 9012: dblclick 6190 4; ok\n", L"t.zs", &error))
+    ASSERT_TRUE(session().runScript(L"tcys\ndialog 9012: dblclick 6190 4; ok\ncolor 7\n", L"t.zs", &error))
         << WideToUtf8(error);
     EXPECT_EQ(LayerColor(L"WS"), 7);
     EXPECT_EQ(GetLayerColorIdx(L"WS"), 7);

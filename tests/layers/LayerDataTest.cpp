@@ -10,6 +10,8 @@
 #include "tests/platform/kernel/KSessionFixture.h"
 #include "toolkit/DbHelpers.h"
 
+#include "tests/support/UserFileFaults.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -151,7 +153,23 @@ TEST_F(LayerDataTest, SetLayerColorIdxRewritesOnlyTheChangedRecordAndKeepsEveryt
                            WideToGbk(longName + L" LONG 5") + "\r\n";
     EXPECT_EQ(ReadBytes(), expected);
     EXPECT_EQ(LayerColor(L"WALL"), 30);
-    EXPECT_FALSE(std::filesystem::exists(FilePath() + ".tmp"));
+}
+
+TEST_F(LayerDataTest, ARewriteKeepsTheFileBeforeAsItsBackupAndAFailedOneLosesNeither)
+{
+    WriteLines({L"墙线 WALL 1", L"柱 COLUMN 3"});
+    const std::string first = ReadBytes();
+    SetLayerColorIdx(L"WALL", 2);
+    EXPECT_EQ(zfaults::Bytes(FilePath() + ".bak"), first);
+    int color = 10;
+    for (zfaults::Fault f : zfaults::kAllFaults)
+        zfaults::ExpectSurvives(f, FilePath(), FilePath() + ".bak",
+                                [&]
+                                {
+                                    const std::string before = ReadBytes();
+                                    SetLayerColorIdx(L"WALL", color++);
+                                    return ReadBytes() != before;
+                                });
 }
 
 TEST_F(LayerDataTest, AChangedShortLineIsWrittenWithAllFiveFields)

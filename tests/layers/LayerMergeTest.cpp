@@ -83,14 +83,22 @@ TEST_F(LayerMergeTest, EscWhileTaggingStopsAndKeepsWhatWasTagged)
 {
     AcDbObjectId a = addLine(L"A");
     AcDbObjectId b = addLine(L"A", 5);
-    // The first break test finds nothing and the person presses Esc then.
-    input().select({a, b}).enter().step(L"press Esc",
-                                        [](std::wstring&)
-                                        {
-                                            acedPostCommand(L"\x1b");
-                                            return true;
-                                        });
+    // The first break test finds nothing; the person presses Esc once the
+    // first entity is tagged.
+    bool pressed = false;
+    int hook = zhost::addIdleHook(
+        [&]
+        {
+            if (!pressed && tag(a) == CString(L"Nemra"))
+            {
+                pressed = true;
+                acedPostCommand(L"\x1b");
+            }
+        });
+    input().select({a, b}).enter();
     run(L"SetNemraLayTag");
+    zhost::removeIdleHook(hook);
+    EXPECT_TRUE(pressed);
     EXPECT_EQ(tag(a), CString(L"Nemra"));
     EXPECT_EQ(tagSections(b), 0);
 }

@@ -15,6 +15,8 @@
 #include "tests/platform/host/session_fixture.h"
 #include "tests/support/DbfTables.h"
 
+#include "tests/support/UserFileFaults.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -484,6 +486,26 @@ TEST_F(ExportLineTypeLibTest, AFileThatCannotBeWrittenIsSaidAtTheCommandLine)
     std::filesystem::create_directories(root + "/C/Support/linetype.lt");
     CmdExportLineTypeLib();
     EXPECT_TRUE(transcriptHas(L"\n无法写入文件C:\\Support\\linetype.lt！")) << WideToUtf8(transcript());
+}
+
+TEST_F(ExportLineTypeLibTest, AnExportThatFailsSaysSoAndLeavesTheFileAndItsBackup)
+{
+    writeLib({{L"LU_TV", L"----TV----TV----", L"3", L"0", L"2.600", kTvContent}});
+    CmdExportLineTypeLib();
+    const std::string lt = root + "/C/Support/linetype.lt";
+    const auto first = zfaults::Bytes(lt);
+    writeLib({{L"LU_A"}});
+    CmdExportLineTypeLib();
+    EXPECT_EQ(zfaults::Bytes(lt + ".bak"), first);
+    writeLib({{L"LU_B"}});
+    for (zfaults::Fault f : zfaults::kAllFaults)
+        zfaults::ExpectSurvives(f, lt, lt + ".bak",
+                                [&]
+                                {
+                                    const size_t said = count(L"无法写入文件");
+                                    CmdExportLineTypeLib();
+                                    return count(L"无法写入文件") == said;
+                                });
 }
 
 namespace

@@ -8,6 +8,8 @@
 #include "platform/win/files.h"
 #include "tests/layers/LineTypeTestSupport.h"
 
+#include "tests/support/UserFileFaults.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -291,5 +293,28 @@ TEST_F(LineTypeExportTest, AnEmptyTableGivesTheHeaderAndAMissingOneNothing)
     ExportLineTypeLib();
     EXPECT_EQ(exported(), "LU_LINETYPE|&|HZTXT|&|SIMPLEX|&|0|&|3.5|&|0.8\r\n");
     EXPECT_TRUE(records(L"messagebox").empty());
+}
+TEST_F(LineTypeExportTest, AnExportKeepsTheFileBeforeAsItsBackupAndAFailedOneLosesNeither)
+{
+    writeLib({{L"LU_A", L"a", L"1", L"0", L"1.000", L"[1.000,,,1.00,0.000,0.000,0.000,]"}}, {0},
+             L"C:\\Sys\\linetype.dbf");
+    ExportLineTypeLib();
+    const std::string first = exported();
+    writeLib({{L"LU_A", L"a", L"1", L"0", L"1.000", L"[1.000,,,1.00,0.000,0.000,0.000,]"},
+              {L"LU_B", std::wstring(70, L'b'), L"1", L"0", L"1.000", L""}},
+             {0, 0}, L"C:\\Sys\\linetype.dbf");
+    ExportLineTypeLib();
+    const std::string lt = root + "/C/Sys/linetype.lt";
+    EXPECT_EQ(zfaults::Bytes(lt + ".bak"), first);
+    // Killed half-way through a long export, among others, the file stays whole.
+    writeLib({{L"LU_C"}}, {0}, L"C:\\Sys\\linetype.dbf");
+    for (zfaults::Fault f : zfaults::kAllFaults)
+        zfaults::ExpectSurvives(f, lt, lt + ".bak",
+                                [&]
+                                {
+                                    const std::string before = exported();
+                                    ExportLineTypeLib();
+                                    return exported() != before;
+                                });
 }
 } // namespace

@@ -477,8 +477,7 @@ TEST_F(StandardCheckTest, AScriptPressesTheButtonsWhileTheNextCommandWaits)
                                     L"dialog 2226: click 1031\n"
                                     L"zwait\n"
                                     L"继续\n"
-                                    L"dialog \"标准检查\": click 1\n"
-                                    L"继续\n",
+                                    L"dialog \"标准检查\": click 1\n",
                                     L"bzjc.zs", &error))
         << std::string(error.begin(), error.end());
     EXPECT_TRUE(zmfc::openModelessDialogs().empty());

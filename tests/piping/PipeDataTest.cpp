@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ TEST_F(PipeDataTest, ASteelPipeIsSizedToTheFirstDnWithinItsVelocityLimit)
     SSizing s = Size(1.0, pipe, 0);
     EXPECT_EQ(s.dn, 32);
     EXPECT_NEAR(s.velocity, 1.2433980, 1e-7);
+    // pi / 4 is the single-precision value, which moves the eighth digit.
+    EXPECT_NEAR(s.velocity, 0.001 / (0.7853981852531433 * 0.032 * 0.032), 1e-12);
+    EXPECT_GT(std::fabs(s.velocity - 0.001 / (0.7853981633974483 * 0.032 * 0.032)), 1e-8);
     EXPECT_NEAR(s.gradient, 0.1124887, 1e-7);
     EXPECT_NEAR(s.loss, 1.124887, 1e-6);
     EXPECT_TRUE(Boxes().empty());

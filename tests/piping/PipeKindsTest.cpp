@@ -274,14 +274,3 @@ TEST_F(PipeKindsTest, ANewPipeLayerTakesItsKindsLineTypeAndAnExistingOneKeepsIts
     g_csKuvLineType[0] = saved[0];
     g_csKuvLineType[3] = saved[1];
 }
-
-TEST_F(PipeKindsTest, LayerExistsAsksTheWorkingDrawing)
-{
-    EXPECT_EQ(LayerExists(L"0"), 1);
-    EXPECT_EQ(LayerExists(L"WALL"), 0);
-    addLine(0, 0, 1, 0, L"WALL");
-    EXPECT_EQ(LayerExists(L"WALL"), 1);
-    EXPECT_EQ(LayerExists(L"wall"), 1);
-    EXPECT_EQ(LayerExists(L""), 0);
-    EXPECT_EQ(LayerExists(nullptr), 0);
-}

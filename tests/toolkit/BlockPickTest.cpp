@@ -5,6 +5,8 @@
 #include "platform/host/entities.h"
 #include "platform/kernel/imagedraw.h"
 #include "platform/kernel/kwall.h"
+#include "platform/kernel/slide.h"
+#include "platform/kernel/storage.h"
 #include "platform/kernel/zorexport.h"
 #include "platform/mfc/gdi.h"
 #include "platform/mfc/window.h"
@@ -13,6 +15,7 @@
 #include "toolkit/DbHelpers.h"
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -280,5 +283,36 @@ TEST_F(BlockPickTest, SlidesArePaintedOnTheModelBackground)
     EXPECT_EQ(painted[1].rect.left, 5);
     EXPECT_EQ(painted[1].rect.bottom, 45);
     EXPECT_EQ(painted[1].background, GetModelBkColor());
+}
+
+TEST_F(BlockPickTest, ASlideOfALibraryIsDrawnOnTheModelBackground)
+{
+    std::filesystem::create_directories(root + "/C/Lib");
+    zkernel::TSlide s;
+    s.width = 20;
+    s.height = 10;
+    s.strokes = {{0x00FF00, 0, 5, 20, 5}};
+    ASSERT_TRUE(zkernel::WriteSlideFile(L"C:\\Lib\\00000007.sld", s));
+    {
+        LUGiSlideStorage slb(L"C:\\Lib\\DOOR.slb", 35);
+        ASSERT_TRUE(slb.Append(L"C:\\Lib\\00000007.sld"));
+        ASSERT_TRUE(slb.Close());
+    }
+    CWnd preview;
+    ASSERT_TRUE(
+        preview.CreateEx(0, L"Panel", L"preview", WS_POPUP | WS_VISIBLE, CRect(0, 0, 41, 41), nullptr, 0));
+    DrawSlide(L"C:\\Lib\\DOOR(00000007)", &preview);
+    HBITMAP shot = zmfc::CaptureWindow(&preview);
+    ASSERT_NE(shot, nullptr);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    HGDIOBJ old = ::SelectObject(dc.m_hDC, shot);
+    EXPECT_EQ(dc.GetPixel(20, 20), RGB(0, 255, 0)) << "the stroke across the middle";
+    EXPECT_EQ(dc.GetPixel(20, 5), GetModelBkColor() & 0xFFFFFF);
+    ::SelectObject(dc.m_hDC, old);
+    ::DeleteObject(shot);
+    preview.DestroyWindow();
+    ASSERT_FALSE(TImageDrawDC::Recorded().empty());
+    EXPECT_TRUE(TImageDrawDC::Recorded().back().found);
 }
 } // namespace

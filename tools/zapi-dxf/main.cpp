@@ -9,6 +9,7 @@
 // Exit code 0 on success, 1 when a file cannot be read or written, 2 for a
 // bad command line.
 #include "platform/host/database.h"
+#include "platform/host/drawingfile.h"
 #include "platform/host/dxfio.h"
 #include "platform/host/entities.h"
 #include "platform/host/render.h"
@@ -30,33 +31,17 @@ std::wstring winPath(const char* arg)
     return Utf8ToWide(ec ? std::string(arg) : p.string());
 }
 
-const char* statusText(Acad::ErrorStatus es)
-{
-    switch (es)
-    {
-    case Acad::eFileNotFound:
-        return "file not found";
-    case Acad::eFileAccessErr:
-        return "file cannot be read or written";
-    case Acad::eBadDxfSequence:
-        return "not a readable DXF file (malformed groups)";
-    case Acad::eDwgNeedsRecovery:
-        return "the DXF file is truncated";
-    case Acad::eInvalidDwgVersion:
-        return "binary drawing files are not read (DXF text only)";
-    default:
-        return "error";
-    }
-}
-
 bool load(AcDbDatabase& db, const char* path)
 {
     Acad::ErrorStatus es = db.readDwgFile(winPath(path).c_str());
     if (es != Acad::eOk)
     {
-        std::fprintf(stderr, "zapi-dxf: %s: %s (status %d)\n", path, statusText(es), static_cast<int>(es));
+        std::fprintf(stderr, "zapi-dxf: %s: %s\n", path,
+                     WideToUtf8(zhost::drawingOpenProblem(winPath(path).c_str(), es)).c_str());
         return false;
     }
+    for (const std::wstring& note : db.zhostReadNotes())
+        std::fprintf(stderr, "zapi-dxf: %s: %s\n", path, WideToUtf8(note).c_str());
     return true;
 }
 
@@ -155,7 +140,7 @@ int roundtrip(const char* in, const char* outPath)
     Acad::ErrorStatus es = db.saveAs(winPath(outPath).c_str());
     if (es != Acad::eOk)
     {
-        std::fprintf(stderr, "zapi-dxf: %s: %s (status %d)\n", outPath, statusText(es), static_cast<int>(es));
+        std::fprintf(stderr, "zapi-dxf: %s: the file cannot be written\n", outPath);
         return 1;
     }
     return 0;

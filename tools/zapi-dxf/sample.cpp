@@ -6,13 +6,21 @@
 #include "platform/win/codepage.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const char* const usage = "usage: zapi-sample FILE\n"
+                              "Writes the project's sample drawing to FILE (DXF text).\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
     {
-        std::fprintf(stderr, "usage: zapi-sample FILE\n");
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-')
+    {
+        std::fputs(usage, stderr);
         return 2;
     }
     std::error_code ec;

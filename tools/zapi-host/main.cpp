@@ -7,6 +7,7 @@
 #include "platform/win/codepage.h"
 #include "platform/win/record.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +32,8 @@ const char* const kUsage =
     "  --search DIR     a folder of the support search path (Windows path; repeatable)\n"
     "  --sys DIR        the product's sys folder (Windows path)\n"
     "\n"
-    "The script is UTF-8 text, one step a line:\n"
+    "The script is UTF-8 text, one step a line, each line taken in turn by the first\n"
+    "thing that asks for that kind of input:\n"
     "  # comment                       (whole line; blank lines are skipped)\n"
     "  COMMAND                         a command name at the command prompt\n"
     "  ANSWER                          the answer to the waiting prompt, as typed:\n"
@@ -40,9 +42,18 @@ const char* const kUsage =
     "  \"text  with blanks \"            quoted text, kept as written (\\\" and \\\\ inside)\n"
     "  ESC                             Esc\n"
     "  (name arg ...)                  an AutoLISP call\n"
-    "  dialog ID-OR-CAPTION: ACTIONS   actions on a dialog, handed to the dialog layer:\n"
+    "  dialog ID-OR-CAPTION: ACTIONS   actions on the dialog with that resource id or caption:\n"
+    "                                  a modal dialog when it opens, a modeless dialog or a\n"
+    "                                  docking bar (by its id or caption) while it is shown\n"
     "                                  click ID; dblclick ID [ROW]; type ID \"TEXT\"; check ID [0|1];\n"
     "                                  select ID INDEX|\"TEXT\"; key enter|escape|tab; ok; cancel\n"
+    "                                    dialog 9092: check 2065 1; ok\n"
+    "                                    dialog \"璇枢图层管理\": click 1118\n"
+    "  answer yes|no|ok|cancel|retry|ignore|abort\n"
+    "                                  the button of the next message box:  answer yes\n"
+    "  folder PATH|cancel              the next folder picker:  folder C:\\Exchange\n"
+    "  file PATH|cancel                the next open or save dialog:  file C:\\Work\\a.dwg\n"
+    "  color N|bylayer|byblock|cancel  the next colour dialog:  color 5\n"
     "  pick HANDLE | X,Y | HANDLE X,Y  an entity pick (by handle, at a point, or both)\n"
     "  select HANDLE ...               a selection of entities by handle\n"
     "  select window|crossing|wpolygon|cpolygon|fence P1 P2 ...   a selection by points\n"
@@ -53,8 +64,14 @@ const char* const kUsage =
     "  save FILE                       save the current drawing\n"
     "  open FILE                       open a drawing (made current)\n"
     "  load MODULE                     load a module\n"
-    "Relative file names are relative to the current folder. A prompt with no answer\n"
-    "left is treated as Esc. A line that does not read stops the script before it runs.\n"
+    "Relative file names are relative to the current folder. A line that does not read\n"
+    "stops the script before it runs. A prompt the next line does not answer is Esc; a\n"
+    "message box with no answer takes its default button; a dialog with no dialog line is\n"
+    "cancelled. The transcript shows each of them on a line of its own starting \"** \",\n"
+    "where it happened. Lines nothing took (an answer with no box, a dialog line for a\n"
+    "dialog that never opened, a pick at the command prompt no command used, lines left\n"
+    "at the end) and unknown command names are listed at the end with their line\n"
+    "numbers, and the exit status is 1.\n"
     "\n"
     "exit status: 0 done, 1 script error, 2 module error, 3 drawing error, 64 usage\n";
 
@@ -96,7 +113,8 @@ int runSession(zhost::Session& session, const std::wstring& drawing, const std::
     if (!session.runScriptFile(script, &error))
     {
         err(error);
-        return 1;
+        // A drawing that does not open fails the run as --drawing does.
+        return session.drawingOpenFailed() ? 3 : 1;
     }
     return 0;
 }
@@ -145,7 +163,8 @@ int main(int argc, char** argv)
         {
             if (!value(v))
                 return usage("--drawing needs a file");
-            drawing = Utf8ToWide(v);
+            // Relative to the current folder, as the script's file names are.
+            drawing = Utf8ToWide(std::filesystem::absolute(v).string());
         }
         else if (a == "--module")
         {
@@ -193,22 +212,43 @@ int main(int argc, char** argv)
 
     // The transcript as it grows, so that a long script shows its progress
     // (and what the modules print while the session ends).
+    // What a person meets besides the command line (message boxes, dialogs,
+    // pickers) and what a dialog line could not do come as lines of their
+    // own, marked "** ", where they happened.
     zwin::Recorder::instance().setListener(
-        [](const zwin::RecordEntry& e)
+        [atLineStart = true, afterShown = false](const zwin::RecordEntry& e) mutable
         {
+            std::string out;
             if (e.kind == L"print")
             {
-                std::fputs(WideToUtf8(e.text).c_str(), stdout);
-                std::fflush(stdout);
+                out = WideToUtf8(e.text);
+                // The command line's own break after a shown line adds no empty line.
+                if (afterShown && !out.empty() && out[0] == '\n')
+                    out.erase(0, 1);
+                afterShown = false;
             }
+            else if (e.kind == L"show" || e.kind == L"failure")
+            {
+                out = (atLineStart ? "** " : "\n** ") + std::string(e.kind == L"failure" ? "failed: " : "") +
+                      WideToUtf8(e.text) + "\n";
+                afterShown = true;
+            }
+            if (out.empty())
+                return;
+            std::fputs(out.c_str(), stdout);
+            std::fflush(stdout);
+            atLineStart = out.back() == '\n';
         });
     int code = 0;
     {
         zhost::Session session(options);
         code = runSession(session, drawing, modules, script);
     }
-    const std::wstring& t = zwin::Recorder::instance().transcript();
-    if (!t.empty() && t.back() != L'\n')
+    const auto& entries = zwin::Recorder::instance().entries();
+    auto last =
+        std::find_if(entries.rbegin(), entries.rend(),
+                     [](const zwin::RecordEntry& e) { return e.kind == L"print" && !e.text.empty(); });
+    if (last != entries.rend() && last->text.back() != L'\n')
         std::fputc('\n', stdout);
     zwin::Recorder::instance().setListener(nullptr);
     return code;

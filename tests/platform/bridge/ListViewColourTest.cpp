@@ -109,8 +109,8 @@ TEST_F(ListViewColour, DoubleClickChoosesAColourAndOkWritesItBack)
 {
     std::wstring error;
     ASSERT_TRUE(session().runScript(L"colourtable\n"
-                                    L"color 3\n"
-                                    L"dialog 7003: dblclick 1101 1; ok\n",
+                                    L"dialog 7003: dblclick 1101 1; ok\n"
+                                    L"color 3\n",
                                     L"t.zs", &error))
         << std::string(error.begin(), error.end());
     EXPECT_EQ(g_layers[0].colour, 1);
@@ -122,8 +122,8 @@ TEST_F(ListViewColour, CancelKeepsTheTableAsItWas)
 {
     std::wstring error;
     ASSERT_TRUE(session().runScript(L"colourtable\n"
-                                    L"color 3\n"
-                                    L"dialog 7003: dblclick 1101 2; cancel\n",
+                                    L"dialog 7003: dblclick 1101 2; cancel\n"
+                                    L"color 3\n",
                                     L"t.zs", &error));
     EXPECT_EQ(g_layers[2].colour, 7);
 }
@@ -132,8 +132,8 @@ TEST_F(ListViewColour, ACancelledColourDialogChangesNothing)
 {
     std::wstring error;
     ASSERT_TRUE(session().runScript(L"colourtable\n"
-                                    L"color cancel\n"
-                                    L"dialog 7003: dblclick 1101 0; ok\n",
+                                    L"dialog 7003: dblclick 1101 0; ok\n"
+                                    L"color cancel\n",
                                     L"t.zs", &error));
     EXPECT_EQ(g_layers[0].colour, 1);
 }

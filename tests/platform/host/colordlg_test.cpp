@@ -1,5 +1,6 @@
 // The host's colour dialog answered from scripts and from tests.
 #include "platform/host/colordlg.h"
+#include "platform/host/commands.h"
 #include "platform/win/record.h"
 #include "tests/platform/host/session_fixture.h"
 
@@ -48,13 +49,36 @@ TEST_F(ColorDialog, AnswersThatNameNoColourAreRefused)
         EXPECT_FALSE(zhost::answerColorDialog(bad)) << bad;
 }
 
+namespace
+{
+int g_chosen = -1;
+
+void CmdChooseColour()
+{
+    int colour = 1;
+    g_chosen = acedSetColorDialog(colour, false, 7) ? colour : -1;
+}
+} // namespace
+
 TEST_F(ColorDialog, AScriptLineAnswersTheDialogAndABadOneStopsTheScript)
 {
+    acedRegCmds->addCommand(L"ZT_COLOUR", L"zcolour", L"zcolour", 0, CmdChooseColour);
     std::wstring error;
     EXPECT_FALSE(session().runScript(L"color purple\n", L"t.zs", &error));
-    EXPECT_NE(error.find(L"1"), std::wstring::npos);
-    ASSERT_TRUE(session().runScript(L"color 4\n", L"t.zs", &error));
-    int colour = 1;
-    EXPECT_TRUE(acedSetColorDialog(colour, false, 7));
-    EXPECT_EQ(colour, 4);
+    EXPECT_NE(error.find(L"t.zs:1"), std::wstring::npos);
+    EXPECT_TRUE(records(L"run").empty());
+    ASSERT_TRUE(session().runScript(L"zcolour\ncolor 4\nzcolour\n", L"t.zs", &error));
+    EXPECT_EQ(g_chosen, -1);
+    // As the person met them: the colour it opened on, the layer's, the answer.
+    EXPECT_EQ(records(L"show"),
+              (std::vector<std::wstring>{L"colour dialog (colour 1, layer colour 7) -> 4",
+                                         L"colour dialog (colour 1, layer colour 7) -> Cancel "
+                                         L"(no answer left)"}));
+    ASSERT_TRUE(session().runScript(L"zcolour\ncolor 4\n", L"t.zs", &error));
+    EXPECT_EQ(g_chosen, 4);
+    // A colour line that no dialog takes fails the script, naming it.
+    EXPECT_FALSE(session().runScript(L"color 4\nzcolour\n", L"t.zs", &error));
+    EXPECT_EQ(g_chosen, -1);
+    EXPECT_NE(error.find(L"t.zs:1: color 4"), std::wstring::npos);
+    acedRegCmds->removeGroup(L"ZT_COLOUR");
 }

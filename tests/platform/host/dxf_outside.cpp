@@ -1,8 +1,10 @@
 // What other programs make of our files: an outside DXF reader (ezdxf)
 // loads and audits every drawing the file tests write and every fixture
-// after a round trip through zapi-dxf; and zapi-dxf info counts the same
+// after a round trip through zapi-dxf, and lists the same entities with the
+// same attributes before and after it; and zapi-dxf info counts the same
 // entities before and after that round trip.
 #include "tests/fixtures.h"
+#include "dxf_cases.h"
 #include "dxf_testutil.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,56 @@ std::map<std::string, int> infoCounts(const std::string& info)
     }
     return counts;
 }
+
+// A drawing before and after a round trip through zapi-dxf, and whether
+// this host wrote the first one too.
+struct RoundTrip
+{
+    std::string before, after;
+    bool ours;
+};
+
+// Every drawing the file tests round-trip: the test drawings as saved, the
+// sample, the structural cases of the reader's table and the outside
+// fixtures, each written back by zapi-dxf (into a folder of the test's own:
+// the tests run at the same time).
+void makeRoundTrips(const std::string& folder, std::vector<RoundTrip>& trips)
+{
+    fs::path dir = outDir(folder);
+    std::string out;
+    auto roundTrip = [&](const fs::path& in, const std::string& name, bool ours)
+    {
+        fs::path copy = dir / ("roundtrip_" + name);
+        ASSERT_EQ(run(quote(tool()) + " roundtrip " + quote(in.string()) + " " + quote(copy.string()), out),
+                  0)
+            << in << ": " << out;
+        trips.push_back({in.string(), copy.string(), ours});
+    };
+    for (const DrawingCase& c : drawingCases())
+    {
+        AcDbDatabase db(true, true);
+        c.build(db);
+        fs::path f = dir / (std::string(c.name) + ".dxf");
+        ASSERT_EQ(db.saveAs(win(f).c_str()), Acad::eOk) << c.name;
+        roundTrip(f, f.filename().string(), true);
+    }
+    fs::path sample = dir / "zapi-sample.dxf";
+    ASSERT_EQ(run(quote(ZAPI_BINARY_DIR "/bin/zapi-sample") + " " + quote(sample.string()), out), 0) << out;
+    roundTrip(sample, sample.filename().string(), true);
+    for (const dxfcases::Case& c : dxfcases::cases())
+    {
+        std::string name = std::string("case ") + c.name + ".dxf";
+        spew(dir / name, c.text);
+        roundTrip(dir / name, name, false);
+    }
+    for (const fs::path& in : fixtureFiles())
+        roundTrip(in, in.filename().string(), false);
+}
+
+std::string script(const char* name)
+{
+    return std::string(kPython) + " " + quote(std::string(ZAPI_SOURCE_DIR "/tests/platform/host/") + name);
+}
 } // namespace
 
 TEST(DxfOutsideReader, EzdxfAuditsEveryFileWeWrite)
@@ -102,38 +154,35 @@ TEST(DxfOutsideReader, EzdxfAuditsEveryFileWeWrite)
     std::string why;
     if (!haveEzdxf(why))
         GTEST_SKIP() << why;
-    fs::path dir = outDir("dxf_out_ezdxf");
-    std::vector<std::string> files;
-    for (const DrawingCase& c : drawingCases())
+    std::vector<RoundTrip> trips;
+    makeRoundTrips("dxf_out_ezdxf", trips);
+    if (HasFatalFailure())
+        return;
+    std::string command = script("ezdxf_audit.py"), out;
+    for (const RoundTrip& t : trips)
     {
-        AcDbDatabase db(true, true);
-        c.build(db);
-        fs::path f = dir / (std::string(c.name) + ".dxf");
-        ASSERT_EQ(db.saveAs(win(f).c_str()), Acad::eOk) << c.name;
-        files.push_back(f.string());
+        if (t.ours)
+            command += " " + quote(t.before);
+        command += " " + quote(t.after);
     }
-    std::string out;
-    fs::path sample = dir / "zapi-sample.dxf";
-    ASSERT_EQ(run(quote(ZAPI_BINARY_DIR "/bin/zapi-sample") + " " + quote(sample.string()), out), 0) << out;
-    files.push_back(sample.string());
-    fs::path sampleCopy = dir / "zapi-sample-copy.dxf";
-    ASSERT_EQ(
-        run(quote(tool()) + " roundtrip " + quote(sample.string()) + " " + quote(sampleCopy.string()), out),
-        0)
-        << out;
-    files.push_back(sampleCopy.string());
-    for (const fs::path& in : fixtureFiles())
-    {
-        fs::path copy = dir / ("roundtrip_" + in.filename().string());
-        ASSERT_EQ(run(quote(tool()) + " roundtrip " + quote(in.string()) + " " + quote(copy.string()), out),
-                  0)
-            << in << ": " << out;
-        files.push_back(copy.string());
-    }
-    std::string command =
-        std::string(kPython) + " " + quote(ZAPI_SOURCE_DIR "/tests/platform/host/ezdxf_audit.py");
-    for (const std::string& f : files)
-        command += " " + quote(f);
+    EXPECT_EQ(run(command, out), 0) << out;
+}
+
+// The outside reader lists every entity and object of a drawing with its
+// attributes before and after the round trip: the lists are the same but
+// for the few differences ezdxf_compare.py allows.
+TEST(DxfOutsideReader, EzdxfListsTheSameEntitiesAndAttributesAfterARoundTrip)
+{
+    std::string why;
+    if (!haveEzdxf(why))
+        GTEST_SKIP() << why;
+    std::vector<RoundTrip> trips;
+    makeRoundTrips("dxf_out_ezdxf_compare", trips);
+    if (HasFatalFailure())
+        return;
+    std::string command = script("ezdxf_compare.py"), out;
+    for (const RoundTrip& t : trips)
+        command += " " + quote(t.before) + " " + quote(t.after);
     EXPECT_EQ(run(command, out), 0) << out;
 }
 

@@ -7,6 +7,8 @@
 #include "platform/host/render.h"
 #include "platform/win/gdi.h"
 
+#include "tests/support/UserFileFaults.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -225,6 +227,20 @@ TEST_F(RenderTest, WritesAPngAPersonCanOpen)
     DeleteObject(bmp);
     std::remove(path.c_str());
     EXPECT_FALSE(zhost::renderDatabase(db.get(), P(5, 5), 20, 0, 48, path));
+}
+
+TEST_F(RenderTest, AFailedWriteLeavesThePictureThatWasThere)
+{
+    add(square(0, 0, 10, 10));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zhost-render-faults-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "view.png").string();
+    ASSERT_TRUE(zhost::renderDatabase(db.get(), P(5, 5), 20, 64, 48, path));
+    for (zfaults::Fault f : zfaults::kAllFaults)
+        zfaults::ExpectSurvives(f, path, path + ".bak",
+                                [&] { return zhost::renderDatabase(db.get(), P(5, 5), 40, 64, 48, path); });
+    std::filesystem::remove_all(dir);
 }
 
 // Every outside drawing with something in model space renders, and the

@@ -354,8 +354,12 @@ TEST_F(SelectModesTest, ScriptLinesForPicksAndSelections)
     EXPECT_EQ(std::get<zhost::Selection>(answers[5]).points.size(), 3u);
     for (const wchar_t* bad : {L"pick", L"pick xyz", L"select window 0,0", L"select fence 0,0", L"select G!"})
         EXPECT_FALSE(zhost::Session::parseScript(bad, L"s", answers, error)) << bad;
-    // At the command prompt a selection becomes the pick-first set.
-    ASSERT_TRUE(session().runScript(L"select " + a.handle().text() + L"\nselect crossing -1,4 1,6\n", L"s"));
+    // At the command prompt a selection becomes the pick-first set; with no
+    // command to use it the script says so.
+    EXPECT_FALSE(
+        session().runScript(L"select " + a.handle().text() + L"\nselect crossing -1,4 1,6\n", L"s", &error));
+    EXPECT_NE(error.find(L"s:2: select crossing -1,4 1,6 (no command used the pick-first set"),
+              std::wstring::npos);
     EXPECT_EQ(doc()->state().pickFirst, (Ids{a, b}));
     EXPECT_TRUE(zhost::isHighlighted(b));
 }

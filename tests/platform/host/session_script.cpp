@@ -6,10 +6,9 @@
 #include "platform/host/sysvars.h"
 #include "platform/win/codepage.h"
 #include "session_fixture.h"
+#include "tests/support/HostRun.h"
 
-#include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
 
 namespace
 {
@@ -81,26 +80,60 @@ TEST_F(ScriptTest, LinesThatDoNotReadNameTheirNumber)
     EXPECT_NE(error.find(L"need the dialog layer"), std::wstring::npos);
 }
 
-TEST_F(ScriptTest, DialogLinesAreHandedOverBeforeTheInputThatOpensTheDialog)
+TEST_F(ScriptTest, DialogLinesAreReadByTheDialogLayerWhenTheScriptIsRead)
 {
-    std::wstring script = L"zdlg\n"
-                          L"dialog \"图层设置\": select 1001 2; ok\n"
-                          L"\"  two  words \"\n";
-    ASSERT_TRUE(session().runScript(script, L"t.scr"));
-    EXPECT_EQ(g_seenByCommand, L"图层设置|select 1001 2; ok name=  two  words ");
+    std::wstring error;
+    EXPECT_FALSE(session().runScript(L"zdlg\ndialog 7: bad\n", L"t.scr", &error));
+    EXPECT_NE(error.find(L"t.scr:2: no control 99"), std::wstring::npos) << error;
+    EXPECT_TRUE(records(L"run").empty());
+    ASSERT_EQ(g_dialogLines.size(), 0u);
+    // Read, the line waits for its dialog; a prompt does not take it.
+    EXPECT_FALSE(session().runScript(L"zdlg\n"
+                                     L"dialog \"图层设置\": select 1001 2; ok\n"
+                                     L"\"  two  words \"\n",
+                                     L"t.scr", &error));
+    EXPECT_EQ(g_dialogLines, std::vector<std::wstring>{L"图层设置|select 1001 2; ok"});
+    EXPECT_EQ(g_seenByCommand, L"图层设置|select 1001 2; ok") << "the prompt went unanswered";
+    EXPECT_NE(error.find(L"t.scr:2: dialog \"图层设置\": select 1001 2; ok (no dialog 图层设置 was shown"),
+              std::wstring::npos)
+        << error;
+    EXPECT_NE(error.find(L"t.scr:3: \"  two  words \" (unknown command)"), std::wstring::npos) << error;
+    EXPECT_LT(error.find(L"t.scr:2"), error.find(L"t.scr:3")) << "named in the order of the script";
+}
+
+TEST_F(ScriptTest, RepliesWaitForTheirOwnKindAndAreNamedWhenNothingTakesThem)
+{
+    std::wstring error;
+    EXPECT_FALSE(session().runScript(L"answer yes\nfolder C:\\Out\nfile cancel\nzdlg\nESC\npick 1,2\n",
+                                     L"t.scr", &error));
+    for (const wchar_t* named :
+         {L"t.scr:1: answer yes (no messagebox asked for it)",
+          L"t.scr:2: folder C:\\Out (no folder asked for it)", L"t.scr:3: file cancel (no file asked for it)",
+          L"t.scr:6: pick 1,2 (no command used the pick-first set it made)"})
+        EXPECT_NE(error.find(named), std::wstring::npos) << error;
+    EXPECT_EQ(error.find(L"t.scr:4"), std::wstring::npos) << error;
+    EXPECT_EQ(error.find(L"t.scr:5"), std::wstring::npos) << error;
+
+    for (const wchar_t* bad : {L"answer maybe\n", L"answer\n", L"folder\n", L"folder out\n", L"file\n"})
+    {
+        EXPECT_FALSE(session().runScript(bad, L"t.scr", &error)) << bad;
+        EXPECT_NE(error.find(L"t.scr:1:"), std::wstring::npos) << error;
+    }
 }
 
 TEST_F(ScriptTest, AFailingStepStopsTheSessionAndNothingAfterItRuns)
 {
     std::filesystem::create_directories(root + "/C/Out");
     std::wstring script = L"zdlg\n"
-                          L"dialog 7: bad\n"
                           L"x\n"
+                          L"open C:\\Out\\absent.dxf\n"
+                          L"zdlg\n"
                           L"save C:\\Out\\after.dxf\n";
     std::wstring error;
     EXPECT_FALSE(session().runScript(script, L"t.scr", &error));
-    EXPECT_NE(error.find(L"no control 99"), std::wstring::npos) << error;
+    EXPECT_NE(error.find(L"absent.dxf"), std::wstring::npos) << error;
     EXPECT_TRUE(session().stopped());
+    EXPECT_EQ(records(L"run").size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(root + "/C/Out/after.dxf"));
 }
 
@@ -145,26 +178,9 @@ TEST_F(ScriptTest, ASaveOverAnExistingDrawingKeepsItAsBakWhileISaveBakIsOne)
 
 // ---- zapi-host
 
-struct HostRun
-{
-    int status = -1;
-    std::string out;
-};
-
 HostRun runHost(const std::string& args)
 {
-    HostRun r;
-    std::string cmd = std::string(ZAPI_BIN_DIR) + "/zapi-host " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return RunZapiHost(ZAPI_BIN_DIR, args);
 }
 
 class HostProgramTest : public SessionTest
@@ -238,5 +254,45 @@ TEST_F(HostProgramTest, BadInputGivesAClearMessageAndStatus)
     r = runHost(common() + ok);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("*取消*"), std::string::npos) << r.out;
+}
+TEST_F(HostProgramTest, ADrawingThatDoesNotOpenIsNamedWithItsReasonAndStatus3EitherWay)
+{
+    // Cut inside its entities section: the text ends at line 7.
+    std::string cut = write("cut.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n");
+    std::string ok = write("ok.scr", "ztmeasure\n");
+    HostRun r = runHost(common() + "--drawing " + cut + " " + ok);
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("the DXF file is truncated at line 7"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("status"), std::string::npos) << r.out;
+
+    std::string opens = write("open.scr", "open " + cut + "\nztmeasure\n");
+    r = runHost(common() + opens);
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("the DXF file is truncated at line 7"), std::string::npos) << r.out;
+
+    std::string garbled = write("garbled.dxf", "0\nSECTION\nTWO\nENTITIES\n");
+    r = runHost(common() + "--drawing " + garbled + " " + ok);
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("not a readable DXF file (malformed groups) at line 3"), std::string::npos) << r.out;
+}
+
+TEST_F(HostProgramTest, ARelativeDrawingIsTakenFromTheCurrentFolder)
+{
+    std::filesystem::create_directories(root + "/work");
+    std::string made = write("made.scr", "save " + root + "/work/plan.dxf\n");
+    ASSERT_EQ(runHost(common() + made).status, 0);
+    std::string check = write("c.scr", "ztlayer\n墙线\n");
+    HostRun r = RunShell("cd " + root + "/work && " ZAPI_BIN_DIR "/zapi-host " + common() +
+                         "--drawing plan.dxf " + check);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("ztest: load plan.dxf"), std::string::npos) << r.out;
+}
+
+TEST_F(HostProgramTest, ZapiSampleHelpPrintsItsUsageAndWritesNothing)
+{
+    HostRun r = RunShell("cd " + root + " && " ZAPI_BIN_DIR "/zapi-sample --help");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("usage: zapi-sample FILE"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(root + "/--help"));
 }
 } // namespace

@@ -86,6 +86,7 @@ TEST(KFunctions2Names, SplitSlbNameTakesLibraryAndMember)
     } cases[] = {
         {L"KUVSYS(00000283)", true, L"KUVSYS", L"00000283"},
         {L"C:\\Lib\\Equip(ABC 1)", true, L"C:\\Lib\\Equip", L"ABC 1"},
+        {L"C:\\Files (x86)\\Equip(00000001)", true, L"C:\\Files (x86)\\Equip", L"00000001"},
         {L"KUVSYS()", false, L"", L""},
         {L"(00000283)", false, L"", L""},
         {L"KUVSYS(00000283", false, L"", L""},

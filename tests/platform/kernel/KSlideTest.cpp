@@ -4,6 +4,7 @@
 #include "platform/host/view.h"
 #include "platform/kernel/slide.h"
 #include "tests/platform/kernel/KSessionFixture.h"
+#include "tests/support/UserFileFaults.h"
 
 #include <cmath>
 #include <filesystem>
@@ -106,6 +107,19 @@ TEST_F(KSlideTest, FilesAreWrittenWholeAndAFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(std::filesystem::exists(root + "/C/NoFolder"));
     for (const auto& e : std::filesystem::directory_iterator(root + "/C/Temp"))
         EXPECT_EQ(e.path().filename(), "a.sld") << "no temporary file is left";
+}
+
+TEST_F(KSlideTest, AFailedWriteLeavesTheSlideThatWasThere)
+{
+    TSlide s;
+    s.width = 4;
+    s.height = 3;
+    s.strokes = {{0x123456, 0, 0, 4, 3}};
+    ASSERT_TRUE(zkernel::WriteSlideFile(L"C:\\Temp\\a.sld", s));
+    s.strokes[0].x2 = 2;
+    for (zfaults::Fault f : zfaults::kAllFaults)
+        zfaults::ExpectSurvives(f, root + "/C/Temp/a.sld", root + "/C/Temp/a.sld.bak",
+                                [&] { return zkernel::WriteSlideFile(L"C:\\Temp\\a.sld", s); });
 }
 
 TEST_F(KSlideTest, MslideWritesTheCurrentViewCutToItsEdges)

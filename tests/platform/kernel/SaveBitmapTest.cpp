@@ -1,4 +1,5 @@
 #include "platform/kernel/savebitmap.h"
+#include "tests/support/UserFileFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +70,22 @@ TEST(SaveBitmapToFile, RefusesUnknownBitmapsAndUnwritablePaths)
     DeleteDC(dc);
     EXPECT_EQ(SaveBitmapToFile(bmp, L"/nonexistent-folder-zk/x.bmp"), 0);
     DeleteObject(bmp);
+}
+
+TEST(SaveBitmapToFile, AFailedSaveLeavesThePictureThatWasThere)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, 4, 4);
+    DeleteDC(dc);
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("zk-bmp-faults-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/shot.bmp";
+    std::ofstream(file, std::ios::binary) << "the picture before";
+    const std::wstring win(file.begin(), file.end());
+    for (zfaults::Fault f : zfaults::kAllFaults)
+        zfaults::ExpectSurvives(f, file, file + ".bak",
+                                [&] { return SaveBitmapToFile(bmp, win.c_str()) == 1; });
+    DeleteObject(bmp);
+    std::filesystem::remove_all(dir);
 }

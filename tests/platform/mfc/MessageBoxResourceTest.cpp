@@ -50,7 +50,7 @@ TEST_F(MessageBoxResourceTest, PromptComesFromTheCurrentResourceHandle)
 
 TEST_F(MessageBoxResourceTest, MissingStringShowsAnEmptyBoxAndFails)
 {
-    EXPECT_EQ(AfxMessageBox(999, MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(AfxMessageBox(999, MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
     ASSERT_EQ(messageBoxes().size(), 1u);
     EXPECT_EQ(messageBoxes()[0].text, L"");
     EXPECT_EQ(recorded(L"messagebox"), std::vector<std::wstring>{L""});

@@ -168,6 +168,14 @@ TEST_F(PipeSymbolsTest, APipesRunLengthAndLabelPlace)
     EXPECT_EQ(thick, 4.0);
     pipe.SetDimType(2.5);
     EXPECT_EQ(pipe.GetOldDimType(), 2.5);
+
+    // A new pipe takes the drawing's scale.
+    EXPECT_EQ(pipe.GetPScale(), 100.0);
+    ASSERT_TRUE(DocSetPScale(50.0));
+    TDbPipe scaled;
+    EXPECT_EQ(scaled.GetPScale(), 50.0);
+    scaled.SetPScale(0.0);
+    EXPECT_EQ(scaled.GetPScale(), 50.0);
 }
 
 TEST_F(PipeSymbolsTest, EquipmentTakesItsSecondPointFromItsFirstPositionAndWellsStayInThePlan)
@@ -224,6 +232,7 @@ TEST_F(PipeSymbolsTest, EverySymbolRoundTripsThroughADrawingFile)
     pipe->EnableDrawLabel(0);
     pipe->SetStartNodeId(fittingId);
     pipe->SetDoubleLineDN(100.0);
+    pipe->SetPScale(50.0);
     pipe->SetFlangeOutD(220.0);
     pipe->SetFlangeThick(22.0);
     AcDbObjectId pipeId = Add(pipe);
@@ -274,6 +283,11 @@ TEST_F(PipeSymbolsTest, EverySymbolRoundTripsThroughADrawingFile)
     text->SetPipeId(pipeId);
     Add(text);
 
+    auto* canal = new TDbPipeCanal;
+    canal->SetEndPoint(AcGePoint3d(0, 800, 0));
+    canal->SetDN(300);
+    Add(canal);
+    Add(new TDbPump);
     auto* pool = new TDbPool;
     pool->SetLength(4000);
     pool->SetWidth(2500);
@@ -332,6 +346,7 @@ TEST_F(PipeSymbolsTest, EverySymbolRoundTripsThroughADrawingFile)
     EXPECT_FALSE(p->GetStartNodeId().isNull());
     EXPECT_TRUE(p->GetEndNodeId().isNull());
     EXPECT_EQ(p->GetDoubleLineDN(), 100.0);
+    EXPECT_EQ(p->GetPScale(), 50.0);
     EXPECT_EQ(p->GetFlangeOutD(), 220.0);
     EXPECT_EQ(p->GetFlangeThick(), 22.0);
     p->close();
@@ -392,6 +407,15 @@ TEST_F(PipeSymbolsTest, EverySymbolRoundTripsThroughADrawingFile)
     EXPECT_EQ(texts[0]->GetPipeId(), pipeRead);
     texts[0]->close();
 
+    auto canals = Read<TDbPipeCanal>(side);
+    ASSERT_EQ(canals.size(), 1u);
+    EXPECT_EQ(canals[0]->GetEndPoint(), AcGePoint3d(0, 800, 0));
+    EXPECT_EQ(canals[0]->GetDN(), 300.0);
+    canals[0]->close();
+    auto pumps = Read<TDbPump>(side);
+    ASSERT_EQ(pumps.size(), 1u);
+    pumps[0]->close();
+
     auto pools = Read<TDbPool>(side);
     ASSERT_EQ(pools.size(), 1u);
     EXPECT_EQ(pools[0]->GetLength(), 4000.0);
@@ -440,7 +464,11 @@ TEST_F(PipeSymbolsTest, ConfigurationDecimalsRoundTrip)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetLengthDecimals(), 2);
     EXPECT_EQ(read->GetWellDepthDecimals(), 99);
+    auto* copy = TDbPsConfig::cast(read->clone());
     read->close();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetWellDepthDecimals(), 99);
+    delete copy;
     TDbPsConfig fresh;
     EXPECT_EQ(fresh.GetLengthDecimals(), 0);
 }

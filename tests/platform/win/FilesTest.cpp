@@ -262,8 +262,14 @@ TEST_F(FilesTest, ATempFolderThatIsALinkOrAFileIsRefused)
     WriteHost("C/Temp/zapi-user-" + std::to_string(geteuid()), "a file");
     EXPECT_EQ(GetTempPathW(MAX_PATH, buf), 0u);
     std::filesystem::remove(link);
-    // A folder of ours with wider rights is closed again.
+    // Another user's folder (only root can make one here).
     std::filesystem::create_directories(link);
+    if (geteuid() == 0 && ::chown(link.c_str(), 65534, 65534) == 0)
+    {
+        EXPECT_EQ(GetTempPathW(MAX_PATH, buf), 0u);
+        ASSERT_EQ(::chown(link.c_str(), 0, 0), 0);
+    }
+    // A folder of ours with wider rights is closed again.
     ::chmod(link.c_str(), 0755);
     ASSERT_GT(GetTempPathW(MAX_PATH, buf), 0u);
     struct stat st;

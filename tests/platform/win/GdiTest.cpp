@@ -3,6 +3,8 @@
 #include "platform/win/rect.h"
 #include "platform/win/sysinfo.h"
 
+#include "tests/support/UserFileFaults.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -622,4 +624,17 @@ TEST(GdiFiles, PngIsWrittenAndReadBack)
     EXPECT_FALSE(zwin::SavePng(dc.dc, std::string(dir) + "/no/such/folder.png"));
     std::remove(path.c_str());
     rmdir(dir);
+}
+
+TEST(GdiFiles, AFailedPngSaveLeavesThePictureThatWasThere)
+{
+    MemDc dc(7, 5, RGB(255, 255, 255));
+    char dir[] = "/tmp/zwin-gdi-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string path = std::string(dir) + "/shot.png";
+    ASSERT_TRUE(zwin::SavePng(dc.dc, path));
+    SetPixel(dc, 0, 0, RGB(200, 10, 10));
+    for (zfaults::Fault f : zfaults::kAllFaults)
+        zfaults::ExpectSurvives(f, path, path + ".bak", [&] { return zwin::SavePng(dc.dc, path); });
+    std::filesystem::remove_all(dir);
 }

@@ -95,6 +95,52 @@ TEST_F(UserFileTest, SurvivesEveryFaultOfTheTable)
                                 [&] { return zwin::ReplaceUserFile(file, "new contents\n", backup) == 0; });
 }
 
+TEST_F(UserFileTest, WithoutUnnamedFilesOrHardLinksTheSameHolds)
+{
+    struct Way
+    {
+        const char* what;
+        zwin::UserFileStep step;
+        int err;
+    } ways[] = {{"no unnamed files", zwin::UserFileStep::kCreate, EOPNOTSUPP},
+                {"no hard links", zwin::UserFileStep::kBackup, EPERM}};
+    for (const Way& w : ways)
+    {
+        SCOPED_TRACE(w.what);
+        WriteHost("C/Data/layerdef.dat", "old contents\n");
+        ::chmod(file.c_str(), 0640);
+        zfaults::HookGuard guard;
+        auto only = [w](zwin::UserFileStep step, const std::string&) { return step == w.step ? w.err : 0; };
+        zwin::SetUserFileFault(only);
+        ASSERT_EQ(zwin::ReplaceUserFile(file, "new contents\n", backup), 0);
+        EXPECT_EQ(ReadHost("C/Data/layerdef.dat"), "new contents\n");
+        EXPECT_EQ(ReadHost("C/Data/layerdef.dat.bak"), "old contents\n");
+        EXPECT_EQ(Mode(file), 0640u);
+        EXPECT_EQ(Mode(backup), 0640u) << "the copy keeps the mode of the file it keeps";
+        EXPECT_EQ(zfaults::Entries(Host("C/Data")),
+                  (std::set<std::string>{"layerdef.dat", "layerdef.dat.bak"}));
+
+        // A full disk, or a later step failing, still loses nothing.
+        WriteHost("C/Data/layerdef.dat.bak", "older contents\n");
+        for (zwin::UserFileStep failing : {zwin::UserFileStep::kWrite, zwin::UserFileStep::kRename})
+        {
+            int renames = 0;
+            zwin::SetUserFileFault(
+                [&, w, failing](zwin::UserFileStep step, const std::string& p)
+                {
+                    if (step == failing && (failing != zwin::UserFileStep::kRename || renames++ == 1))
+                        return ENOSPC;
+                    return only(step, p);
+                });
+            EXPECT_NE(zwin::ReplaceUserFile(file, "newest\n", backup), 0);
+            EXPECT_EQ(ReadHost("C/Data/layerdef.dat"), "new contents\n");
+            EXPECT_EQ(ReadHost("C/Data/layerdef.dat.bak"), "older contents\n");
+            EXPECT_EQ(zfaults::Entries(Host("C/Data")),
+                      (std::set<std::string>{"layerdef.dat", "layerdef.dat.bak"}));
+        }
+    }
+}
+
 TEST_F(UserFileTest, AWriteAmongPlantedNamesGoesOnUnderAnotherName)
 {
     // A link at the first names tried is passed over, not followed.

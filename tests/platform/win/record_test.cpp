@@ -35,5 +35,34 @@ TEST(Record, AnswersAreTakenPerKindAndAMissingOneIsRecorded)
     EXPECT_EQ(a, L"D:\\in");
     EXPECT_FALSE(q.take(L"folder", a, L"选择文件夹"));
     EXPECT_EQ(q.pending(L"messagebox"), 1u);
-    EXPECT_EQ(Recorder::instance().entriesOf(L"unanswered"), (std::vector<std::wstring>{L"folder: 选择文件夹"}));
+    EXPECT_EQ(Recorder::instance().entriesOf(L"unanswered"),
+              (std::vector<std::wstring>{L"folder: 选择文件夹"}));
+}
+
+TEST(Record, TheScriptSourceAnswersOnlyWhenNoQueuedAnswerDoes)
+{
+    Recorder::instance().clear();
+    AnswerQueues& q = AnswerQueues::instance();
+    q.clear();
+    std::vector<std::wstring> asked;
+    q.setSource(
+        [&](const std::wstring& kind, std::wstring& answer)
+        {
+            asked.push_back(kind);
+            if (kind != L"file")
+                return false;
+            answer = L"C:\\a.dwg";
+            return true;
+        });
+    q.push(L"file", L"C:\\queued.dwg");
+    std::wstring a;
+    ASSERT_TRUE(q.take(L"file", a, L"open"));
+    EXPECT_EQ(a, L"C:\\queued.dwg");
+    ASSERT_TRUE(q.take(L"file", a, L"open"));
+    EXPECT_EQ(a, L"C:\\a.dwg");
+    EXPECT_FALSE(q.take(L"folder", a, L"选择文件夹"));
+    q.setSource(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::wstring>{L"file", L"folder"}));
+    EXPECT_EQ(Recorder::instance().entriesOf(L"unanswered"),
+              (std::vector<std::wstring>{L"folder: 选择文件夹"}));
 }
