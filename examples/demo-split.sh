@@ -35,7 +35,7 @@ for x0, x1, name, number in ((-1000, 3000, "平面左", "S-02"), (3000, 7500, "�
 doc.saveas(sys.argv[2])
 PY
 cd "$out"
-"$bin/zapi-host" --product 14 --root "$out/root" --registry "$out/registry.reg" --search 'C:\Support' \
+"$bin/zapi-host" --product 16 --root "$out/root" --registry "$out/registry.reg" --search 'C:\Support' \
     "$here/demo-split.zs"
 for sheet in "$out"/root/C/Sheets/*.dwg; do
     echo

@@ -32,7 +32,9 @@ AcDbObjectId append(AcDbObjectId block, AcDbEntity* ent, const wchar_t* layer = 
     AcDbObjectId id;
     EXPECT_EQ(b->appendAcDbEntity(id, ent), Acad::eOk);
     if (layer)
+    {
         EXPECT_EQ(ent->setLayer(layer), Acad::eOk);
+    }
     ent->close();
     b->close();
     return id;
