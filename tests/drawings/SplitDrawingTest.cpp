@@ -15,6 +15,7 @@
 #include "platform/host/symtab.h"
 #include "platform/kernel/kentities.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/hostdlg.h"
 #include "platform/mfc/driver.h"
 #include "platform/pipe/pipeents.h"
 #include "platform/win/codepage.h"
@@ -545,6 +546,27 @@ TEST_F(SplitDrawingTest, AFailedSaveOrATooLongPathIsReportedAndNothingIsOpened)
     EXPECT_TRUE(transcriptHas(L"\n文件路径过长，未拆分: C:\\WORK\\" + longName));
     EXPECT_TRUE(records(L"qsave").empty()) << "no open request was made";
     EXPECT_EQ(acDocManager->documentCount(), 1);
+}
+
+TEST_F(SplitDrawingTest, HideDialogHandsTheHostWindowBackAndTakesItAgain)
+{
+    CWnd* host = acedGetAcadFrame();
+    ASSERT_NE(host, nullptr);
+    CSplitDwgDlg dlg(host);
+    ASSERT_TRUE(dlg.Create(IDD_SPLITDWG, host));
+    dlg.ShowWindow(SW_SHOW);
+    host->EnableWindow(FALSE); // as a modal dialog leaves its parent
+    HideDialog(&dlg, 1);
+    EXPECT_TRUE(host->IsWindowEnabled());
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_EQ(CWnd::GetActiveWindow(), host);
+    HideDialog(&dlg, 0);
+    EXPECT_FALSE(host->IsWindowEnabled());
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_TRUE(dlg.IsWindowEnabled());
+    EXPECT_EQ(CWnd::GetActiveWindow(), &dlg);
+    host->EnableWindow(TRUE);
+    dlg.DestroyWindow();
 }
 
 } // namespace
