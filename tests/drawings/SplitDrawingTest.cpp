@@ -569,4 +569,45 @@ TEST_F(SplitDrawingTest, HideDialogHandsTheHostWindowBackAndTakesItAgain)
     dlg.DestroyWindow();
 }
 
+TEST_F(SplitDrawingTest, EnabledConfigurationReferencesComeAlongIntoTheSheet)
+{
+    makePlan();
+    AcDbObjectId refBlock = addBlock(L"REFBLK");
+    append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(5, 5, 0)), nullptr, refBlock);
+    AcDbObjectId other = addBlock(L"OTHERBLK");
+    {
+        TDbConfig* cfg = GetDwgGlobal(AcDb::kForWrite);
+        ASSERT_NE(cfg, nullptr);
+        cfg->SetRefId(0, refBlock);
+        cfg->SetRefEnable(0, 1);
+        cfg->SetRefId(1, other);
+        cfg->SetRefEnable(1, 0);
+        cfg->SetExtraRefId(0, other);
+        cfg->close();
+    }
+    saveSource();
+    input().select({frame1}).enter();
+    split(
+        [&](CSplitDwgDlg& dlg, zmfc::DialogDriver& d)
+        {
+            d.check(IDC_SPLIT_BYNAME, BST_UNCHECKED);
+            d.check(IDC_SPLIT_BYNO, BST_UNCHECKED);
+            dlg.m_grid.EditCell(0, 0, L"one.dwg");
+            d.ok();
+        });
+    auto sheet = readSheet("C/Work/one.dwg");
+    ASSERT_TRUE(sheet);
+    auto* cfg = entry<TDbConfig>(sheet.get(), L"ZOR_DBCONFIG");
+    ASSERT_NE(cfg, nullptr);
+    AcDbObjectId got = cfg->GetRefId(0);
+    ASSERT_FALSE(got.isNull());
+    EXPECT_EQ(got.database(), sheet.get());
+    auto* b = AcDbBlockTableRecord::cast(zhost::peekObject(got));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->name(), L"REFBLK");
+    EXPECT_EQ(b->zhostEntityIds().size(), 1u);
+    EXPECT_TRUE(cfg->GetRefId(1).isNull()) << "a reference not enabled stays out";
+    EXPECT_TRUE(cfg->GetExtraRefId(0).isNull());
+}
+
 } // namespace
