@@ -30,10 +30,6 @@ void CmdCheckPipeMultDim()
 }
 
 // drawings/
-void CmdSplitDrawingByFrames()
-{
-    PrintPendingNotice(L"bdct");
-}
 void CmdCompareDrawings()
 {
     PrintPendingNotice(L"tzbd");

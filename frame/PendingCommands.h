@@ -15,7 +15,6 @@ void CmdQueryStatRow();
 void CmdCheckPipeMultDim();
 
 // drawings/
-void CmdSplitDrawingByFrames();
 void CmdCompareDrawings();
 void CmdCloneFromXref();
 

@@ -70,3 +70,4 @@
 #include "wiring/BreakWire.h"
 #include "wiring/BlkSel.h"
 #include "wiring/EquipLinkPath.h"
+#include "drawings/HideDialog.h"
