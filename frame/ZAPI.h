@@ -57,6 +57,7 @@
 #include "piping/PipeData.h"
 #include "piping/PipeGeometry.h"
 #include "piping/PipeKinds.h"
+#include "piping/PipeLabels.h"
 #include "piping/PipeSysNames.h"
 #include "piping/PlanToSystem.h"
 #include "wiring/DorFun.h"
