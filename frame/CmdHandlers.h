@@ -13,6 +13,7 @@
 #include "drawings/FloorCopyDlg.h"
 #include "drawings/FloorOperDlg.h"
 #include "drawings/FloorRect.h"
+#include "piping/CheckPipeMultDimDlg.h"
 #include "frame/PendingCommands.h"
 #include "frame/QuickToolbarDlg.h"
 #include "frame/SettingsTransfer.h"

@@ -46,10 +46,6 @@ void CmdQueryStatRow()
 {
     PrintPendingNotice(L"tjcx");
 }
-void CmdCheckPipeMultDim()
-{
-    PrintPendingNotice(L"dgjc");
-}
 
 // drawings/
 void CmdSplitDrawingByFrames()

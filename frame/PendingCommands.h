@@ -19,7 +19,6 @@ void CmdBlockBrush();
 // piping/
 void CmdMergeStatTables();
 void CmdQueryStatRow();
-void CmdCheckPipeMultDim();
 
 // drawings/
 void CmdSplitDrawingByFrames();

@@ -53,6 +53,7 @@
 #include "piping/BlockLookups.h"
 #include "piping/BlockPlacement.h"
 #include "piping/EquipIdentify.h"
+#include "piping/PipeMultDimCheck.h"
 #include "piping/KuvTextStyles.h"
 #include "piping/PipeData.h"
 #include "piping/PipeGeometry.h"
