@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
 #include <vector>
 
 namespace
@@ -237,4 +241,71 @@ TEST_F(CheckPipeMultDimTest, HidingTheDialogHandsTheParentBackAndShowingTakesItA
     dlg.DoModal();
     EXPECT_TRUE(ran);
     parent.DestroyWindow();
+}
+
+TEST_F(CheckPipeMultDimTest, IndexedRepairGivesWhatTheWalkOverEveryPipeWould)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> pos(0, 20000), len(-4000, 4000);
+    std::vector<AcDbObjectId> pipes = {p1, p2, moved, arc};
+    for (int i = 0; i < 150; ++i)
+    {
+        double x = pos(rng), y = pos(rng);
+        pipes.push_back(AddPipe(AcGePoint3d(x, y, 0), AcGePoint3d(x + len(rng), y + len(rng), 0),
+                                i % 5 == 0 ? 0.3 : 0.0));
+    }
+    std::vector<AcDbObjectId> labels;
+    for (int i = 0; i < 60; ++i)
+    {
+        double x = pos(rng), y = pos(rng);
+        labels.push_back(AddLabel(AcGePoint3d(x, y, 0), AcGePoint3d(x + len(rng), y + len(rng), 0), {}));
+    }
+    // The plain rule over every pipe, in id order.
+    std::map<AcDbObjectId, std::vector<AcDbObjectId>> expected;
+    for (AcDbObjectId label : labels)
+    {
+        AcDbObject* obj = nullptr;
+        ASSERT_EQ(acdbOpenObject(obj, label, AcDb::kForRead), Acad::eOk);
+        auto* l = TDbPipeMultDim::cast(obj);
+        TADSGePoint3d s(l->GetStartPoint().x, l->GetStartPoint().y, 0);
+        LUGeLine leader(s, TADSGePoint3d(l->GetTurnPoint().x, l->GetTurnPoint().y, 0), 1);
+        obj->close();
+        std::vector<AcDbObjectId> sorted = pipes;
+        std::sort(sorted.begin(), sorted.end());
+        std::map<double, AcDbObjectId> byDistance;
+        for (AcDbObjectId id : sorted)
+        {
+            ASSERT_EQ(acdbOpenObject(obj, id, AcDb::kForRead), Acad::eOk);
+            auto* pipe = TDbPipe::cast(obj);
+            TADSGePoint3d a(pipe->GetStartPoint().x, pipe->GetStartPoint().y, 0);
+            TADSGePoint3d b(pipe->GetEndPoint().x, pipe->GetEndPoint().y, 0);
+            TADSGePoint3d hit, second;
+            int n = 0;
+            if (std::fabs(pipe->GetBulge()) > 0.001)
+            {
+                LUGeCurveSegment seg = pipe->GetSegment();
+                LUGeArc arcOf(a, TADSGePoint3d(seg.MidPoint().x, seg.MidPoint().y, 0), b);
+                n = arcOf.Intersection(leader, hit, second, 1) == 1;
+            }
+            else
+                n = LUGeLine(a, b, 1).Intersection(leader, hit, 1);
+            obj->close();
+            if (n)
+                byDistance.emplace(std::hypot(hit.x - s.x, hit.y - s.y), id);
+        }
+        for (const auto& [d, id] : byDistance)
+            expected[label].push_back(id);
+    }
+    TPipeMultDimCheck check(labels);
+    int ok = 0, failed = 0;
+    check.RepairAll(ok, failed);
+    int crossing = 0;
+    for (AcDbObjectId label : labels)
+    {
+        EXPECT_EQ(PipesOf(label), expected[label]);
+        crossing += expected[label].empty() ? 0 : 1;
+    }
+    EXPECT_EQ(ok, crossing);
+    EXPECT_EQ(failed, static_cast<int>(labels.size()) - crossing);
+    EXPECT_GT(crossing, 10);
 }

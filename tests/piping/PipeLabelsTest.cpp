@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -359,4 +361,58 @@ TEST_F(PipeLabelsTest, WellSerialSwitchesTheLabelOnOnce)
                   });
     // Not a well: nothing happens.
     ChangeWellSerial(TEntitySet(AddPipe(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))), L"x");
+}
+
+TEST_F(PipeLabelsTest, IndexedMatchingWritesWhatThePlainWalkWould)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> pos(0, 20000), len(-3000, 3000), z(0, 3000), t(0, 1);
+    struct SRun
+    {
+        AcGePoint3d s, e;
+    };
+    std::vector<SRun> runs;
+    TPickEntSet set;
+    for (int i = 0; i < 120; ++i)
+    {
+        AcGePoint3d s(pos(rng), pos(rng), z(rng));
+        AcGePoint3d e(s.x + len(rng), s.y + len(rng), z(rng));
+        if (i > 0 && i % 10 == 0) // from an earlier pipe's start
+            s = AcGePoint3d(runs[static_cast<std::size_t>(i / 2)].s.x,
+                            runs[static_cast<std::size_t>(i / 2)].s.y, z(rng));
+        runs.push_back({s, e});
+        set.Add(TEntitySet(AddPipe(s, e)));
+    }
+    std::vector<AcDbObjectId> marks;
+    std::vector<AcGePoint3d> at;
+    for (int i = 0; i < 300; ++i)
+    {
+        const SRun& r = runs[static_cast<std::size_t>(i) % runs.size()];
+        double f = t(rng);
+        AcGePoint3d p(r.s.x + (r.e.x - r.s.x) * f, r.s.y + (r.e.y - r.s.y) * f, 0);
+        if (i % 4 == 0)
+            p = AcGePoint3d(pos(rng), pos(rng), 0);
+        if (i % 7 == 0)
+            p = AcGePoint3d(r.s.x, r.s.y, 0);
+        marks.push_back(AddElevation(p.x, p.y));
+        at.push_back(p);
+    }
+    UpdateElevationDim(set);
+    for (std::size_t k = 0; k < marks.size(); ++k)
+    {
+        std::wstring expected = L"?";
+        for (const SRun& r : runs)
+        {
+            double d1 = std::hypot(at[k].x - r.s.x, at[k].y - r.s.y);
+            double d2 = std::hypot(at[k].x - r.e.x, at[k].y - r.e.y);
+            double d = std::hypot(r.e.x - r.s.x, r.e.y - r.s.y);
+            if (d1 + d2 - d <= 0.001)
+            {
+                CString text;
+                text.Format(L"%.3f", (r.s.z + (r.e.z - r.s.z) * d1 / d) * 0.001);
+                expected = (const wchar_t*)text;
+            }
+        }
+        EXPECT_EQ(TextOf(marks[k]), expected) << k;
+    }
 }
