@@ -416,3 +416,38 @@ TEST_F(PipeLabelsTest, IndexedMatchingWritesWhatThePlainWalkWould)
         EXPECT_EQ(TextOf(marks[k]), expected) << k;
     }
 }
+
+TEST_F(PipeLabelsTest, MultiPipeLabelsAreRedrawnAllOrThoseCrossingThePipe)
+{
+    auto label = [&](double x)
+    {
+        auto* dim = new TDbPipeMultDim;
+        dim->SetStartPoint(AcGePoint3d(x, -100, 0));
+        dim->SetTurnPoint(AcGePoint3d(x, 300, 0));
+        return AppendToModel(dim);
+    };
+    AcDbObjectId near = label(500), far = label(50000);
+    AcDbObjectId pipe = AddPipe(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 100, 0));
+    auto handle = [](AcDbObjectId id) { return std::wstring(id.handle().text()); };
+
+    UpdateMultDim(TEntitySet(pipe));
+    std::vector<std::wstring> redrawn = records(L"updategraphic");
+    ASSERT_EQ(redrawn.size(), 1u);
+    EXPECT_EQ(redrawn[0], handle(near));
+
+    UpdateMultDim();
+    redrawn = records(L"updategraphic");
+    ASSERT_EQ(redrawn.size(), 2u);
+    EXPECT_EQ(redrawn[1], handle(near) + L" " + handle(far));
+
+    // A riser's window is its radius about its spot.
+    auto* riser = new TDbPipe;
+    riser->SetStartPoint(AcGePoint3d(50000, 0, 0));
+    riser->SetEndPoint(AcGePoint3d(50000, 0, 3000));
+    riser->SetRiserRadius(1.0);
+    AcDbObjectId riserId = AppendToModel(riser);
+    UpdateMultDim(TEntitySet(riserId));
+    redrawn = records(L"updategraphic");
+    ASSERT_EQ(redrawn.size(), 3u);
+    EXPECT_EQ(redrawn[2], handle(far));
+}
