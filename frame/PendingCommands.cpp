@@ -10,31 +10,9 @@ void PrintPendingNotice(const wchar_t* what)
 // layers/
 
 // text/
-void CmdEditText()
-{
-    PrintPendingNotice(L"xgwz");
-}
-void CmdUnifyTextHeight()
-{
-    PrintPendingNotice(L"tyzg2");
-}
 void CmdCheckFonts()
 {
     PrintPendingNotice(L"ztjc");
-}
-void CmdAlignText()
-{
-    PrintPendingNotice(L"wzdq");
-}
-void CmdPagedText()
-{
-    PrintPendingNotice(L"fywz");
-}
-
-// library/
-void CmdBlockBrush()
-{
-    PrintPendingNotice(L"tks");
 }
 
 // piping/

@@ -7,14 +7,7 @@
 void PrintPendingNotice(const wchar_t* what);
 
 // text/
-void CmdEditText();
-void CmdUnifyTextHeight();
 void CmdCheckFonts();
-void CmdAlignText();
-void CmdPagedText();
-
-// library/
-void CmdBlockBrush();
 
 // piping/
 void CmdMergeStatTables();
