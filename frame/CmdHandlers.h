@@ -31,6 +31,7 @@
 #include "library/AllDwgDlg.h"
 #include "library/BlkBrushDlg.h"
 #include "library/MakeSlide.h"
+#include "piping/CheckPipeMultDimDlg.h"
 #include "text/AlignText.h"
 #include "text/DataStoreDlg.h"
 #include "text/EditText.h"

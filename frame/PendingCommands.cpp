@@ -24,10 +24,6 @@ void CmdQueryStatRow()
 {
     PrintPendingNotice(L"tjcx");
 }
-void CmdCheckPipeMultDim()
-{
-    PrintPendingNotice(L"dgjc");
-}
 
 // drawings/
 void CmdCompareDrawings()

@@ -12,7 +12,6 @@ void CmdCheckFonts();
 // piping/
 void CmdMergeStatTables();
 void CmdQueryStatRow();
-void CmdCheckPipeMultDim();
 
 // drawings/
 void CmdCompareDrawings();
