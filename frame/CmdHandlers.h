@@ -30,5 +30,6 @@
 #include "library/AllDwgDlg.h"
 #include "library/MakeSlide.h"
 #include "text/DataStoreDlg.h"
+#include "text/FontCheck.h"
 #include "text/IncrementCopyText.h"
 #include "text/InsTextDlg.h"

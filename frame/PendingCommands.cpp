@@ -18,10 +18,6 @@ void CmdUnifyTextHeight()
 {
     PrintPendingNotice(L"tyzg2");
 }
-void CmdCheckFonts()
-{
-    PrintPendingNotice(L"ztjc");
-}
 void CmdAlignText()
 {
     PrintPendingNotice(L"wzdq");

@@ -9,7 +9,6 @@ void PrintPendingNotice(const wchar_t* what);
 // text/
 void CmdEditText();
 void CmdUnifyTextHeight();
-void CmdCheckFonts();
 void CmdAlignText();
 void CmdPagedText();
 
