@@ -49,6 +49,7 @@
 #include "layers/LineTypeStyles.h"
 #include "library/BlockLibrary.h"
 #include "text/LuSheet.h"
+#include "text/WordFormulasTemplet.h"
 #include "text/TextNumber.h"
 #include "piping/BlockLookups.h"
 #include "piping/BlockPlacement.h"

@@ -17,6 +17,12 @@ struct ComClass
 
 struct ComRegistry
 {
+    // The running objects go with the process, as their servers would.
+    ~ComRegistry()
+    {
+        for (auto& item : running)
+            item.second->Release();
+    }
     std::mutex lock;
     std::vector<ComClass> classes;
     std::vector<std::pair<CLSID, IUnknown*>> running;
