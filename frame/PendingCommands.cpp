@@ -10,28 +10,6 @@ void PrintPendingNotice(const wchar_t* what)
 // layers/
 
 // text/
-void CmdEditText()
-{
-    PrintPendingNotice(L"xgwz");
-}
-void CmdUnifyTextHeight()
-{
-    PrintPendingNotice(L"tyzg2");
-}
-void CmdAlignText()
-{
-    PrintPendingNotice(L"wzdq");
-}
-void CmdPagedText()
-{
-    PrintPendingNotice(L"fywz");
-}
-
-// library/
-void CmdBlockBrush()
-{
-    PrintPendingNotice(L"tks");
-}
 
 // piping/
 void CmdMergeStatTables()

@@ -7,13 +7,6 @@
 void PrintPendingNotice(const wchar_t* what);
 
 // text/
-void CmdEditText();
-void CmdUnifyTextHeight();
-void CmdAlignText();
-void CmdPagedText();
-
-// library/
-void CmdBlockBrush();
 
 // piping/
 void CmdMergeStatTables();

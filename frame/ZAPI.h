@@ -48,6 +48,7 @@
 #include "layers/LineTypes.h"
 #include "layers/LineTypeStyles.h"
 #include "library/BlockLibrary.h"
+#include "library/SlideStatic.h"
 #include "text/LuSheet.h"
 #include "text/WordFormulasTemplet.h"
 #include "text/TextNumber.h"

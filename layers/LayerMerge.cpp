@@ -16,6 +16,7 @@
 #include "platform/kernel/zorexport.h"
 #include "platform/mfc/hostdlg.h"
 #include "platform/mfc/msgbox.h"
+#include "text/TextServices.h"
 #include "toolkit/DbHelpers.h"
 
 #include <sstream>
@@ -79,13 +80,8 @@ bool ChooseKuvLayer(CString& layer)
 
 CString CurrentLayerName()
 {
-    CString name;
-    resbuf rb;
-    if (acedGetVar(L"CLAYER", &rb) == RTNORM && rb.restype == RTSTR)
-    {
-        name = rb.resval.rstring;
-        delete[] rb.resval.rstring;
-    }
+    wchar_t name[kSysVarTextSize] = {};
+    LUGetVar(L"CLAYER", name);
     return name;
 }
 

@@ -59,7 +59,8 @@ int InvokeTkwMan(const wchar_t* library, int flag, TWCString& text)
     resbuf* result = nullptr;
     int status = acedInvoke(args, &result);
     acutRelRb(args);
-    if (status != RTNORM || !result)
+    // nil is no answer: the manager was left without a choice.
+    if (status != RTNORM || !result || result->restype == RTNIL || result->restype == RTVOID)
     {
         acutRelRb(result);
         return 0;

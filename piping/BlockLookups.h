@@ -19,7 +19,8 @@ CString GetBlkNameById(AcDbObjectId id);
 // AutoLISP function "ITkw") with the library, the flag and the text, and
 // takes the text it answers. The module is loaded from the application
 // folder only. 1 when the manager answered (a non-text answer leaves the
-// text alone), 0 when the module is missing or the call failed.
+// text alone), 0 when the module is missing, the call failed or the
+// manager answered nil.
 int InvokeTkwMan(const wchar_t* library, int flag, TWCString& text);
 
 // Module-internal.

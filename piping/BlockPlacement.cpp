@@ -93,7 +93,8 @@ LUGeCurveSegment GetExternalBlockSeg(TEntitySet ref, TADSGePoint3d& pickPoint)
         ads_point pt = {0, 0, 0};
         ads_matrix xform;
         resbuf* containers = nullptr;
-        int status = acedNEntSelP(L"\n外部参照！请继续选择外部参照上墙线<退出>: ", picked, pt, 0, xform, &containers);
+        int status =
+            acedNEntSelP(L"\n外部参照！请继续选择外部参照上墙线<退出>: ", picked, pt, 0, xform, &containers);
         acutRelRb(containers);
         if (status != RTNORM)
             return LUGeCurveSegment(1);

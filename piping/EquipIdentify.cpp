@@ -30,7 +30,8 @@ bool ContainsMember(const CString& blockName, std::initializer_list<const wchar_
 {
     CString lower = blockName;
     lower.MakeLower();
-    return std::any_of(members.begin(), members.end(), [&](const wchar_t* m) { return lower.Find(SysMember(m)) >= 0; });
+    return std::any_of(members.begin(), members.end(),
+                       [&](const wchar_t* m) { return lower.Find(SysMember(m)) >= 0; });
 }
 
 template <class T> class TReadAs
@@ -76,7 +77,7 @@ struct SNamedSprinkler
 };
 
 const SNamedSprinkler kSprinklers[] = {
-    {L"00000125", nullptr},         {L"00000128", L"上下喷头"},     {L"00000529", L"水喷雾喷头"},
+    {L"00000125", nullptr},           {L"00000128", L"上下喷头"},       {L"00000529", L"水喷雾喷头"},
     {L"00000540", L"直立型水幕喷头"}, {L"00000541", L"下垂型水幕喷头"}, {L"00000129", L"侧墙喷头"},
     {L"00000131", L"侧喷喷头"},
 };
@@ -122,7 +123,8 @@ int NameEquipment(const TDbEquipment* equip, CString& blockName, CString& name, 
         else
         {
             name = s.name;
-            if (first.CompareNoCase(SysMember(L"00000128")) == 0 && !LoadReference(L"KuvSys(00000444)", blockName))
+            if (first.CompareNoCase(SysMember(L"00000128")) == 0 &&
+                !LoadReference(L"KuvSys(00000444)", blockName))
                 return 1;
         }
         kind = 2;

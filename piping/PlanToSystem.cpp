@@ -304,14 +304,14 @@ void PlanEquip2Sys(AcDbObjectId id, TDbPipe* templatePipe, double angle, const A
         {
             TADSGePoint3d high = q;
             high.z += h;
-            AppendPipe(templatePipe, proj.Diagram(high), proj.DiagramShifted(high, -h / 2), true, connectingDN);
+            AppendPipe(templatePipe, proj.Diagram(high), proj.DiagramShifted(high, -h / 2), true,
+                       connectingDN);
             extraRotation = kHalfPiF;
         }
         TADSGePoint3d high = q;
         high.z += h;
-        const bool dnFromEquip =
-            OneOf(r, {L"KUVSYS(00000283)", L"KUVSYS(00000126)", L"KUVSYS(00000530)", L"KUVSYS(00000130)",
-                      L"KUVSYS(00000542)"});
+        const bool dnFromEquip = OneOf(r, {L"KUVSYS(00000283)", L"KUVSYS(00000126)", L"KUVSYS(00000530)",
+                                           L"KUVSYS(00000130)", L"KUVSYS(00000542)"});
         AppendPipe(templatePipe, proj.Diagram(q), proj.Diagram(high), dnFromEquip, connectingDN);
         q = high;
     }

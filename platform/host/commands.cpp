@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <map>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcEdCommandStack, AcRxObject)
 
@@ -303,6 +304,17 @@ std::vector<const AcEdCommand*> AcEdCommandStack::zhostCommands() const
 
 namespace zhost
 {
+std::map<std::wstring, std::function<void()>>& builtinCommands()
+{
+    static std::map<std::wstring, std::function<void()>> table;
+    return table;
+}
+
+void registerBuiltinCommand(const std::wstring& globalName, std::function<void()> body)
+{
+    builtinCommands()[upperName(globalName)] = std::move(body);
+}
+
 int runCommand(const AcEdCommand& cmd)
 {
     // Copied first: the command may remove its own group while it runs.
@@ -372,6 +384,16 @@ int executeCommandInput(const std::wstring& input, bool* unknown)
                                callLisp(lispName, nullptr, &result);
                                acutRelRb(result);
                            });
+        }
+    }
+    if (!name.empty())
+    {
+        const auto& builtins = builtinCommands();
+        auto it = builtins.find(upperName(name));
+        if (it != builtins.end())
+        {
+            rs.lastCommand = t;
+            return runBody(it->first, ACRX_CMD_MODAL, nullptr, it->second);
         }
     }
     printText(L"未知命令\"" + upperName(name) + L"\"。按 F1 查看帮助。\n");

@@ -9,6 +9,8 @@
 // may be entered at a prompt of another command as "'name".
 #pragma once
 
+#include <functional>
+
 #include "platform/host/rx.h"
 #include "platform/host/status.h"
 #include "platform/win/windef.h"
@@ -143,4 +145,7 @@ int commandDepth();
 std::wstring activeCommand();
 // Clears the last command and the running state for a new session.
 void resetCommands();
+// A command of the host itself, typed like any other when no module
+// defines the name; registered by the stand-in file that carries it out.
+void registerBuiltinCommand(const std::wstring& globalName, std::function<void()> body);
 } // namespace zhost

@@ -192,9 +192,9 @@ TEST_P(ModuleLifeTest, InstallsBothEditMethodsAndPutsThePreviousOnesBack)
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(TDbMTextNew::GetEditMethod(), &EditMTextNew);
     EXPECT_EQ(TDbFloorRect::GetEditMethod(), &EditFloorRect);
-    // A frame that does not open is not edited.
+    // A frame or text that does not open is not edited.
     EXPECT_EQ(TDbFloorRect::Edit(AcDbObjectId()), 0);
-    EXPECT_EQ(TDbMTextNew::Edit(AcDbObjectId()), 0);
+    EXPECT_EQ(TDbMTextNew::Edit(AcDbObjectId()), -5001);
     ASSERT_TRUE(zhost::unloadModule(m, false));
     EXPECT_EQ(TDbMTextNew::GetEditMethod(), &OtherMTextEdit);
     EXPECT_EQ(TDbFloorRect::GetEditMethod(), &OtherFloorEdit);
