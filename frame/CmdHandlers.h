@@ -35,6 +35,7 @@
 #include "text/AlignText.h"
 #include "text/DataStoreDlg.h"
 #include "text/EditText.h"
+#include "text/FontCheck.h"
 #include "text/IncrementCopyText.h"
 #include "text/InsTextDlg.h"
 #include "text/MutiRowTextDlg.h"

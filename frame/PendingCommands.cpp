@@ -10,10 +10,6 @@ void PrintPendingNotice(const wchar_t* what)
 // layers/
 
 // text/
-void CmdCheckFonts()
-{
-    PrintPendingNotice(L"ztjc");
-}
 
 // piping/
 void CmdMergeStatTables()

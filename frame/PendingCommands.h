@@ -7,7 +7,6 @@
 void PrintPendingNotice(const wchar_t* what);
 
 // text/
-void CmdCheckFonts();
 
 // piping/
 void CmdMergeStatTables();

@@ -50,6 +50,7 @@
 #include "library/BlockLibrary.h"
 #include "library/SlideStatic.h"
 #include "text/LuSheet.h"
+#include "text/WordFormulasTemplet.h"
 #include "text/TextNumber.h"
 #include "piping/BlockLookups.h"
 #include "piping/BlockPlacement.h"

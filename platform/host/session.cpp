@@ -10,6 +10,7 @@
 #include "platform/host/lisp.h"
 #include "platform/host/colordlg.h"
 #include "platform/host/render.h"
+#include "platform/host/scriptcom.h"
 #include "platform/host/selection.h"
 #include "platform/host/sysvars.h"
 #include "platform/host/view.h"
@@ -803,6 +804,31 @@ bool Session::parseScript(const std::wstring& text, const std::wstring& scriptNa
                                {
                                    queueWinMessage(m);
                                    deliverWinMessages();
+                                   return true;
+                               }});
+        }
+        else if (startsWithWord(line, L"internet", rest))
+        {
+            if (!equalNoCase(rest, L"on") && !equalNoCase(rest, L"off"))
+                return fail(L"internet takes on or off");
+            bool online = equalNoCase(rest, L"on");
+            out.push_back(Step{L"internet " + rest, [online](std::wstring&)
+                               {
+                                   zwin::SetInternetConnected(online);
+                                   return true;
+                               }});
+        }
+        else if (startsWithWord(line, L"downloader", rest))
+        {
+            std::optional<zwin::FontDownloaderMode> mode;
+            std::wstring why;
+            std::optional<std::string> delivery;
+            if (!parseDownloaderLine(rest, mode, delivery, why))
+                return fail(why);
+            out.push_back(Step{L"downloader " + rest, [mode, delivery](std::wstring&)
+                               {
+                                   zwin::InstallFontDownloader(*mode);
+                                   zwin::SetFontDownloadDelivery(delivery);
                                    return true;
                                }});
         }
