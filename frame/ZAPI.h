@@ -69,3 +69,4 @@
 #include "wiring/BreakWire.h"
 #include "wiring/BlkSel.h"
 #include "wiring/EquipLinkPath.h"
+#include "wiring/Wire.h"
