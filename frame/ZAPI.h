@@ -69,4 +69,5 @@
 #include "wiring/BreakWire.h"
 #include "wiring/BlkSel.h"
 #include "wiring/EquipLinkPath.h"
+#include "wiring/EquipWire.h"
 #include "wiring/Wire.h"
