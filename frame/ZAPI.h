@@ -71,3 +71,4 @@
 #include "wiring/EquipLinkPath.h"
 #include "wiring/EquipWire.h"
 #include "wiring/Wire.h"
+#include "wiring/WireEdJig.h"
