@@ -72,3 +72,4 @@
 #include "wiring/EquipWire.h"
 #include "wiring/Wire.h"
 #include "wiring/WireEdJig.h"
+#include "wiring/PointDrag.h"
