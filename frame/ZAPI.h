@@ -74,4 +74,8 @@
 #include "wiring/BreakWire.h"
 #include "wiring/BlkSel.h"
 #include "wiring/EquipLinkPath.h"
+#include "wiring/EquipWire.h"
+#include "wiring/Wire.h"
+#include "wiring/WireEdJig.h"
+#include "wiring/PointDrag.h"
 #include "drawings/HideDialog.h"

@@ -12,6 +12,12 @@
 #include "platform/host/ucs.h"
 #include "platform/win/record.h"
 
+namespace zhost
+{
+// drag.h: its names clash with this file's own UCS helpers.
+void clearGrVectors();
+} // namespace zhost
+
 #include <algorithm>
 #include <map>
 #include <unordered_set>
@@ -894,7 +900,11 @@ int acedRedraw(const ads_name ent, int mode)
     if (whole)
     {
         if (mode == 1)
+        {
             st().blanked.clear();
+            // Redrawing the screen wipes the temporary vectors.
+            zhost::clearGrVectors();
+        }
         return RTNORM;
     }
     for (const AcDbObjectId& id : ids)
