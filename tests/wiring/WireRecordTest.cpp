@@ -54,7 +54,9 @@ protected:
         for (auto [app, value] : labels)
         {
             if (*value)
+            {
                 EXPECT_EQ(WriteXdata(TEntitySet(id), app, value), 1);
+            }
         }
         return id;
     }
