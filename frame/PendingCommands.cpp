@@ -76,10 +76,6 @@ void CmdBlockColor()
 {
     PrintPendingNotice(L"dkgs");
 }
-void CmdRemoveDuplicates()
-{
-    PrintPendingNotice(L"xcty2");
-}
 void CmdSetElevation()
 {
     PrintPendingNotice(L"szbg");

@@ -28,7 +28,6 @@ void CmdProtectDrawing();
 void CmdUnprotectDrawing();
 void CmdDrawPolyline();
 void CmdBlockColor();
-void CmdRemoveDuplicates();
 void CmdSetElevation();
 void CmdSetOldDrawingIndex();
 void CmdRenameBlock();

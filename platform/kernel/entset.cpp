@@ -11,10 +11,13 @@
 #include "platform/host/selection.h"
 #include "platform/host/wildcard.h"
 #include "platform/kernel/ktypes.h"
+#include "platform/kernel/zorgelib.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win/crt.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cwctype>
 #include <cwchar>
 
 namespace
@@ -130,13 +133,60 @@ bool TEntitySet::In(const TPickEntSet& set) const
     return set.In(*this);
 }
 
+namespace
+{
+bool IsNameGroup(int code)
+{
+    return code == 0 || code == 2 || code == 6 || code == 7 || code == 8;
+}
+
+bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](wchar_t x, wchar_t y) { return towlower(x) == towlower(y); });
+}
+
+// One criterion against the entity's group of the same code: values taken
+// from another object are data, never patterns.
+bool MatchesLiterally(const DxfGroup& want, const DxfGroupList& groups)
+{
+    for (const DxfGroup& g : groups)
+    {
+        if (g.code != want.code)
+            continue;
+        if (want.isString())
+            return g.isString() &&
+                   (IsNameGroup(want.code) ? SameNameIgnoringCase(g.asString(), want.asString())
+                                           : g.asString() == want.asString());
+        if (want.isReal())
+            return (g.isReal() || g.isInt()) && std::fabs(g.asReal() - want.asReal()) <= ZorGeLib::_distSnap;
+        if (want.isInt())
+            return (g.isInt() || g.isReal()) && g.asInt() == want.asInt();
+        return g == want;
+    }
+    return false;
+}
+} // namespace
+
 bool TEntitySet::MatchBase(const resbuf* filter) const
 {
     TAcDbObjectPtr<AcDbEntity> ent(GetId(), AcDb::kForRead);
     if (!ent)
         return false;
-    zhost::SelectionFilter f;
-    return f.parse(filter) && f.matches(ent.get());
+    DxfGroupList criteria = zhost::filterListFromRb(filter);
+    for (const DxfGroup& c : criteria)
+        if (c.code == -4)
+        {
+            // A list with logic groups is a selection filter, patterns and all.
+            zhost::SelectionFilter f;
+            return f.parse(filter) && f.matches(ent.get());
+        }
+    DxfGroupList groups = zhost::filterGroupsOf(ent.get());
+    for (const DxfGroup& c : criteria)
+        if (c.code != RTNONE && !MatchesLiterally(c, groups))
+            return false;
+    return true;
 }
 
 const resbuf* TEntitySet::groups() const

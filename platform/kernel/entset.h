@@ -49,7 +49,10 @@ public:
     bool Is(const wchar_t* classNames) const;
     // Member of the set.
     bool In(const TPickEntSet& set) const;
-    // Whether the entity passes the filter.
+    // Whether the entity has every group of the list with its value, taken
+    // literally: names (0, 2, 6, 7, 8) without regard to case, other texts
+    // exactly, reals within the kernel tolerance. A list with -4 logic
+    // groups is matched as a selection filter instead.
     bool MatchBase(const resbuf* filter) const;
 
     // One data group of the entity: true with the value; false when the

@@ -3,6 +3,7 @@
 #include "platform/kernel/zorexport2.h"
 
 #include "platform/kernel/kgeom_impl.h"
+#include "platform/kernel/pointgrid.h"
 
 #include <algorithm>
 
@@ -165,33 +166,56 @@ int GetExternalBoundaryFromCurves(const TDPtrList<LUGeCurveSegment>& curves, LUG
 
 namespace ZorExport
 {
+namespace
+{
+// A point that two equal curves have within the tolerance of each other:
+// the middle of a line's ends (either direction), the centre of an arc or
+// a circle.
+TADSGePoint3d CurveKey(const LUGeCurveSegment& seg)
+{
+    if (seg.Is() == LUGeCurveSegment::kLine)
+        return seg.StartPoint().MidPoint(seg.EndPoint());
+    return seg.Center();
+}
+} // namespace
+
+// In the order given, a curve equal to one kept before it is erased; one
+// that cannot be erased stays and is kept like any other.
 int HandleCurveDup(const AcDbObjectIdArray& ids)
 {
     std::vector<LUGeCurveSegment> kept;
-    std::vector<AcDbObjectId> dups;
+    TPointGrid grid(2 * ZorGeLib::_distSnap);
+    int erased = 0;
     for (int i = 0; i < ids.length(); ++i)
     {
-        ReadEntity ent(ids[i]);
-        AcDbEntity* e = ent.get();
-        if (!e || !(AcDbLine::cast(e) || AcDbArc::cast(e) || AcDbCircle::cast(e)))
-            continue;
-        LUGeCurveSegment seg(e, 1);
+        LUGeCurveSegment seg;
+        {
+            ReadEntity ent(ids[i]);
+            AcDbEntity* e = ent.get();
+            if (!e || !(AcDbLine::cast(e) || AcDbArc::cast(e) || AcDbCircle::cast(e)))
+                continue;
+            seg = LUGeCurveSegment(e, 1);
+        }
         if (seg.IsEmpty())
             continue;
-        if (std::find(kept.begin(), kept.end(), seg) != kept.end())
-            dups.push_back(ids[i]);
-        else
-            kept.push_back(seg);
-    }
-    int erased = 0;
-    for (AcDbObjectId id : dups)
-    {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenObject(e, id, AcDb::kForWrite) != Acad::eOk)
-            continue;
-        if (e->erase() == Acad::eOk)
-            ++erased;
-        e->close();
+        TADSGePoint3d key = CurveKey(seg);
+        bool dup = grid.FindNear(key, [&](size_t k) { return kept[k] == seg; });
+        if (dup)
+        {
+            AcDbEntity* e = nullptr;
+            if (acdbOpenObject(e, ids[i], AcDb::kForWrite) == Acad::eOk)
+            {
+                bool gone = e->erase() == Acad::eOk;
+                e->close();
+                if (gone)
+                {
+                    ++erased;
+                    continue;
+                }
+            }
+        }
+        grid.Add(key, kept.size());
+        kept.push_back(seg);
     }
     return erased;
 }
