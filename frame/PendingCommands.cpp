@@ -68,10 +68,6 @@ void CmdCopyAndPlace()
 {
     PrintPendingNotice(L"qwkb");
 }
-void CmdColorByBlockToByLayer()
-{
-    PrintPendingNotice(L"dyjc");
-}
 void CmdFilterSelect()
 {
     PrintPendingNotice(L"glxz");
@@ -92,10 +88,6 @@ void CmdUnprotectDrawing()
 {
     PrintPendingNotice(L"tzjs");
 }
-void CmdDrawPolyline()
-{
-    PrintPendingNotice(L"hddx");
-}
 void CmdBlockColor()
 {
     PrintPendingNotice(L"dkgs");
@@ -107,10 +99,6 @@ void CmdRemoveDuplicates()
 void CmdSetElevation()
 {
     PrintPendingNotice(L"szbg");
-}
-void CmdSetOldDrawingIndex()
-{
-    PrintPendingNotice(L"SetOldDrawingIndex");
 }
 void CmdRenameBlock()
 {

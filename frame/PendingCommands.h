@@ -26,17 +26,14 @@ void CmdCloneFromXref();
 void CmdToggleDashLine();
 void CmdLineTypeScale();
 void CmdCopyAndPlace();
-void CmdColorByBlockToByLayer();
 void CmdFilterSelect();
 void CmdScreenCapture();
 void CmdFixLineTypeDirection();
 void CmdProtectDrawing();
 void CmdUnprotectDrawing();
-void CmdDrawPolyline();
 void CmdBlockColor();
 void CmdRemoveDuplicates();
 void CmdSetElevation();
-void CmdSetOldDrawingIndex();
 void CmdRenameBlock();
 
 // frame/: settings export and import
