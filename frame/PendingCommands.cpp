@@ -10,22 +10,6 @@ void PrintPendingNotice(const wchar_t* what)
 // layers/
 
 // text/
-void CmdEditText()
-{
-    PrintPendingNotice(L"xgwz");
-}
-void CmdUnifyTextHeight()
-{
-    PrintPendingNotice(L"tyzg2");
-}
-void CmdCheckFonts()
-{
-    PrintPendingNotice(L"ztjc");
-}
-void CmdAlignText()
-{
-    PrintPendingNotice(L"wzdq");
-}
 
 // piping/
 void CmdMergeStatTables()
@@ -36,16 +20,8 @@ void CmdQueryStatRow()
 {
     PrintPendingNotice(L"tjcx");
 }
-void CmdCheckPipeMultDim()
-{
-    PrintPendingNotice(L"dgjc");
-}
 
 // drawings/
-void CmdSplitDrawingByFrames()
-{
-    PrintPendingNotice(L"bdct");
-}
 void CmdCompareDrawings()
 {
     PrintPendingNotice(L"tzbd");

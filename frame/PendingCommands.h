@@ -7,18 +7,12 @@
 void PrintPendingNotice(const wchar_t* what);
 
 // text/
-void CmdEditText();
-void CmdUnifyTextHeight();
-void CmdCheckFonts();
-void CmdAlignText();
 
 // piping/
 void CmdMergeStatTables();
 void CmdQueryStatRow();
-void CmdCheckPipeMultDim();
 
 // drawings/
-void CmdSplitDrawingByFrames();
 void CmdCompareDrawings();
 void CmdCloneFromXref();
 

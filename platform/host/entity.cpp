@@ -584,3 +584,10 @@ bool AcDbObjectIterator::seek(AcDbObjectId id)
     }
     return false;
 }
+
+void AcDbEntity::zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const
+{
+    for (const zhost::SymbolRef* r : {&m_layer, &m_linetype})
+        if (r->isSet())
+            out.emplace_back(r->table(), r->name());
+}

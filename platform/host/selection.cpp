@@ -1,5 +1,7 @@
 #include "platform/host/selection.h"
 
+#include "platform/host/selindex.h"
+
 #include "platform/host/database.h"
 #include "platform/host/docman.h"
 #include "platform/host/entities.h"
@@ -9,6 +11,12 @@
 #include "platform/host/symtab.h"
 #include "platform/host/ucs.h"
 #include "platform/win/record.h"
+
+namespace zhost
+{
+// drag.h: its names clash with this file's own UCS helpers.
+void clearGrVectors();
+} // namespace zhost
 
 #include <algorithm>
 #include <map>
@@ -425,7 +433,7 @@ bool selectByMode(const std::wstring& modeIn, const std::vector<AcGePoint3d>& uc
             y1 = std::max(y1, p.y);
         }
         const bool window = mode == L"W" || mode == L"WP";
-        for (const AcDbObjectId& id : selectableEntities())
+        for (const AcDbObjectId& id : selectableEntitiesNear(x0, y0, x1, y1))
         {
             AcDbEntity* e = entityOf(id);
             if (!e || (filter && !filter->matches(e)))
@@ -892,7 +900,11 @@ int acedRedraw(const ads_name ent, int mode)
     if (whole)
     {
         if (mode == 1)
+        {
             st().blanked.clear();
+            // Redrawing the screen wipes the temporary vectors.
+            zhost::clearGrVectors();
+        }
         return RTNORM;
     }
     for (const AcDbObjectId& id : ids)
