@@ -1,5 +1,7 @@
 #include "commands/HollowColumns.h"
 
+#include "commands/DrawingState.h"
+
 #include "platform/host/curves.h"
 #include "platform/host/database.h"
 #include "platform/host/entities.h"
@@ -15,23 +17,6 @@
 
 namespace
 {
-int SetDwgConfigByte(void (TDbConfig::*set)(uint8_t), int value)
-{
-    TAutoDocLock lock;
-    // The kernel makes a missing configuration object when asked for write;
-    // a drawing without one is left without.
-    TDbConfig* existing = GetDwgGlobal(AcDb::kForRead);
-    if (!existing)
-        return 0;
-    existing->close();
-    TDbConfig* config = GetDwgGlobal(AcDb::kForWrite);
-    if (!config)
-        return 0;
-    (config->*set)(static_cast<uint8_t>(value));
-    config->close();
-    return 1;
-}
-
 AcDbDatabase* WorkingDb()
 {
     return acdbHostApplicationServices()->workingDatabase();

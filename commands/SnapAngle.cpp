@@ -1,7 +1,6 @@
 #include "commands/SnapAngle.h"
 
 #include "platform/host/editor.h"
-#include "platform/host/sysvars.h"
 #include "toolkit/DbHelpers.h"
 #include "toolkit/NestedPick.h"
 
@@ -10,12 +9,7 @@ void CmdSetSnapAngle()
     acutPrintf(L"\n注意:仅单正交设为开状态[F8切换]时起作用!");
     double angle = 0.0;
     if (get_line_angle(angle) == RTNORM)
-    {
-        resbuf rb{};
-        rb.restype = RTREAL;
-        rb.resval.rreal = angle;
-        acedSetVar(L"snapang", &rb);
-    }
+        LUSetVar(L"snapang", angle);
     else
         LUSetVar(L"snapang", 0);
 }

@@ -2,12 +2,15 @@
 // subsystem that owns it (or from the pending file until it is built).
 #pragma once
 
+#include "commands/ColorByBlock.h"
+#include "commands/CommandAliasUpgrade.h"
 #include "commands/ConditionDrawing.h"
+#include "commands/DictionaryViewerDlg.h"
+#include "commands/DrawPolyline.h"
+#include "commands/DrawingState.h"
 #include "commands/HollowColumns.h"
 #include "commands/OpeningNumbers.h"
 #include "commands/RemoveDuplicates.h"
-#include "commands/CommandAliasUpgrade.h"
-#include "commands/DictionaryViewerDlg.h"
 #include "commands/SnapAngle.h"
 #include "commands/UnitToolDlg.h"
 #include "commands/Yszt.h"

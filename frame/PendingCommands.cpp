@@ -44,10 +44,6 @@ void CmdCopyAndPlace()
 {
     PrintPendingNotice(L"qwkb");
 }
-void CmdColorByBlockToByLayer()
-{
-    PrintPendingNotice(L"dyjc");
-}
 void CmdFilterSelect()
 {
     PrintPendingNotice(L"glxz");
@@ -68,10 +64,6 @@ void CmdUnprotectDrawing()
 {
     PrintPendingNotice(L"tzjs");
 }
-void CmdDrawPolyline()
-{
-    PrintPendingNotice(L"hddx");
-}
 void CmdBlockColor()
 {
     PrintPendingNotice(L"dkgs");
@@ -79,10 +71,6 @@ void CmdBlockColor()
 void CmdSetElevation()
 {
     PrintPendingNotice(L"szbg");
-}
-void CmdSetOldDrawingIndex()
-{
-    PrintPendingNotice(L"SetOldDrawingIndex");
 }
 void CmdRenameBlock()
 {

@@ -20,16 +20,13 @@ void CmdCloneFromXref();
 void CmdToggleDashLine();
 void CmdLineTypeScale();
 void CmdCopyAndPlace();
-void CmdColorByBlockToByLayer();
 void CmdFilterSelect();
 void CmdScreenCapture();
 void CmdFixLineTypeDirection();
 void CmdProtectDrawing();
 void CmdUnprotectDrawing();
-void CmdDrawPolyline();
 void CmdBlockColor();
 void CmdSetElevation();
-void CmdSetOldDrawingIndex();
 void CmdRenameBlock();
 
 // frame/: settings export and import

@@ -50,6 +50,27 @@ int LUSetVar(const wchar_t* name, const wchar_t* value)
     return acedSetVar(name, &rb);
 }
 
+int LUGetVar(const wchar_t* name, double& value)
+{
+    resbuf rb{};
+    if (acedGetVar(name, &rb) != RTNORM)
+        return RTERROR;
+    if (rb.restype != RTREAL)
+    {
+        if (rb.restype == RTSTR)
+            delete[] rb.resval.rstring;
+        return RTERROR;
+    }
+    value = rb.resval.rreal;
+    return RTNORM;
+}
+
+int LUSetVar(const wchar_t* name, double value)
+{
+    TGroups real(RTREAL, value);
+    return acedSetVar(name, real);
+}
+
 TPushAcadVar<int, 0>::TPushAcadVar(const wchar_t* name, int value) : m_sName(name ? name : L"")
 {
     m_bSaved = LUGetVar(m_sName, &m_nSaved) == RTNORM;

@@ -79,6 +79,10 @@ int LUGetVar(const wchar_t* name, int* value);
 // Sets an integer (short) or text variable: the host's status.
 int LUSetVar(const wchar_t* name, int value);
 int LUSetVar(const wchar_t* name, const wchar_t* value);
+// A real system variable: RTNORM with the value, or RTERROR (the value
+// untouched) for a variable the host does not know or that is no real.
+int LUGetVar(const wchar_t* name, double& value);
+int LUSetVar(const wchar_t* name, double value);
 
 template <class T, int Kind> class TPushAcadVar;
 
