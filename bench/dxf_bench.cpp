@@ -2,6 +2,8 @@
 // references with two attributes each, at two sizes, so that the times
 // show whether both directions stay linear in the size of the file.
 // items_per_second counts entities (lines, references and attributes).
+// "dxf_bench --save N FILE" writes the drawing of N lines to FILE instead,
+// for measuring the memory of a round trip through zapi-dxf.
 #include "platform/host/database.h"
 #include "platform/host/dxfio.h"
 #include "platform/host/entities.h"
@@ -9,6 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -119,4 +124,26 @@ void BM_ReadDrawing(benchmark::State& state)
 BENCHMARK(BM_WriteDrawing)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ReadDrawing)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--save") == 0)
+    {
+        Drawing d = build(std::atoi(argv[2]));
+        std::string text;
+        zhost::dxfWriteDrawing(*d.db, text);
+        FILE* f = std::fopen(argv[3], "wb");
+        if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0)
+        {
+            std::fprintf(stderr, "dxf_bench: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        std::printf("%s: %d entities, %zu bytes\n", argv[3], d.entities, text.size());
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,7 +2,8 @@
 // loads and audits every drawing the file tests write and every fixture
 // after a round trip through zapi-dxf, and lists the same entities with the
 // same attributes before and after it; and zapi-dxf info counts the same
-// entities before and after that round trip.
+// entities before and after that round trip. And the bytes of every round
+// trip are those recorded in dxf_roundtrip_bytes.txt.
 #include "tests/fixtures.h"
 #include "dxf_cases.h"
 #include "dxf_testutil.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <sys/wait.h>
 
 using namespace dxftest;
@@ -143,6 +146,28 @@ void makeRoundTrips(const std::string& folder, std::vector<RoundTrip>& trips)
         roundTrip(in, in.filename().string(), false);
 }
 
+// The SHA-256 of a file, as sha256sum prints it; empty if it cannot be read.
+std::string sha256(const fs::path& file)
+{
+    std::string out;
+    if (run("sha256sum -b " + quote(file.string()), out) != 0 || out.size() < 64)
+        return std::string();
+    return out.substr(0, 64);
+}
+
+// "HASH  NAME" lines: the recorded bytes of each round trip, by the name of
+// the drawing it was made from.
+std::map<std::string, std::string> recordedRoundTrips()
+{
+    std::map<std::string, std::string> recorded;
+    std::istringstream in(slurp(ZAPI_SOURCE_DIR "/tests/platform/host/dxf_roundtrip_bytes.txt"));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.size() > 66 && line[0] != '#')
+            recorded[line.substr(66)] = line.substr(0, 64);
+    return recorded;
+}
+
 std::string script(const char* name)
 {
     return std::string(kPython) + " " + quote(std::string(ZAPI_SOURCE_DIR "/tests/platform/host/") + name);
@@ -184,6 +209,61 @@ TEST(DxfOutsideReader, EzdxfListsTheSameEntitiesAndAttributesAfterARoundTrip)
     for (const RoundTrip& t : trips)
         command += " " + quote(t.before) + " " + quote(t.after);
     EXPECT_EQ(run(command, out), 0) << out;
+}
+
+// The round trip writes exactly the bytes it wrote when they were recorded:
+// a change to how groups are read, kept or written that moves one byte of
+// any drawing shows here, even where the outside reader would not mind.
+// After a deliberate change of the output, the failure prints the table to
+// record again.
+TEST(DxfRoundTripBytes, EveryDrawingIsWrittenBackAsRecorded)
+{
+    std::vector<RoundTrip> trips;
+    makeRoundTrips("dxf_out_bytes", trips);
+    if (HasFatalFailure())
+        return;
+    fs::path dir = outDir("dxf_out_bytes");
+    for (const auto& e : fs::directory_iterator(ZAPI_SOURCE_DIR "/tests/platform/host/dxf_crashers"))
+    {
+        fs::path copy = dir / ("roundtrip_crasher " + e.path().filename().string());
+        std::string out;
+        ASSERT_EQ(
+            run(quote(tool()) + " roundtrip " + quote(e.path().string()) + " " + quote(copy.string()), out),
+            0)
+            << e.path() << ": " << out;
+        trips.push_back({e.path().string(), copy.string(), false});
+    }
+    std::map<std::string, std::string> recorded = recordedRoundTrips();
+    EXPECT_FALSE(recorded.empty()) << "dxf_roundtrip_bytes.txt is missing or empty";
+    std::map<std::string, std::string> actual;
+    for (const RoundTrip& t : trips)
+    {
+        std::string name = fs::path(t.after).filename().string().substr(std::string("roundtrip_").size());
+        actual[name] = sha256(t.after);
+        ASSERT_FALSE(actual[name].empty()) << t.after;
+    }
+    std::string table;
+    for (const auto& [name, hash] : actual)
+        table += hash + "  " + name + "\n";
+    bool haveFixtures = !fixtureFiles().empty();
+    for (const auto& [name, hash] : recorded)
+    {
+        auto it = actual.find(name);
+        if (it == actual.end())
+        {
+            // The outside fixtures may be absent from a clone elsewhere;
+            // every other recorded drawing must still be made.
+            if (haveFixtures || name.rfind("case ", 0) == 0 || name.rfind("crasher ", 0) == 0)
+                ADD_FAILURE() << name << " was recorded but no longer round-trips";
+            continue;
+        }
+        EXPECT_EQ(it->second, hash) << name << ": the round trip now writes other bytes (the output is in "
+                                    << dir.string() << ")";
+    }
+    for (const auto& [name, hash] : actual)
+        EXPECT_TRUE(recorded.count(name)) << name << " round-trips but its bytes were never recorded";
+    if (HasFailure())
+        std::printf("the round trips as they are now:\n%s", table.c_str());
 }
 
 TEST(DxfOutsideReader, InfoCountsTheSameEntitiesAfterARoundTrip)
