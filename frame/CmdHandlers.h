@@ -29,6 +29,7 @@
 #include "layers/UserLayer.h"
 #include "library/AllDwgDlg.h"
 #include "library/MakeSlide.h"
+#include "piping/StatTables.h"
 #include "text/DataStoreDlg.h"
 #include "text/IncrementCopyText.h"
 #include "text/InsTextDlg.h"

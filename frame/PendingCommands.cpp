@@ -34,14 +34,6 @@ void CmdBlockBrush()
 }
 
 // piping/
-void CmdMergeStatTables()
-{
-    PrintPendingNotice(L"hbtj");
-}
-void CmdQueryStatRow()
-{
-    PrintPendingNotice(L"tjcx");
-}
 void CmdCheckPipeMultDim()
 {
     PrintPendingNotice(L"dgjc");

@@ -16,8 +16,6 @@ void CmdAlignText();
 void CmdBlockBrush();
 
 // piping/
-void CmdMergeStatTables();
-void CmdQueryStatRow();
 void CmdCheckPipeMultDim();
 
 // drawings/
