@@ -331,9 +331,8 @@ void GetPipeLayersByName(const wchar_t* sysName, CString& planLayer, CString& ri
         }
 }
 
-// The pipes of the material, the specification ("DN100") and, unless the
-// name is empty, the system. The materials are read once: the pipe table is
-// the same for every pipe of the command.
+// The materials are read once by the caller: the pipe table is the same for
+// every pipe of the command.
 void SelectRowPipes(AcDbObjectId tableId, const TWCStringList& materials, const CString& material,
                     const CString& specification, const CString& sysName)
 {

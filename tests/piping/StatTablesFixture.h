@@ -75,6 +75,7 @@ protected:
     AcDbObjectId rawTable(const std::vector<std::vector<std::wstring>>& cells, AcGePoint3d at, int cols = 7)
     {
         auto* sheet = new TDbSheet;
+        sheet->SetRowHeight(7.0);
         sheet->InitSheet(static_cast<int>(cells.size()), cols, 7.0, 20.0);
         for (int r = 0; r < static_cast<int>(cells.size()); ++r)
             for (int c = 0; c < static_cast<int>(cells[r].size()) && c < cols; ++c)
