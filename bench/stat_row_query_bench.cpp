@@ -80,10 +80,13 @@ void BM_SelectRowPipes(benchmark::State& state)
         auto* sheet = new TDbSheet;
         sheet->InitSheet(2, 7, 7.0, 20.0);
         const AcDbObjectId table = sheet->AddToCSpace(1);
-        TWCStringList materials;
-        GetPipeMaterialList(materials);
+        // One command's work: the material list read once, then the pipes.
         for (auto _ : state)
+        {
+            TWCStringList materials;
+            GetPipeMaterialList(materials);
             SelectRowPipes(table, materials, L"材料3", L"DN100", L"");
+        }
         state.counters["pipes/s"] =
             benchmark::Counter(static_cast<double>(state.iterations()) * pipes, benchmark::Counter::kIsRate);
     }
