@@ -17,6 +17,7 @@ cd "$out"
 "$bin/zapi-host" --product 16 --root "$out/root" --registry "$out/registry.reg" --search 'C:\Support' \
     "$here/demo-units.zs"
 echo
+tr -d '\r' <"$out/demo-units.dxf" >"$out/demo-units.txt"
 for name in ACAD_GROUP ACAD_PLOTSETTINGS; do
-    if tr -d '\r' <"$out/demo-units.dxf" | grep -qx "$name"; then echo "the saved drawing keeps $name"; else echo "$name is gone from the saved drawing"; fi
+    if grep -qx "$name" "$out/demo-units.txt"; then echo "the saved drawing keeps $name"; else echo "$name is gone from the saved drawing"; fi
 done

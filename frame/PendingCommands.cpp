@@ -10,40 +10,10 @@ void PrintPendingNotice(const wchar_t* what)
 // layers/
 
 // text/
-void CmdEditText()
-{
-    PrintPendingNotice(L"xgwz");
-}
-void CmdUnifyTextHeight()
-{
-    PrintPendingNotice(L"tyzg2");
-}
-void CmdCheckFonts()
-{
-    PrintPendingNotice(L"ztjc");
-}
-void CmdAlignText()
-{
-    PrintPendingNotice(L"wzdq");
-}
-
-// library/
-void CmdBlockBrush()
-{
-    PrintPendingNotice(L"tks");
-}
 
 // piping/
-void CmdCheckPipeMultDim()
-{
-    PrintPendingNotice(L"dgjc");
-}
 
 // drawings/
-void CmdSplitDrawingByFrames()
-{
-    PrintPendingNotice(L"bdct");
-}
 void CmdCompareDrawings()
 {
     PrintPendingNotice(L"tzbd");

@@ -7,19 +7,10 @@
 void PrintPendingNotice(const wchar_t* what);
 
 // text/
-void CmdEditText();
-void CmdUnifyTextHeight();
-void CmdCheckFonts();
-void CmdAlignText();
-
-// library/
-void CmdBlockBrush();
 
 // piping/
-void CmdCheckPipeMultDim();
 
 // drawings/
-void CmdSplitDrawingByFrames();
 void CmdCompareDrawings();
 void CmdCloneFromXref();
 

@@ -87,7 +87,8 @@ public:
             y1 = std::max(y1, p.y);
         }
         const double w = x1 - m_x0, h = y1 - m_y0, n = pts.Length();
-        m_cell = std::max({std::sqrt(w * h / n), std::max(w, h) / n, 1e-9});
+        const double span = std::max(w, h);
+        m_cell = span > 0 ? std::max({std::sqrt(w * h / n), span / n, 1e-12 * span}) : 1.0;
         m_cols = static_cast<int>(w / m_cell) + 1;
         m_rows = static_cast<int>(h / m_cell) + 1;
         m_start.assign(static_cast<size_t>(m_cols) * m_rows + 1, 0);
@@ -106,46 +107,57 @@ public:
     {
         best = std::numeric_limits<double>::infinity();
         index = -1;
-        const long long cx = static_cast<long long>(std::floor((q.x - m_x0) / m_cell));
-        const long long cy = static_cast<long long>(std::floor((q.y - m_y0) / m_cell));
-        const long long reach =
-            std::max({cx, m_cols - 1 - cx, cy, m_rows - 1 - cy, static_cast<long long>(0)}) + 1;
-        for (long long r = 0; r <= reach; ++r)
+        const int cx = cellX(q.x), cy = cellY(q.y);
+        for (int r = 0;; ++r)
         {
-            // Whatever lies beyond ring r is at least r cells away.
-            if (index >= 0 && best + 1e-9 * (1.0 + best) < (r - 1) * m_cell)
-                return;
-            for (long long y = cy - r; y <= cy + r; ++y)
+            for (int y = std::max(cy - r, 0); y <= std::min(cy + r, m_rows - 1); ++y)
             {
-                if (y < 0 || y >= m_rows)
-                    continue;
                 const bool edge = y == cy - r || y == cy + r;
-                for (long long x = cx - r; x <= cx + r; x += edge ? 1 : 2 * std::max(r, 1LL))
-                {
-                    if (x < 0 || x >= m_cols)
-                        continue;
-                    const size_t c = static_cast<size_t>(y * m_cols + x);
-                    for (int k = m_start[c]; k < m_start[c + 1]; ++k)
-                    {
-                        const int i = m_items[static_cast<size_t>(k)];
-                        const double d = m_pts[i].DistanceTo2d(q);
-                        if (d < best || (d == best && i < index))
-                        {
-                            best = d;
-                            index = i;
-                        }
-                    }
-                }
+                for (int x = cx - r; x <= cx + r; x += edge ? 1 : 2 * std::max(r, 1))
+                    if (x >= 0 && x < m_cols)
+                        visit(static_cast<size_t>(y) * m_cols + x, q, best, index);
             }
+            // How near anything outside the cells visited can be.
+            double bound = std::numeric_limits<double>::infinity();
+            bool more = false;
+            if (cx - r > 0)
+                more = true, bound = std::min(bound, q.x - (m_x0 + (cx - r) * m_cell));
+            if (cx + r < m_cols - 1)
+                more = true, bound = std::min(bound, m_x0 + (cx + r + 1) * m_cell - q.x);
+            if (cy - r > 0)
+                more = true, bound = std::min(bound, q.y - (m_y0 + (cy - r) * m_cell));
+            if (cy + r < m_rows - 1)
+                more = true, bound = std::min(bound, m_y0 + (cy + r + 1) * m_cell - q.y);
+            if (!more || (index >= 0 && best + 1e-9 * (1.0 + best) < bound))
+                return;
         }
     }
 
 private:
+    int cellX(double x) const
+    {
+        return std::clamp(static_cast<int>(std::floor((x - m_x0) / m_cell)), 0, m_cols - 1);
+    }
+    int cellY(double y) const
+    {
+        return std::clamp(static_cast<int>(std::floor((y - m_y0) / m_cell)), 0, m_rows - 1);
+    }
     size_t cellOf(const TADSGePoint3d& p) const
     {
-        const int x = std::clamp(static_cast<int>((p.x - m_x0) / m_cell), 0, m_cols - 1);
-        const int y = std::clamp(static_cast<int>((p.y - m_y0) / m_cell), 0, m_rows - 1);
-        return static_cast<size_t>(y) * m_cols + x;
+        return static_cast<size_t>(cellY(p.y)) * m_cols + cellX(p.x);
+    }
+    void visit(size_t c, const TADSGePoint3d& q, double& best, int& index) const
+    {
+        for (int k = m_start[c]; k < m_start[c + 1]; ++k)
+        {
+            const int i = m_items[static_cast<size_t>(k)];
+            const double d = m_pts[i].DistanceTo2d(q);
+            if (d < best || (d == best && i < index))
+            {
+                best = d;
+                index = i;
+            }
+        }
     }
 
     const TADSGePointList& m_pts;
@@ -311,17 +323,27 @@ template <class Test> bool TOutlineIndex::AnyNear(const LUGeLine& seg, Test test
     const int x1 = std::clamp(static_cast<int>((q.x1 - m_x0) / m_cell), 0, m_cols - 1);
     const int y0 = std::clamp(static_cast<int>((q.y0 - m_y0) / m_cell), 0, m_rows - 1);
     const int y1 = std::clamp(static_cast<int>((q.y1 - m_y0) / m_cell), 0, m_rows - 1);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
+    // From the segment's start on, along its longer side first: a leg that
+    // is cut is mostly cut near the block it leaves.
+    const TADSGePoint3d& s = seg.StartPoint();
+    const double sx = s.x * m_cos - s.y * m_sin, sy = s.x * m_sin + s.y * m_cos;
+    const bool backX = sx - q.x0 > q.x1 - sx, backY = sy - q.y0 > q.y1 - sy;
+    const bool xOuter = x1 - x0 >= y1 - y0;
+    const int outerCount = xOuter ? x1 - x0 + 1 : y1 - y0 + 1,
+              innerCount = xOuter ? y1 - y0 + 1 : x1 - x0 + 1;
+    for (int i = 0; i < outerCount; ++i)
+        for (int j = 0; j < innerCount; ++j)
         {
+            const int kx = xOuter ? i : j, ky = xOuter ? j : i;
+            const int x = backX ? x1 - kx : x0 + kx, y = backY ? y1 - ky : y0 + ky;
             const size_t c = static_cast<size_t>(y) * m_cols + x;
             for (int k = m_start[c]; k < m_start[c + 1]; ++k)
             {
-                const int i = m_items[static_cast<size_t>(k)];
-                if (m_seen[static_cast<size_t>(i)] == m_stamp)
+                const int p = m_items[static_cast<size_t>(k)];
+                if (m_seen[static_cast<size_t>(p)] == m_stamp)
                     continue;
-                m_seen[static_cast<size_t>(i)] = m_stamp;
-                if (test(m_outline[static_cast<size_t>(i)], seg))
+                m_seen[static_cast<size_t>(p)] = m_stamp;
+                if (test(m_outline[static_cast<size_t>(p)], seg))
                     return true;
             }
         }

@@ -1,6 +1,7 @@
 #include "platform/bridge/bridge.h"
 
 #include "platform/host/docman.h"
+#include "platform/host/drag.h"
 #include "platform/host/editor.h"
 #include "platform/host/session.h"
 #include "platform/host/view.h"
@@ -153,6 +154,19 @@ HWND viewWindow(HWND current, int width, int height)
     return current;
 }
 
+// A window message no filter took goes, as the host's dispatch would send
+// it, to the focused window when that window lies on the drawing view (not
+// the view itself, whose keys the host keeps for the command line).
+bool dispatchToViewChild(const MSG& msg)
+{
+    HWND view = zhost::drawingViewWindow();
+    HWND focus = zmfc::getFocus();
+    if (!view || !focus || focus == view || !zmfc::isDescendant(view, focus))
+        return false;
+    zmfc::deliverInput(focus, msg.message, msg.wParam, msg.lParam);
+    return true;
+}
+
 bool g_installed = false;
 } // namespace
 
@@ -169,6 +183,7 @@ void install()
     zhost::setResourceListener(&resourceChanged);
     zhost::addLibraryIdleHook([] { zmfc::pumpModeless(); });
     zhost::setDrawingViewWindowProvider(&viewWindow);
+    zhost::setWinMessageDispatcher(&dispatchToViewChild);
 }
 } // namespace zbridge
 

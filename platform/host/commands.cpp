@@ -1,5 +1,6 @@
 #include "platform/host/commands.h"
 
+
 #include "platform/host/arxload.h"
 #include "platform/host/docman.h"
 #include "platform/host/editor.h"

@@ -1,5 +1,7 @@
 #include "platform/host/database.h"
 
+#include "platform/host/selindex.h"
+
 #include <algorithm>
 
 ACRX_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
@@ -17,6 +19,7 @@ AcDbDatabase::~AcDbDatabase()
 
 void AcDbDatabase::destroyContents()
 {
+    zhost::bumpDatabaseRevision(this);
     // Stubs go out of the live registry before the objects die, so an id
     // kept by someone turns invalid rather than dangling.
     for (auto& [h, stub] : m_stubs)
@@ -45,6 +48,7 @@ AcDbStub* AcDbDatabase::newStub(AcDbHandle h)
 
 Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obj)
 {
+    zhost::bumpDatabaseRevision(this);
     return addAcDbObjectWithHandle(id, obj, AcDbHandle());
 }
 
@@ -170,6 +174,7 @@ Acad::ErrorStatus AcDbDatabase::setLtscale(double s)
 
 void AcDbDatabase::takeContentsOf(AcDbDatabase& other)
 {
+    zhost::bumpDatabaseRevision(this);
     destroyContents();
     m_stubs = std::move(other.m_stubs);
     other.m_stubs.clear();

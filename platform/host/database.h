@@ -25,6 +25,7 @@ class AcDbUCSTable;
 class AcDbViewportTable;
 class AcDbViewTable;
 class AcDbDimStyleTable;
+class AcDbIdMapping;
 class AcDbDictionary;
 
 class AcDbDatabase : public AcRxObject
@@ -179,6 +180,22 @@ public:
     // preserveSourceDatabase is taken as true: src is never emptied.
     Acad::ErrorStatus insert(AcDbObjectId& blockId, const wchar_t* name, AcDbDatabase* src,
                              bool preserveSourceDatabase = true);
+
+    // Writes entities of this database into a new database (outDb, the
+    // caller's to delete) with every record they draw with: layers, line
+    // types, text and dimension styles, nested and dimension blocks. base
+    // becomes the new drawing's origin. eInvalidInput for an empty list,
+    // eWrongDatabase for an id of another database, eWasErased for an
+    // erased one, eIllegalEntityType for what is no entity; outDb stays null.
+    Acad::ErrorStatus wblock(AcDbDatabase*& outDb, const AcDbObjectIdArray& ids, const AcGePoint3d& base);
+    // Copies objects of this database under an owner in another: blocks
+    // into its block table, entities into one of its block records, other
+    // objects into one of its dictionaries (under their names here). The
+    // records they use come along; a block of the same name is replaced
+    // with kDrcReplace and kept otherwise. idMap gets every pair, the ids
+    // asked for marked primary.
+    Acad::ErrorStatus wblockCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner, AcDbIdMapping& idMap,
+                                         AcDb::DuplicateRecordCloning drc, bool deferXlation = false);
 
     // Moves the contents of other into this database (other is left
     // empty); ids handed out for other's objects now name objects of this

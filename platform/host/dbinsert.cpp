@@ -1,5 +1,6 @@
 // Inserting a side database into a drawing as a block.
 #include "platform/host/database.h"
+#include "platform/host/dbcopy.h"
 #include "platform/host/entities.h"
 #include "platform/host/entity.h"
 #include "platform/host/symtab.h"
@@ -8,24 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace zhost::dbcopy
 {
-// A record of src copied into the destination, keyed by source id.
-using IdMap = std::map<AcDbObjectId, AcDbObjectId>;
-
-template <class Table> std::vector<AcDbObjectId> liveRecords(AcDbDatabase* db)
-{
-    std::vector<AcDbObjectId> out;
-    Table* t = nullptr;
-    if (db->getSymbolTable(t, AcDb::kForRead) != Acad::eOk)
-        return out;
-    for (const AcDbObjectId& id : t->zhostRecordIds())
-        if (!id.isErased())
-            out.push_back(id);
-    t->close();
-    return out;
-}
-
 std::wstring recordName(AcDbObjectId id)
 {
     AcDbSymbolTableRecord* rec = nullptr;
@@ -106,13 +91,15 @@ void mergeTextStyles(AcDbDatabase* dst, AcDbDatabase* src, IdMap& map)
     t->close();
 }
 
-void mergeLinetypes(AcDbDatabase* dst, AcDbDatabase* src, const IdMap& styles)
+void mergeLinetypes(AcDbDatabase* dst, AcDbDatabase* src, const IdMap& styles, const NameSet* only)
 {
     AcDbLinetypeTable* t = nullptr;
     if (dst->getSymbolTable(t, AcDb::kForWrite) != Acad::eOk)
         return;
     for (const AcDbObjectId& id : liveRecords<AcDbLinetypeTable>(src))
     {
+        if (only && !only->count(zhost::foldName(zhost::symbolName(id))))
+            continue;
         AcDbLinetypeTableRecord* s = nullptr;
         if (acdbOpenObject(s, id, AcDb::kForRead) != Acad::eOk)
             continue;
@@ -143,13 +130,15 @@ void mergeLinetypes(AcDbDatabase* dst, AcDbDatabase* src, const IdMap& styles)
     t->close();
 }
 
-void mergeLayers(AcDbDatabase* dst, AcDbDatabase* src)
+void mergeLayers(AcDbDatabase* dst, AcDbDatabase* src, const NameSet* only)
 {
     AcDbLayerTable* t = nullptr;
     if (dst->getSymbolTable(t, AcDb::kForWrite) != Acad::eOk)
         return;
     for (const AcDbObjectId& id : liveRecords<AcDbLayerTable>(src))
     {
+        if (only && !only->count(zhost::foldName(zhost::symbolName(id))))
+            continue;
         AcDbLayerTableRecord* s = nullptr;
         if (acdbOpenObject(s, id, AcDb::kForRead) != Acad::eOk)
             continue;
@@ -197,8 +186,57 @@ std::wstring freeBlockName(AcDbBlockTable* t, const std::wstring& name)
     }
 }
 
-// Copies the entities of one source block into a destination block;
-// references to source blocks are pointed at their copies.
+// Copies one entity (open for read) into a destination block (open for
+// write), its attributes with it; references to source blocks are pointed
+// at their copies. The copy's id, null when it could not be made.
+AcDbObjectId copyEntity(const AcDbEntity* e, AcDbBlockTableRecord* d, const IdMap& blocks,
+                        const AcGeMatrix3d* xform)
+{
+    AcDbEntity* copy = AcDbEntity::cast(e->clone());
+    if (!copy)
+        return AcDbObjectId();
+    auto* ref = AcDbBlockReference::cast(e);
+    if (ref)
+    {
+        auto it = blocks.find(ref->blockTableRecord());
+        if (it != blocks.end())
+            AcDbBlockReference::cast(copy)->setBlockTableRecord(it->second);
+    }
+    else if (auto* dim = AcDbDimension::cast(e))
+    {
+        auto it = blocks.find(dim->dimBlockId());
+        if (it != blocks.end())
+            AcDbDimension::cast(copy)->setDimBlockId(it->second);
+    }
+    AcDbObjectId made;
+    if (d->appendAcDbEntity(made, copy) != Acad::eOk)
+    {
+        delete copy;
+        return AcDbObjectId();
+    }
+    if (ref)
+    {
+        // Attributes are owned by the reference, so they go one by one.
+        auto* copyRef = AcDbBlockReference::cast(copy);
+        for (const AcDbObjectId& aid : ref->zhostAttributeIds())
+        {
+            AcDbAttribute* a = nullptr;
+            if (aid.isErased() || acdbOpenObject(a, aid, AcDb::kForRead) != Acad::eOk)
+                continue;
+            auto* ac = AcDbAttribute::cast(a->clone());
+            a->close();
+            if (ac && copyRef->appendAttribute(ac) == Acad::eOk)
+                ac->close();
+            else
+                delete ac;
+        }
+    }
+    if (xform)
+        copy->transformBy(*xform);
+    copy->close();
+    return made;
+}
+
 void copyEntities(AcDbObjectId from, AcDbObjectId to, const IdMap& blocks)
 {
     AcDbBlockTableRecord* s = nullptr;
@@ -214,57 +252,16 @@ void copyEntities(AcDbObjectId from, AcDbObjectId to, const IdMap& blocks)
         AcDbEntity* e = nullptr;
         if (id.isErased() || acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk)
             continue;
-        AcDbEntity* copy = AcDbEntity::cast(e->clone());
-        if (!copy)
-        {
-            e->close();
-            continue;
-        }
-        auto* ref = AcDbBlockReference::cast(e);
-        if (ref)
-        {
-            auto it = blocks.find(ref->blockTableRecord());
-            if (it != blocks.end())
-                AcDbBlockReference::cast(copy)->setBlockTableRecord(it->second);
-        }
-        else if (auto* dim = AcDbDimension::cast(e))
-        {
-            auto it = blocks.find(dim->dimBlockId());
-            if (it != blocks.end())
-                AcDbDimension::cast(copy)->setDimBlockId(it->second);
-        }
-        if (d->appendAcDbEntity(copy) != Acad::eOk)
-        {
-            delete copy;
-            e->close();
-            continue;
-        }
-        if (ref)
-        {
-            // Attributes are owned by the reference, so they go one by one.
-            auto* copyRef = AcDbBlockReference::cast(copy);
-            for (const AcDbObjectId& aid : ref->zhostAttributeIds())
-            {
-                AcDbAttribute* a = nullptr;
-                if (aid.isErased() || acdbOpenObject(a, aid, AcDb::kForRead) != Acad::eOk)
-                    continue;
-                auto* ac = AcDbAttribute::cast(a->clone());
-                a->close();
-                if (ac && copyRef->appendAttribute(ac) == Acad::eOk)
-                    ac->close();
-                else
-                    delete ac;
-            }
-        }
-        copy->close();
+        copyEntity(e, d, blocks, nullptr);
         e->close();
     }
     d->close();
 }
-} // namespace
+} // namespace zhost::dbcopy
 
 Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const wchar_t* name, AcDbDatabase* src, bool)
 {
+    using namespace zhost::dbcopy;
     blockId = AcDbObjectId();
     if (!src)
         return Acad::eNullObjectPointer;
@@ -300,8 +297,8 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const wchar_t* nam
     mergeRegApps(this, src);
     IdMap styles;
     mergeTextStyles(this, src, styles);
-    mergeLinetypes(this, src, styles);
-    mergeLayers(this, src);
+    mergeLinetypes(this, src, styles, nullptr);
+    mergeLayers(this, src, nullptr);
 
     // Every block definition first, so that references between them (in
     // any order) find their copies.

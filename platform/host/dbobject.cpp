@@ -1,5 +1,7 @@
 #include "platform/host/dbobject.h"
 
+#include "platform/host/selindex.h"
+
 #include "platform/host/ads.h"
 #include "platform/host/database.h"
 #include "platform/host/rbgroups.h"
@@ -292,6 +294,7 @@ Acad::ErrorStatus AcDbObject::assertWriteEnabled()
         return Acad::eNotOpenForWrite;
     }
     m_newObject = false;
+    zhost::bumpDatabaseRevision(database());
     return Acad::eOk;
 }
 
@@ -304,7 +307,10 @@ Acad::ErrorStatus AcDbObject::close()
         return Acad::eOk;
     }
     if (m_writer)
+    {
         m_writer = false;
+        zhost::bumpDatabaseRevision(database());
+    }
     else if (m_notify > 0)
         --m_notify;
     else if (m_readers > 0)

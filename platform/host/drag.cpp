@@ -351,6 +351,16 @@ const std::vector<AcGeMatrix3d>& dragGenMatrices()
 
 // ---------------------------------------------------------------- window messages
 
+namespace
+{
+WinMessageDispatcher g_winMessageDispatcher = nullptr;
+}
+
+void setWinMessageDispatcher(WinMessageDispatcher dispatcher)
+{
+    g_winMessageDispatcher = dispatcher;
+}
+
 void queueWinMessage(const WinMessage& msg)
 {
     st().messages.push_back(msg);
@@ -388,6 +398,8 @@ int deliverWinMessages()
                 break;
             }
         }
+        if (!handled && g_winMessageDispatcher)
+            handled = g_winMessageDispatcher(msg);
         if (handled || w.message != kWmKeyDown)
             continue;
         // Keys the drawing window does not keep go to the command line.

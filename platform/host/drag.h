@@ -188,6 +188,11 @@ int deliverWinMessages();
 // "WM_MOUSEWHEEL 120 100,200" (the WM_ may be left out).
 bool parseWinMessage(const std::wstring& text, WinMessage& out, std::wstring& error);
 bool winMessageFilterRegistered(AcedWindowMsgFilter filter);
+// What takes a message no filter consumed before the host looks at it: the
+// window layer hands it to a focused window laid over the drawing view (an
+// edit box a command shows there); true when a window took it.
+using WinMessageDispatcher = bool (*)(const MSG& msg);
+void setWinMessageDispatcher(WinMessageDispatcher dispatcher);
 
 // Everything above back at its start (a new session).
 void resetDragState();

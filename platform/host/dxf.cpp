@@ -286,7 +286,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
             continue;
         // An embedded object (paragraph text's column data) repeats codes of
         // its entity: it belongs to the entity but sets none of its values.
-        if ((g.code == 101 && form == DxfForm::File) || embedded)
+        if (g.code == 101 || embedded)
         {
             embedded = true;
             keep(g);

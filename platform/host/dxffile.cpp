@@ -102,21 +102,18 @@ std::wstring drawingOpenProblem(const wchar_t* fileName, Acad::ErrorStatus es)
     default:
         return L"error (status " + std::to_wstring(static_cast<int>(es)) + L")";
     }
-    // The groups read again, to find the line where the text stops: a code
-    // line that is no group code, or the end of the text inside a group or a
-    // section.
+    // The file read again, to find the line where the text stops: a code
+    // line that is no group code, a group where none belongs (variables
+    // outside any section), a value that is no number, or the end of the
+    // text inside a group or a section.
     std::string bytes;
     size_t line = 0;
     if (fileName && *fileName && readWhole(WinPathToHost(fileName), bytes) == Acad::eOk)
     {
-        DxfTokenizer tok(bytes);
-        DxfFileToken t;
-        while (tok.next(t))
-        {
-        }
-        line = tok.line();
-        if (tok.status() == Acad::eOk && es == Acad::eBadDxfSequence)
-            line = 0; // the groups read; what is wrong is their order or a value
+        AcDbDatabase scratch(false, true);
+        DxfReadReport report;
+        if (dxfReadDrawing(scratch, bytes, &report) != Acad::eOk)
+            line = report.line;
     }
     std::wstring why = es == Acad::eDwgNeedsRecovery ? L"the DXF file is truncated"
                                                      : L"not a readable DXF file (malformed groups)";

@@ -669,7 +669,10 @@ private:
     AcDbObjectId m_firstDictionary;
     std::unordered_map<std::wstring, AcDbObjectId> m_blocksByName; // folded names
     std::set<AcDbObjectId> m_blockDone;
-    std::map<AcDbObjectId, AcDbObjectId> m_replacedBy;           // records left out for one of the same name
+    std::map<AcDbObjectId, AcDbObjectId> m_replacedBy; // records left out for one of the same name
+    // Objects given a new handle for one the file had used already, by the
+    // handle the file gives them (the first such object of each).
+    std::unordered_map<uint64_t, AcDbObjectId> m_renumbered;
     std::map<std::wstring, std::vector<std::wstring>> m_dropped; // by cause, what was dropped
     size_t m_failLine = 0;
 };
@@ -1075,6 +1078,8 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         delete obj;
         return es;
     }
+    if (wanted.isNull() && !h.handle.isNull())
+        m_renumbered.emplace(h.handle.value(), id);
     m_usedHandles.insert(id.handle().value());
     obj->setOwnerId(owner.isNull() ? h.owner : owner);
     if (!h.xdict.isNull())
@@ -2025,6 +2030,18 @@ void Reader::adoptDictionaryEntries()
             AcDbObject* o = zhost::peekObject(e.id);
             if (!o || e.id == nod || e.id == did || !o->ownerId().isNull())
                 continue;
+            // Not when the dictionary is itself below the entry: ownership
+            // must not run in a circle.
+            bool below = false;
+            AcDbObjectId up = d->ownerId();
+            for (int depth = 0; depth < 256 && !up.isNull() && !below; ++depth)
+            {
+                below = up == e.id;
+                AcDbObject* u = zhost::peekObject(up);
+                up = u ? u->ownerId() : AcDbObjectId();
+            }
+            if (below)
+                continue;
             AcDbObject* w = nullptr;
             if (acdbOpenAcDbObject(w, e.id, AcDb::kForWrite) == Acad::eOk)
             {
@@ -2075,6 +2092,14 @@ void Reader::resolveReferences()
         if (it != m_replacedBy.end() && !gone(it->second))
         {
             id = it->second;
+            return;
+        }
+        // The handle's first holder is no object (a block's begin or end, a
+        // sequence end): the reference is the renumbered object's.
+        auto re = m_renumbered.find(id.handle().value());
+        if (re != m_renumbered.end() && !gone(re->second))
+        {
+            id = re->second;
             return;
         }
         drop(kNowhere, std::to_wstring(code) + L" " + id.handle().text() + L" in " + in->dxfTypeName() +

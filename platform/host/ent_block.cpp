@@ -707,3 +707,10 @@ namespace
 const DxfClassDecl kInsertDecl = ZhostBlockDecls::insert();
 const Registrar kRegister(AcDbBlockReference::desc(), &kInsertDecl);
 } // namespace
+
+void AcDbBlockReference::zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const
+{
+    AcDbEntity::zhostUsedRecords(out);
+    if (m_block.isSet())
+        out.emplace_back(m_block.table(), m_block.name());
+}

@@ -687,3 +687,11 @@ const Registrar kRegister[] = {{AcDbDimension::desc(), &kDimDecl},
                                {AcDbAlignedDimension::desc(), &kAlignedDecl},
                                {AcDbRotatedDimension::desc(), &kRotatedDecl}};
 } // namespace
+
+void AcDbDimension::zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const
+{
+    AcDbEntity::zhostUsedRecords(out);
+    for (const zhost::SymbolRef* r : {&m_block, &m_style})
+        if (r->isSet())
+            out.emplace_back(r->table(), r->name());
+}

@@ -1162,3 +1162,17 @@ const Registrar kRegister[] = {{AcDbText::desc(), &kTextDecl},
                                {AcDbAttribute::desc(), &kAttribDecl},
                                {AcDbMText::desc(), &kMTextDecl}};
 } // namespace
+
+void AcDbText::zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const
+{
+    AcDbEntity::zhostUsedRecords(out);
+    if (m_style.isSet())
+        out.emplace_back(m_style.table(), m_style.name());
+}
+
+void AcDbMText::zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const
+{
+    AcDbEntity::zhostUsedRecords(out);
+    if (m_style.isSet())
+        out.emplace_back(m_style.table(), m_style.name());
+}

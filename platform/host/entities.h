@@ -134,6 +134,7 @@ public:
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     void subSetDatabaseDefaults(AcDbDatabase* db) override;
+    void zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const override;
     Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
 
 protected:
@@ -307,6 +308,7 @@ public:
     // One single-line text for each line.
     Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
     void subSetDatabaseDefaults(AcDbDatabase* db) override;
+    void zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const override;
 
     // The lines as laid out (formatting removed).
     std::vector<std::wstring> zhostLines() const;
@@ -383,6 +385,7 @@ public:
     Acad::ErrorStatus explodeToOwnerSpace(AcDbObjectIdArray* newIds = nullptr) const;
     void ownedObjects(std::vector<AcDbObjectId>& ids) const override;
     void subSetDatabaseDefaults(AcDbDatabase* db) override;
+    void zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const override;
     Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
 
     // For the file reader and writer.
@@ -616,6 +619,7 @@ class AcDbDimension : public AcDbEntity
     ACRX_DECLARE_MEMBERS(AcDbDimension)
 public:
     AcDbDimension() = default;
+    void zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const override;
 
     // The text shown: empty (or "<>") for the measurement.
     std::wstring dimensionText() const { return m_text; }

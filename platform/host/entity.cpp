@@ -5,8 +5,29 @@
 #include "platform/host/symtab.h"
 
 #include <cwctype>
+#include <vector>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbEntity, AcDbObject)
+
+namespace
+{
+// The entities an entity owns (a reference's attributes, a polyline's
+// vertices) take their owner's colour or layer when the change asks for
+// its sub-entities; one that does not open for write keeps its own.
+template <class F> void ForEachSubent(const AcDbEntity* owner, F apply)
+{
+    std::vector<AcDbObjectId> ids;
+    owner->ownedObjects(ids);
+    for (const AcDbObjectId& id : ids)
+    {
+        AcDbEntity* sub = nullptr;
+        if (acdbOpenObject(sub, id, AcDb::kForWrite) != Acad::eOk)
+            continue;
+        apply(sub);
+        sub->close();
+    }
+}
+} // namespace
 
 namespace zhost
 {
@@ -121,7 +142,7 @@ AcDbObjectId AcDbEntity::layerId() const
     return m_layer.id(database());
 }
 
-Acad::ErrorStatus AcDbEntity::setLayer(const wchar_t* name, bool, bool)
+Acad::ErrorStatus AcDbEntity::setLayer(const wchar_t* name, bool doSubents, bool allowHiddenLayer)
 {
     if (!name || !*name)
         return Acad::eInvalidInput;
@@ -131,10 +152,12 @@ Acad::ErrorStatus AcDbEntity::setLayer(const wchar_t* name, bool, bool)
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
         return es;
     m_layer.setId(id);
+    if (doSubents)
+        ForEachSubent(this, [&](AcDbEntity* sub) { sub->setLayer(id, true, allowHiddenLayer); });
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId id, bool, bool)
+Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId id, bool doSubents, bool allowHiddenLayer)
 {
     if (id.isNull())
         return Acad::eNullObjectId;
@@ -145,24 +168,30 @@ Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId id, bool, bool)
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
         return es;
     m_layer.setId(id);
+    if (doSubents)
+        ForEachSubent(this, [&](AcDbEntity* sub) { sub->setLayer(id, true, allowHiddenLayer); });
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::setColorIndex(int index, bool)
+Acad::ErrorStatus AcDbEntity::setColorIndex(int index, bool doSubents)
 {
     if (index < 0 || index > 256)
         return Acad::eOutOfRange;
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
         return es;
     m_color.setColorIndex(index);
+    if (doSubents)
+        ForEachSubent(this, [&](AcDbEntity* sub) { sub->setColorIndex(index, true); });
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& color, bool)
+Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& color, bool doSubents)
 {
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
         return es;
     m_color = color;
+    if (doSubents)
+        ForEachSubent(this, [&](AcDbEntity* sub) { sub->setColor(color, true); });
     return Acad::eOk;
 }
 
@@ -554,4 +583,11 @@ bool AcDbObjectIterator::seek(AcDbObjectId id)
         }
     }
     return false;
+}
+
+void AcDbEntity::zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const
+{
+    for (const zhost::SymbolRef* r : {&m_layer, &m_linetype})
+        if (r->isSet())
+            out.emplace_back(r->table(), r->name());
 }

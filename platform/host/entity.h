@@ -181,6 +181,10 @@ public:
     const zhost::SymbolRef& zhostLinetypeRef() const { return m_linetype; }
     // Whether the entity lies in the paper space block (group 67).
     bool zhostInPaperSpace() const;
+    // The names of the records the entity draws with (its layer and line
+    // type; a text's style, a reference's block ...), for write-blocking it
+    // into another drawing.
+    virtual void zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const;
 
 protected:
     // Copies the common properties (used by copyFrom and clones).

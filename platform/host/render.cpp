@@ -233,13 +233,16 @@ cairo_surface_t* loadJpeg(const std::string& bytes)
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegFail;
     err.mgr.emit_message = jpegQuiet;
-    // Set before the jump point: the error path reads it.
+    // Set before the jump point: the error path releases them. Nothing with
+    // a destructor lives across the jump.
     cairo_surface_t* volatile surface = nullptr;
+    unsigned char* volatile row = nullptr;
     if (setjmp(err.jump))
     {
         jpeg_destroy_decompress(&info);
         if (surface)
             cairo_surface_destroy(surface);
+        std::free(row);
         return nullptr;
     }
     jpeg_create_decompress(&info);
@@ -260,18 +263,26 @@ cairo_surface_t* loadJpeg(const std::string& bytes)
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+    row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * 3));
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    while (info.output_scanline < info.output_height)
+    while (row && info.output_scanline < info.output_height)
     {
-        unsigned char* rows[1] = {row.data()};
+        unsigned char* rows[1] = {row};
         const int y = static_cast<int>(info.output_scanline);
         jpeg_read_scanlines(&info, rows, 1);
         auto* out = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
         for (int x = 0; x < w; ++x)
             out[x] = (uint32_t(row[3 * x]) << 16) | (uint32_t(row[3 * x + 1]) << 8) | row[3 * x + 2];
     }
+    if (!row)
+    {
+        jpeg_destroy_decompress(&info);
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    std::free(row);
+    row = nullptr;
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     cairo_surface_mark_dirty(surface);
@@ -746,18 +757,21 @@ RenderView extentsView(AcDbDatabase* db, int width, int height)
         return v;
     db->updateExt(true);
     AcGePoint3d lo = db->extmin(), hi = db->extmax();
-    if (lo.x > hi.x || lo.y > hi.y)
-    {
-        Bounds b;
-        GiContext ctx(b);
-        AcDbObjectId space = db->currentSpaceId().isNull() ? db->modelSpaceId() : db->currentSpaceId();
-        if (auto* btr = AcDbBlockTableRecord::cast(peekObject(space)))
-            for (const AcDbObjectId& id : btr->zhostEntityIds())
-                if (auto* ent = AcDbEntity::cast(peekObject(id)); ent && !ent->isErased())
+    // What entities without extents of their own (kept as read: images,
+    // tables ...) draw widens the box.
+    Bounds b;
+    GiContext ctx(b);
+    AcDbObjectId space = db->currentSpaceId().isNull() ? db->modelSpaceId() : db->currentSpaceId();
+    if (auto* btr = AcDbBlockTableRecord::cast(peekObject(space)))
+        for (const AcDbObjectId& id : btr->zhostEntityIds())
+            if (auto* ent = AcDbEntity::cast(peekObject(id)); ent && !ent->isErased())
+            {
+                AcDbExtents own;
+                if (ent->getGeomExtents(own) != Acad::eOk)
                     ctx.drawEntity(ent);
-        lo = b.lo;
-        hi = b.hi;
-    }
+            }
+    lo = AcGePoint3d(std::min(lo.x, b.lo.x), std::min(lo.y, b.lo.y), 0);
+    hi = AcGePoint3d(std::max(hi.x, b.hi.x), std::max(hi.y, b.hi.y), 0);
     if (lo.x > hi.x || lo.y > hi.y)
         return v;
     double w = hi.x - lo.x, h = hi.y - lo.y;

@@ -1,5 +1,7 @@
 #include "platform/host/selection.h"
 
+#include "platform/host/selindex.h"
+
 #include "platform/host/database.h"
 #include "platform/host/docman.h"
 #include "platform/host/entities.h"
@@ -425,7 +427,7 @@ bool selectByMode(const std::wstring& modeIn, const std::vector<AcGePoint3d>& uc
             y1 = std::max(y1, p.y);
         }
         const bool window = mode == L"W" || mode == L"WP";
-        for (const AcDbObjectId& id : selectableEntities())
+        for (const AcDbObjectId& id : selectableEntitiesNear(x0, y0, x1, y1))
         {
             AcDbEntity* e = entityOf(id);
             if (!e || (filter && !filter->matches(e)))

@@ -1,5 +1,7 @@
 #include "platform/host/session.h"
 
+#include "platform/host/builtincmds.h"
+
 #include "platform/host/arxload.h"
 #include "platform/host/commands.h"
 #include "platform/host/drag.h"
@@ -8,6 +10,7 @@
 #include "platform/host/lisp.h"
 #include "platform/host/colordlg.h"
 #include "platform/host/render.h"
+#include "platform/host/scriptcom.h"
 #include "platform/host/selection.h"
 #include "platform/host/sysvars.h"
 #include "platform/host/view.h"
@@ -240,6 +243,13 @@ bool scriptSelection(const std::wstring& rest, zhost::Selection& sel, std::wstri
     return true;
 }
 
+// A CLOSE typed or posted closes its drawing once its command has ended.
+void closeRequestedDocument()
+{
+    if (AcApDocument* doc = zhost::takeDocumentToClose())
+        acDocManager->closeDocument(doc);
+}
+
 // The command-prompt reading of a line: a blank submits the command name and
 // what follows goes to its prompts; an AutoLISP call is read whole.
 int executeTop(const std::wstring& text, bool* unknown = nullptr, const zhost::Origin& from = {})
@@ -449,10 +459,34 @@ void Session::stop(const std::wstring& reason)
 void Session::runPosted()
 {
     // Posted keystrokes run as command input once no command is running.
+    AcApDocument* home = curDoc();
+    bool switched = false;
     while (!m_stopped)
     {
         AcApDocument* doc = curDoc();
-        if (!doc || doc->state().posted.empty())
+        if (doc && doc->state().posted.empty())
+        {
+            // Input posted to another open drawing runs there once this one
+            // is idle, that drawing current meanwhile; then the drawing that
+            // was current comes back.
+            AcApDocument* waiting = nullptr;
+            for (AcApDocument* d : acDocManager->zhostDocuments())
+                if (!d->state().posted.empty())
+                {
+                    waiting = d;
+                    break;
+                }
+            if (waiting)
+            {
+                acDocManager->setCurDocument(waiting);
+                switched = true;
+                continue;
+            }
+            if (switched && home && home != doc && acDocManager->zhostIsOpen(home))
+                acDocManager->setCurDocument(home);
+            return;
+        }
+        if (!doc)
             return;
         std::wstring& p = doc->state().posted;
         if (p[0] == 0x1b || p[0] == L' ' || p[0] == L'\n' || p[0] == L'\r')
@@ -487,6 +521,7 @@ void Session::runPosted()
             ++i;
         p.erase(0, i);
         executeCommandInput(text);
+        closeRequestedDocument();
     }
 }
 
@@ -498,6 +533,7 @@ int Session::run(const std::wstring& commandLine)
     try
     {
         st = executeTop(commandLine);
+        closeRequestedDocument();
         runPosted();
     }
     catch (const SessionAbort& a)
@@ -768,6 +804,31 @@ bool Session::parseScript(const std::wstring& text, const std::wstring& scriptNa
                                {
                                    queueWinMessage(m);
                                    deliverWinMessages();
+                                   return true;
+                               }});
+        }
+        else if (startsWithWord(line, L"internet", rest))
+        {
+            if (!equalNoCase(rest, L"on") && !equalNoCase(rest, L"off"))
+                return fail(L"internet takes on or off");
+            bool online = equalNoCase(rest, L"on");
+            out.push_back(Step{L"internet " + rest, [online](std::wstring&)
+                               {
+                                   zwin::SetInternetConnected(online);
+                                   return true;
+                               }});
+        }
+        else if (startsWithWord(line, L"downloader", rest))
+        {
+            std::optional<zwin::FontDownloaderMode> mode;
+            std::wstring why;
+            std::optional<std::string> delivery;
+            if (!parseDownloaderLine(rest, mode, delivery, why))
+                return fail(why);
+            out.push_back(Step{L"downloader " + rest, [mode, delivery](std::wstring&)
+                               {
+                                   zwin::InstallFontDownloader(*mode);
+                                   zwin::SetFontDownloadDelivery(delivery);
                                    return true;
                                }});
         }

@@ -34,6 +34,10 @@
 //   save FILE                     saves the current drawing (at this point)
 //   open FILE / new               opens or starts a drawing (made current)
 //   load MODULE                   loads a module
+//   internet on|off               whether the machine reports a connection
+//   downloader MODE [deliver "T"] the font download component (running, local,
+//                                 absent, nodispatch, nomethod, fails) and
+//                                 what each of its downloads then lands
 //   drag X,Y X,Y ... [then FINAL] cursor samples for a drag or jig, then its
 //                                 final answer (a point, a keyword, "",
 //                                 ESC, AUX); without "then" it ends unanswered

@@ -155,3 +155,10 @@ Acad::ErrorStatus TDbBlockInsert::explode(AcDbVoidPtrArray& entitySet) const
     delete ref;
     return es;
 }
+
+void TDbBlockInsert::zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const
+{
+    TDbEntity::zhostUsedRecords(out);
+    if (m_block.isSet())
+        out.emplace_back(m_block.table(), m_block.name());
+}

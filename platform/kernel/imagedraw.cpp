@@ -5,10 +5,14 @@
 #include "platform/kernel/slide.h"
 #include "platform/kernel/storage.h"
 #include "platform/kernel/zorexport_more.h"
+#include "platform/win/path.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cwctype>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace
@@ -23,6 +27,42 @@ bool EndsWithSld(const std::wstring& name)
     return tail == L".sld";
 }
 
+// The slide library read last, kept while its file stays as it was: a page
+// of the preview grid paints up to 24 slides of one library, and reading a
+// large library for each would cost more than the painting.
+struct SCachedLibrary
+{
+    std::string file;
+    std::filesystem::file_time_type time;
+    std::uintmax_t size = 0;
+    std::unique_ptr<LUGiSlideStorage> storage;
+};
+
+const LUGiSlideStorage* OpenSlideLibrary(const std::wstring& path)
+{
+    static SCachedLibrary cache;
+    const std::string file = WinPathToHost(path);
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(file, ec);
+    const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(file, ec);
+    if (ec)
+    {
+        cache = SCachedLibrary();
+        return nullptr;
+    }
+    if (!cache.storage || cache.file != file || cache.time != time || cache.size != size)
+    {
+        cache =
+            SCachedLibrary{file, time, size, std::make_unique<LUGiSlideStorage>(path.c_str(), kStorageRead)};
+        if (!*cache.storage)
+        {
+            cache = SCachedLibrary();
+            return nullptr;
+        }
+    }
+    return cache.storage.get();
+}
+
 // The slide a name stands for; false when there is none to read.
 bool ReadNamedSlide(const std::wstring& name, zkernel::TSlide& slide)
 {
@@ -34,10 +74,10 @@ bool ReadNamedSlide(const std::wstring& name, zkernel::TSlide& slide)
     std::wstring path = library.GetString();
     if (path.find_first_of(L"\\/:") == std::wstring::npos)
         path = std::wstring(ZorGeLib::g_sDwbPath.GetString()) + path;
-    LUGiSlideStorage storage((path + L".slb").c_str(), kStorageRead);
+    const LUGiSlideStorage* storage = OpenSlideLibrary(path + L".slb");
     if (!storage)
         return false;
-    const std::string* data = storage.GetData(storage.Find(member.GetString()));
+    const std::string* data = storage->GetData(storage->Find(member.GetString()));
     return data && zkernel::ParseSlide(*data, slide);
 }
 

@@ -104,6 +104,7 @@ public:
     // The block's entities placed in the world (as a host reference would
     // explode); eInvalidInput when the block cannot be found.
     Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
+    void zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const override;
 
 private:
     friend struct TEntityDecls2;

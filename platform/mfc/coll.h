@@ -13,6 +13,8 @@ template <class TYPE, class ARG_TYPE = const TYPE&> class CList
 {
 public:
     CList() = default;
+    // The block size only tunes the framework's allocation.
+    explicit CList(INT_PTR /*nBlockSize*/) {}
     virtual ~CList() = default;
 
     int GetCount() const { return static_cast<int>(m_items.size()); }

@@ -1,4 +1,5 @@
 #include "platform/mfc/wnd.h"
+#include "platform/mfc/tooltiphit.h"
 
 #include "platform/mfc/msgbox.h"
 #include "platform/mfc/window.h"
@@ -997,8 +998,9 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     return FALSE;
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*)
+BOOL CWnd::PreTranslateMessage(MSG* pMsg)
 {
+    zmfc::FilterToolTipMessage(pMsg, this);
     return FALSE;
 }
 
@@ -1034,8 +1036,9 @@ LONG_PTR CWnd::SetWindowLongPtr(int nIndex, LONG_PTR value)
     return ::SetWindowLongPtrW(m_hWnd, nIndex, value);
 }
 
-BOOL CWnd::EnableToolTips(BOOL)
+BOOL CWnd::EnableToolTips(BOOL bEnable)
 {
+    zmfc::SetToolTipsEnabled(m_hWnd, bEnable != FALSE);
     return TRUE;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/win/xmldom.h"
 
+#include "platform/win/dispatch.h"
+
 #include "platform/win/codepage.h"
 #include "platform/win/path.h"
 
@@ -206,7 +208,7 @@ private:
 };
 } // namespace
 
-HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD, REFIID iid, void** object)
+HRESULT zwin::CreateDomDocument(REFCLSID clsid, LPUNKNOWN outer, REFIID iid, void** object)
 {
     if (!object)
         return E_POINTER;

@@ -81,7 +81,8 @@ typedef IXMLDOMDocument IXMLDOMDocument2;
 
 constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
 
-// Makes an object of a class: the DOM document is the one class served.
-// CO_E_NOTINITIALIZED without CoInitialize on the thread;
-// REGDB_E_CLASSNOTREG for another class.
+// Makes an object of a class: a class registered with zwin::RegisterComClass
+// (platform/win/dispatch.h), else the DOM document; for the DOM document,
+// CO_E_NOTINITIALIZED without CoInitialize on the thread; REGDB_E_CLASSNOTREG
+// for an unknown class.
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, void** object);

@@ -1,9 +1,14 @@
 // The table under a point: tables met in drawing order, tested by their
-// border, turned ones included.
+// border, turned ones included; and the key filter that ends an edit over
+// the drawing.
 #include "text/LuSheet.h"
 
+#include "frame/Globals.h"
+#include "platform/host/docman.h"
+#include "platform/host/drag.h"
 #include "platform/kernel/entset.h"
 #include "platform/kernel/kentities.h"
+#include "platform/win/codepage.h"
 #include "tests/platform/kernel/KSessionFixture.h"
 
 #include <gtest/gtest.h>
@@ -70,5 +75,87 @@ TEST_F(HitSheetTest, WithoutTablesOrWithTheHitOneErasedTheNextCounts)
     AcDbObject* obj = nullptr;
     ASSERT_EQ(acdbOpenAcDbObject(obj, second, AcDb::kForWrite), Acad::eOk);
     obj->close();
+}
+} // namespace
+
+namespace
+{
+class SheetHookTest : public KSessionTest
+{
+protected:
+    void TearDown() override
+    {
+        InitSheetHook(0);
+        g_nKey = 0;
+        KSessionTest::TearDown();
+    }
+    // Hands one message to the host's filters; whether a filter consumed it
+    // is told by what reached the command line and the focus window.
+    static void Send(const wchar_t* text)
+    {
+        zhost::WinMessage m;
+        std::wstring error;
+        ASSERT_TRUE(zhost::parseWinMessage(text, m, error)) << WideToUtf8(error);
+        zhost::queueWinMessage(m);
+        zhost::deliverWinMessages();
+    }
+    std::wstring& Posted() { return doc()->state().posted; }
+};
+
+TEST_F(SheetHookTest, WatchedKeysAndButtonsLeaveTheirKeyAndPostABlank)
+{
+    InitSheetHook(1);
+    struct Case
+    {
+        const wchar_t* message;
+        int key;            // g_nKey afterwards
+        const char* posted; // what reached the command line
+    } cases[] = {
+        {L"WM_KEYDOWN 13", 13, " "},
+        {L"WM_KEYDOWN 27", 27, " "},
+        {L"WM_KEYDOWN 37", 37, " "},
+        {L"WM_KEYDOWN 38", 38, " "},
+        {L"WM_KEYDOWN 39", 39, " "},
+        {L"WM_KEYDOWN 40", 40, " "},
+        {L"WM_RBUTTONUP 5,5", 2, " "},
+        // Consumed without a key: the view does not zoom or pan under the box.
+        {L"WM_MBUTTONDOWN 5,5", 99, ""},
+        {L"WM_MOUSEWHEEL 120 5,5", 99, ""},
+        // Not watched: the blank goes on to the command line as the host's own.
+        {L"WM_KEYDOWN 32", 99, " "},
+        {L"WM_KEYDOWN 65", 99, ""},
+        {L"WM_RBUTTONDOWN 5,5", 99, ""},
+        {L"WM_KEYUP 13", 99, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.message));
+        g_nKey = 99;
+        Posted().clear();
+        Send(c.message);
+        EXPECT_EQ(g_nKey, c.key);
+        EXPECT_EQ(WideToUtf8(Posted()), c.posted);
+    }
+}
+
+TEST_F(SheetHookTest, InstallsOnceAndRemovalClearsTheKeyOnlyWhenInstalled)
+{
+    g_nKey = 13;
+    InitSheetHook(0);
+    EXPECT_EQ(g_nKey, 13) << "removing what is not installed leaves the key";
+    InitSheetHook(1);
+    InitSheetHook(1);
+    EXPECT_TRUE(zhost::winMessageFilterRegistered(SheetKeyFilter));
+    Send(L"WM_KEYDOWN 27");
+    EXPECT_EQ(Posted(), L" ") << "one filter, one blank";
+    InitSheetHook(0);
+    EXPECT_FALSE(zhost::winMessageFilterRegistered(SheetKeyFilter));
+    EXPECT_EQ(g_nKey, 0);
+    // Removed: the keys are the host's again.
+    Posted().clear();
+    Send(L"WM_KEYDOWN 39");
+    EXPECT_EQ(g_nKey, 0);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_FALSE(SheetKeyFilter(nullptr));
 }
 } // namespace

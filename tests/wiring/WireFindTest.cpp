@@ -152,6 +152,14 @@ TEST_F(WireFindTest, TurnedMirroredScaledAndNestedBlocksAreTestedInTheDrawing)
     EXPECT_EQ(touches(wireLine(mirrored.at(50, -50), mirrored.at(50, 40)), equip, touch), 1);
     EXPECT_TRUE(NearPoint(touch, {1000 - 80, 500 - 100}, 1e-9));
 
+    // A mirrored arc runs clockwise seen from above: it lies where the
+    // mirror put it, not bulging the other way between its ends.
+    TEntitySet hook = insert(defineBlock(L"HOOK", {arc(0, 0, 50, 0, kPi / 2)}), {-3000, 0, 0, -1, 1});
+    const double d = 50 / std::sqrt(2.0);
+    EXPECT_EQ(touches(wireLine({-3100, d}, {-3000 - d, d}), hook, touch), 1);
+    EXPECT_TRUE(NearPoint(touch, {-3000 - d, d}, 1e-9));
+    EXPECT_EQ(touches(wireLine({-3100, 14.64466}, {-3000 - 14.64466, 14.64466}), hook, touch), 0);
+
     // A block whose only outline is a nested, turned square.
     AcDbObjectId holder = defineBlock(L"HOLDER", {nested(box, 10, 0, kPi / 2)});
     const SPlace at{-500, -500, 0, 3, 3};

@@ -6,8 +6,10 @@
 //                               draws the drawing's extents into a PNG
 //                               (1280 x 800 unless given)
 //
-// Exit code 0 on success, 1 when a file cannot be read or written, 2 for a
-// bad command line.
+// What a read had to drop (references to objects the file does not hold)
+// is said on stderr, one line for each cause; a file that cannot be read is
+// reported with the line where it stops being readable. Exit code 0 on
+// success, 1 when a file cannot be read or written, 2 for a bad command line.
 #include "platform/host/database.h"
 #include "platform/host/drawingfile.h"
 #include "platform/host/dxfio.h"

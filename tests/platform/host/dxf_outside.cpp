@@ -214,7 +214,12 @@ TEST(DxfOutsideReader, ToolFailsWithAMessage)
     fs::path bad = dir / "bad.dxf";
     spew(bad, "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n");
     EXPECT_NE(run(quote(tool()) + " info " + quote(bad.string()), out), 0);
-    EXPECT_NE(out.find("truncated"), std::string::npos) << out;
+    EXPECT_NE(out.find("truncated at line 7"), std::string::npos) << out;
+    // Header variables outside any section: refused where they stand.
+    fs::path loose = dir / "loose.dxf";
+    spew(loose, "999\ncomment\n9\n$ACADVER\n1\nAC1009\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_NE(run(quote(tool()) + " info " + quote(loose.string()), out), 0);
+    EXPECT_NE(out.find("malformed groups) at line 3"), std::string::npos) << out;
     EXPECT_NE(run(quote(tool()) + " info " + quote((dir / "missing.dxf").string()), out), 0);
     EXPECT_NE(out.find("not found"), std::string::npos) << out;
     EXPECT_NE(
@@ -222,4 +227,20 @@ TEST(DxfOutsideReader, ToolFailsWithAMessage)
         0);
     EXPECT_FALSE(fs::exists(dir / "x.dxf"));
     EXPECT_EQ(run(quote(tool()), out), 2);
+}
+
+TEST(DxfOutsideReader, ToolSaysWhatTheReadDropped)
+{
+    fs::path dir = outDir("dxf_out_info");
+    const dxfcases::Case& c = dxfcases::cases().back();
+    ASSERT_STREQ(c.name, "references");
+    spew(dir / "references.dxf", c.text);
+    std::string out;
+    ASSERT_EQ(run(quote(tool()) + " roundtrip " + quote((dir / "references.dxf").string()) + " " +
+                      quote((dir / "references-copy.dxf").string()),
+                  out),
+              0)
+        << out;
+    EXPECT_NE(out.find("references to handles that no object of the drawing has"), std::string::npos) << out;
+    EXPECT_NE(out.find("341 DEAD in ZZ_THING 81"), std::string::npos) << out;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace dxftest;
@@ -142,6 +143,12 @@ const std::vector<Check>& checks()
              EXPECT_EQ(keptRef(thing, 340), part);
              EXPECT_TRUE(keptRef(thing, 341).isNull()); // a handle nothing has
              EXPECT_EQ(keptRef(thing, 342), lone);
+             // The entity renumbered for the handle of LONE's begin keeps the
+             // reference that names it.
+             auto ids = entitiesOf(db.modelSpaceId());
+             ASSERT_EQ(ids.size(), 3u);
+             EXPECT_EQ(keptRef(thing, 343), ids[2]);
+             EXPECT_NE(ids[2].handle().text(), L"91");
              std::vector<std::wstring> handles;
              for (const DxfGroup& g : thing->xdataGroups())
                  if (g.code == 1005)
@@ -184,6 +191,26 @@ TEST(DxfStructure, EachCaseIsReadIntoTheEntitysMembersAndKeptWhenWrittenBack)
     }
 }
 
+// The entity's own list (what acdbEntGet gives and acdbEntMod takes) carries
+// the embedded object too, and setting it back leaves the text in place.
+TEST(DxfStructure, AnEmbeddedObjectInAnEntitysListSetsNothing)
+{
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(readText(db, dxfcases::cases().front().text), Acad::eOk);
+    auto* m = first<AcDbMText>(db);
+    ASSERT_NE(m, nullptr);
+    DxfGroupList list;
+    dxfOutFields(m, list, DxfForm::List);
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const DxfGroup& g) { return g.code == 101; }));
+    AcDbMText* w = nullptr;
+    ASSERT_EQ(acdbOpenObject(w, m->objectId(), AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(dxfInFields(w, list, DxfForm::List, true), Acad::eOk);
+    w->close();
+    expectPoint(m->location(), 5, 6, 0);
+    EXPECT_DOUBLE_EQ(m->textHeight(), 2.5);
+    EXPECT_DOUBLE_EQ(m->width(), 40.0);
+}
+
 TEST(DxfStructure, TheReaderSaysOnceForEachCauseWhichReferencesItDropped)
 {
     const dxfcases::Case& c = dxfcases::cases().back();
@@ -208,4 +235,40 @@ TEST(DxfStructure, HeaderVariablesOutsideAnySectionAreRefusedWithTheirLine)
     std::string text = "999\ncomment\n9\n$ACADVER\n1\nAC1009\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
     EXPECT_EQ(zhost::dxfReadDrawing(db, text, &report), Acad::eBadDxfSequence);
     EXPECT_EQ(report.line, 3u);
+}
+
+// Two dictionaries without owners, each filed in the other: one takes the
+// other as its owner, not both.
+TEST(DxfStructure, DictionariesFiledInEachOtherDoNotOwnEachOther)
+{
+    using dxfcases::groups;
+    std::string objects = groups({{0, "DICTIONARY"},
+                                  {5, "E"},
+                                  {330, "C"},
+                                  {100, "AcDbDictionary"},
+                                  {0, "DICTIONARY"},
+                                  {5, "F0"},
+                                  {100, "AcDbDictionary"},
+                                  {3, "G"},
+                                  {350, "F1"},
+                                  {0, "DICTIONARY"},
+                                  {5, "F1"},
+                                  {100, "AcDbDictionary"},
+                                  {3, "F"},
+                                  {350, "F0"}});
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(readText(db, dxfcases::newDrawing("", "", "", objects)), Acad::eOk);
+    AcDbObjectId f0, f1;
+    for (const AcDbObjectId& id : db.allObjectIds())
+        if (id.handle().text() == L"F0")
+            f0 = id;
+        else if (id.handle().text() == L"F1")
+            f1 = id;
+    ASSERT_NE(live(f0), nullptr);
+    ASSERT_NE(live(f1), nullptr);
+    EXPECT_FALSE(live(f0)->ownerId() == f1 && live(f1)->ownerId() == f0);
+    EXPECT_TRUE(live(f0)->ownerId() == f1 || live(f1)->ownerId() == f0);
+    std::string out = writeText(db);
+    AcDbDatabase again(false, true);
+    EXPECT_EQ(readText(again, out), Acad::eOk);
 }

@@ -93,6 +93,50 @@ TEST_F(EntityProps, ColoursLinetypesAndTheRest)
     EXPECT_EQ(other.color(), c.color());
 }
 
+TEST_F(EntityProps, ColourAndLayerReachTheSubEntitiesWhenAsked)
+{
+    addLayer(L"EQUIP");
+    addLayer(L"OTHER");
+    AcDbObjectId blk = makeBlock(L"TAGGED", {new AcDbLine(P(0, 0), P(1, 0))});
+    AcDbObjectId refId = add(new AcDbBlockReference(P(0, 0), blk));
+    AcDbBlockReference* r = nullptr;
+    ASSERT_EQ(acdbOpenObject(r, refId, AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId first, second;
+    auto* a = new AcDbAttribute(P(1, 1), L"V", L"TAG");
+    ASSERT_EQ(r->appendAttribute(first, a), Acad::eOk);
+    a->close();
+    auto* b = new AcDbAttribute(P(1, 2), L"W", L"NO");
+    ASSERT_EQ(r->appendAttribute(second, b), Acad::eOk);
+    b->close();
+
+    auto colourLayer = [](AcDbObjectId id)
+    {
+        AcDbAttribute* at = nullptr;
+        EXPECT_EQ(acdbOpenObject(at, id, AcDb::kForRead), Acad::eOk);
+        std::pair<int, std::wstring> out{at ? at->colorIndex() : -1, at ? at->layer() : L""};
+        if (at)
+            at->close();
+        return out;
+    };
+    ASSERT_EQ(r->setColorIndex(3), Acad::eOk);
+    ASSERT_EQ(r->setLayer(L"EQUIP"), Acad::eOk);
+    EXPECT_EQ(colourLayer(first), (std::pair<int, std::wstring>{3, L"EQUIP"}));
+    EXPECT_EQ(colourLayer(second), (std::pair<int, std::wstring>{3, L"EQUIP"}));
+
+    ASSERT_EQ(r->setColorIndex(5, false), Acad::eOk);
+    ASSERT_EQ(r->setLayer(L"OTHER", false), Acad::eOk);
+    EXPECT_EQ(colourLayer(first), (std::pair<int, std::wstring>{3, L"EQUIP"})) << "the owner alone";
+
+    // An attribute held open elsewhere keeps its own; the others change.
+    AcDbAttribute* held = nullptr;
+    ASSERT_EQ(acdbOpenObject(held, first, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(r->setColorIndex(1), Acad::eOk);
+    held->close();
+    EXPECT_EQ(colourLayer(first).first, 3);
+    EXPECT_EQ(colourLayer(second).first, 1);
+    r->close();
+}
+
 TEST_F(EntityProps, ColourPalette)
 {
     EXPECT_EQ(zhost::aciToRgb(1), 0xFF0000u);

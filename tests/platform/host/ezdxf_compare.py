@@ -4,12 +4,16 @@
     ezdxf_compare.py BEFORE AFTER [BEFORE AFTER ...]
 
 Every entity is listed by where it stands (its block or layout and its place
-there) and every other object by handle, each with its DXF attributes and the
+there) and must keep the handle the file gave it when no other record had it
+too; every other object is listed by handle, each with its DXF attributes and the
 data ezdxf keeps beside them (vertices, hatch paths and pattern lines, text).
 References are listed as what they name (its type and name), so that a
 renumbered handle is no difference but a reference to nothing is. Both lists
-must be equal except for the differences ALLOWED names. One line per
-difference; exit code 0 when there is none, 1 otherwise, 3 without ezdxf.
+must be equal except for the differences ALLOWED names (and two that are
+the outside reader's own: the data of an object whose owner the input leaves
+out, which ezdxf does not read, and an entity whose handle another record of
+the input has, which ezdxf leaves out and the host keeps renumbered). One line
+per difference; exit code 0 when there is none, 1 otherwise, 3 without ezdxf.
 """
 import math
 import sys
@@ -138,8 +142,19 @@ def own_content(path):
     with open(path, "rb") as f:
         lines = f.read().decode("latin-1").splitlines()
     handles, blocks, ownerless, section, record, current, owned = set(), set(), set(), None, None, None, True
+    # Each record's own handle (its first 5, or 105 for a dimension style).
+    seen, twice, in_entities, has_handle = set(), set(), set(), False
     for i in range(0, len(lines) - 1, 2):
         code, value = lines[i].strip(), lines[i + 1].strip()
+        if code == "0":
+            has_handle = False
+        elif code in ("5", "105") and section != "HEADER" and not has_handle:
+            has_handle = True
+            if value.upper() in seen:
+                twice.add(value.upper())
+            seen.add(value.upper())
+            if section in ("ENTITIES", "BLOCKS"):
+                in_entities.add(value.upper())
         if code == "0":
             if not owned:
                 ownerless.add(current)
@@ -155,7 +170,7 @@ def own_content(path):
                 ownerless.add(current)
         elif code == "2" and record == "BLOCK":
             blocks.add(value.upper())
-    return handles, blocks, ownerless
+    return handles, blocks, ownerless, in_entities - twice, len(twice)
 
 
 # The documents read as the input of a round trip.
@@ -174,7 +189,7 @@ def listing(path, strict):
             doc, _ = recover.readfile(path)
     entities = {}
     containers = [(("LAYOUT", l.name.upper()), l) for l in doc.layouts]
-    own_handles, own_blocks, ownerless = own_content(path)
+    own_handles, own_blocks, ownerless, unique, repeated = own_content(path)
     containers += [(("BLOCK", b.name.upper()), b) for b in doc.blocks
                    if not b.is_any_layout and b.name.upper() in own_blocks]
     for key, space in containers:
@@ -190,7 +205,7 @@ def listing(path, strict):
     for e in doc.objects:
         if id(e) not in placed and e.dxf.handle in own_handles:
             objects[e.dxf.handle] = e
-    return doc, entities, objects, ownerless
+    return doc, entities, objects, ownerless, unique, repeated
 
 
 # The differences that are allowed, each a test of (attribute, before, after,
@@ -260,19 +275,26 @@ def compare_one(before_doc, before, after_doc, after, where, problems):
 def compare(before_path, after_path):
     problems = []
     try:
-        bdoc, bents, bobjs, ownerless = listing(before_path, False)
+        bdoc, bents, bobjs, ownerless, unique, repeated = listing(before_path, False)
         BEFORE[:] = [bdoc]
-        adoc, aents, aobjs, _ = listing(after_path, True)
+        adoc, aents, aobjs, _, _, _ = listing(after_path, True)
     except Exception as exc:
         return ["cannot read: %s: %s" % (type(exc).__name__, exc)]
     for key in bents:
         if key not in aents:
             problems.append("%s %s: lost" % (key, bents[key].dxftype()))
             continue
+        # An entity keeps the handle the file gave it, unless another record had it too.
+        handle = bents[key].dxf.get("handle")
+        if handle in unique and aents[key].dxf.get("handle") != handle:
+            problems.append("%s %s: handle %s became %s" % (key, bents[key].dxftype(), handle,
+                                                            aents[key].dxf.get("handle")))
         compare_one(bdoc, bents[key], adoc, aents[key], str(key), problems)
-    for key in aents:
-        if key not in bents:
-            problems.append("%s %s: added" % (key, aents[key].dxftype()))
+    # ezdxf leaves out an entity whose handle another record of the file has;
+    # the host keeps it with a new handle.
+    added = [key for key in aents if key not in bents]
+    for key in added[repeated:]:
+        problems.append("%s %s: added" % (key, aents[key].dxftype()))
     for handle, obj in bobjs.items():
         other = aobjs.get(handle)
         if other is None:

@@ -199,6 +199,8 @@ TEST(RenderRaster, ImagesShowTheirPictureInsideTheirBoundaryAndTheirFrameWithout
     fs::create_directories(dir / "pics");
     writePng(dir / "pics" / "red.png");
     writeJpeg(dir / "pics" / "blue.jpg");
+    std::string cut = slurp(dir / "pics" / "blue.jpg");
+    spew(dir / "pics" / "cut.jpg", cut.substr(0, cut.size() / 3)); // a JPEG cut short
     std::string entities =
         // The PNG, named in another case than on disk: 20 x 10 units at (10, 60).
         raster("IMAGE", "A0", 10, 60, 5, 5, 4, 2, "B0", {{-0.5, -0.5}, {3.5, 1.5}}) +
@@ -206,13 +208,15 @@ TEST(RenderRaster, ImagesShowTheirPictureInsideTheirBoundaryAndTheirFrameWithout
         raster("IMAGE", "A1", 40, 60, 2.5, 2.5, 8, 8, "B1", {{-0.5, -0.5}, {3.5, 7.5}}) +
         // A picture whose file is not there: its frame, 10 x 10 at (70, 60).
         raster("IMAGE", "A2", 70, 60, 1, 1, 10, 10, "B2", {{-0.5, -0.5}, {9.5, 9.5}}) +
+        // A JPEG cut short: what there is of it, and its frame, 8 x 8 at (85, 60).
+        raster("IMAGE", "A5", 85, 60, 1, 1, 8, 8, "B3", {{-0.5, -0.5}, {7.5, 7.5}}) +
         // A wipeout over a red square: 10 x 10 at (15, 15), over 10..30.
         solidSquare("A3", 10, 10, 30, 30) +
         raster("WIPEOUT", "A4", 15, 15, 10, 10, 1, 1, "0",
                {{-0.5, 0.5}, {0.5, 0.5}, {0.5, -0.5}, {-0.5, -0.5}, {-0.5, 0.5}});
     std::string objects = dictionaryE() + imageDef("B0", "PICS\\Red.PNG") +
                           imageDef("B1", (dir / "pics" / "blue.jpg").c_str()) +
-                          imageDef("B2", "pics\\gone.png");
+                          imageDef("B2", "pics\\gone.png") + imageDef("B3", "pics/cut.jpg");
     fs::path file = dir / "images.dxf";
     spew(file, dxfcases::newDrawing("", "", entities, objects));
     AcDbDatabase db(false, true);
@@ -229,11 +233,17 @@ TEST(RenderRaster, ImagesShowTheirPictureInsideTheirBoundaryAndTheirFrameWithout
     EXPECT_TRUE(near(pic.at(75, 65), kBlack));
     EXPECT_GT(pic.lit(69, 61, 71, 69), 0);
     EXPECT_GT(pic.lit(71, 69, 79, 71), 0);
+    EXPECT_GT(pic.lit(84, 61, 86, 67), 0);
     // The wipeout hides the square under it and shows its frame.
     EXPECT_TRUE(near(pic.at(20, 20), kBlack));
     EXPECT_TRUE(near(pic.at(12, 12), kRed));
     EXPECT_TRUE(near(pic.at(28, 28), kRed));
     EXPECT_GT(pic.lit(16, 14.5, 24, 15.5), 0);
+    // The view of the drawing's extents takes in the images beside the square.
+    zhost::RenderView v = zhost::extentsView(&db, 400, 200);
+    EXPECT_LE(v.center.x - v.height, 10.0);
+    EXPECT_GE(v.center.x + v.height, 93.0);
+    EXPECT_GE(v.center.y + v.height / 2, 80.0);
 }
 
 // A 45-degree pattern in a square with a square island, by hatch style.

@@ -155,6 +155,34 @@ TEST_F(SlidePaintTest, NamesThatReadPaintTheirStrokesOthersTheBackgroundOnly)
     }
 }
 
+TEST_F(SlidePaintTest, ALibraryChangedOrGoneSinceTheLastPaintIsReadAfresh)
+{
+    {
+        Canvas canvas;
+        ASSERT_EQ(canvas.paint(L"SYM(00000001)", CRect(0, 0, 20, 20)), 1);
+        EXPECT_EQ(zwin::DcCalls(canvas.dc.m_hDC, "LineTo").size(), 2u);
+    }
+    // The member now holds one stroke more.
+    zkernel::TSlide s;
+    s.width = 10;
+    s.height = 10;
+    s.strokes = {{0xFF0000, 0, 0, 10, 0}, {0xFFFFFF, 0, 0, 10, 10}, {0x00FF00, 0, 10, 10, 0}};
+    ASSERT_TRUE(zkernel::WriteSlideFile(L"C:\\Work\\00000001.sld", s));
+    {
+        LUGiSlideStorage slb(L"C:\\Lib\\SYM.slb", 35);
+        ASSERT_TRUE(slb.Append(L"C:\\Work\\00000001.sld"));
+        ASSERT_TRUE(slb.Close());
+    }
+    {
+        Canvas canvas;
+        ASSERT_EQ(canvas.paint(L"SYM(00000001)", CRect(0, 0, 20, 20)), 1);
+        EXPECT_EQ(zwin::DcCalls(canvas.dc.m_hDC, "LineTo").size(), 3u);
+    }
+    std::filesystem::remove(root + "/C/Lib/SYM.slb");
+    Canvas canvas;
+    EXPECT_EQ(canvas.paint(L"SYM(00000001)", CRect(0, 0, 20, 20)), 0);
+}
+
 TEST_F(SlidePaintTest, TheSlideIsScaledIntoTheRectangleKeepingItsProportions)
 {
     // 21 x 11 pixels: the square slide becomes 10 pixels a side, centred
