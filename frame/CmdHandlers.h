@@ -36,6 +36,7 @@
 #include "library/BlkBrushDlg.h"
 #include "library/MakeSlide.h"
 #include "piping/CheckPipeMultDimDlg.h"
+#include "piping/StatTables.h"
 #include "text/AlignText.h"
 #include "text/DataStoreDlg.h"
 #include "text/EditText.h"

@@ -12,14 +12,6 @@ void PrintPendingNotice(const wchar_t* what)
 // text/
 
 // piping/
-void CmdMergeStatTables()
-{
-    PrintPendingNotice(L"hbtj");
-}
-void CmdQueryStatRow()
-{
-    PrintPendingNotice(L"tjcx");
-}
 
 // drawings/
 void CmdCompareDrawings()

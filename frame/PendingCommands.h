@@ -9,8 +9,6 @@ void PrintPendingNotice(const wchar_t* what);
 // text/
 
 // piping/
-void CmdMergeStatTables();
-void CmdQueryStatRow();
 
 // drawings/
 void CmdCompareDrawings();

@@ -52,8 +52,9 @@ void TDbSheet::SetRowHeightAt(int row, double h, int flag)
 
 double TDbSheet::GetRowHeight(int row, int flag) const
 {
+    // A row the table lacks has the height the table gives its rows.
     if (row < 0 || row >= GetRowCount())
-        return 0.0;
+        return ToWorld(m_dDefRowHeight, flag);
     return ToWorld(m_rowHeights[row], flag);
 }
 

@@ -127,11 +127,29 @@ public:
         m_items.clear();
     }
     // Sorts by a three-way comparison (negative: first before second). The
-    // sort is stable, so equal elements keep their order.
+    // sort is stable, so equal elements keep their order. A merge of runs
+    // that only ever compares two elements it holds: a comparison that is
+    // not a strict weak ordering gives some order of the same elements, in
+    // n log n comparisons, never a read outside the list.
     template <class Cmp> void QuickSort(Cmp cmp)
     {
-        std::stable_sort(m_items.begin(), m_items.end(),
-                         [&](const T* a, const T* b) { return cmp(a, b) < 0; });
+        const size_t n = m_items.size();
+        std::vector<T*> buf(n);
+        for (size_t width = 1; width < n; width *= 2)
+        {
+            for (size_t lo = 0; lo < n; lo += 2 * width)
+            {
+                const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+                size_t i = lo, j = mid, k = lo;
+                while (i < mid && j < hi)
+                    buf[k++] = cmp(m_items[j], m_items[i]) < 0 ? m_items[j++] : m_items[i++];
+                while (i < mid)
+                    buf[k++] = m_items[i++];
+                while (j < hi)
+                    buf[k++] = m_items[j++];
+            }
+            m_items.swap(buf);
+        }
     }
 
 private:

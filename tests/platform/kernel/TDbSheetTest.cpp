@@ -49,7 +49,11 @@ TEST_F(TDbSheetTest, SizesInPaperAndDrawingUnits)
     EXPECT_DOUBLE_EQ(s->GetSheetHeight(1), 40.0);
     EXPECT_TRUE(Near(s->GetExtents(0, 1), P(80, 40)));
     EXPECT_TRUE(Near(s->GetCellSize(2, 1, 0), P(100, 40)));
-    EXPECT_DOUBLE_EQ(s->GetRowHeight(3, 1), 0.0) << "outside";
+    // A row the table lacks has the table's own row height (8 unless set).
+    EXPECT_DOUBLE_EQ(s->GetRowHeight(3, 1), 8.0) << "outside";
+    EXPECT_DOUBLE_EQ(s->GetRowHeight(-1, 0), 16.0) << "outside";
+    s->SetRowHeight(6.0);
+    EXPECT_DOUBLE_EQ(s->GetRowHeight(3, 1), 6.0) << "outside";
     EXPECT_DOUBLE_EQ(s->GetColumnWidth(-1, 1), 0.0);
     EXPECT_EQ(s->SetColumnAt(2, TSheetColumn()), Acad::eInvalidIndex);
     EXPECT_EQ(s->InitSheet(0, 2, 1, 1), Acad::eInvalidInput);
