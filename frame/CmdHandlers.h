@@ -5,6 +5,7 @@
 #include "commands/ConditionDrawing.h"
 #include "commands/HollowColumns.h"
 #include "commands/OpeningNumbers.h"
+#include "commands/ProtectDrawing.h"
 #include "commands/CommandAliasUpgrade.h"
 #include "commands/DictionaryViewerDlg.h"
 #include "commands/SnapAngle.h"

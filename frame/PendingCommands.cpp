@@ -84,14 +84,6 @@ void CmdFixLineTypeDirection()
 {
     PrintPendingNotice(L"xzxx");
 }
-void CmdProtectDrawing()
-{
-    PrintPendingNotice(L"tzbh2");
-}
-void CmdUnprotectDrawing()
-{
-    PrintPendingNotice(L"tzjs");
-}
 void CmdDrawPolyline()
 {
     PrintPendingNotice(L"hddx");

@@ -30,8 +30,6 @@ void CmdColorByBlockToByLayer();
 void CmdFilterSelect();
 void CmdScreenCapture();
 void CmdFixLineTypeDirection();
-void CmdProtectDrawing();
-void CmdUnprotectDrawing();
 void CmdDrawPolyline();
 void CmdBlockColor();
 void CmdRemoveDuplicates();

@@ -26,6 +26,7 @@ class AcDbViewportTable;
 class AcDbViewTable;
 class AcDbDimStyleTable;
 class AcDbDictionary;
+class AcDbIdMapping;
 
 class AcDbDatabase : public AcRxObject
 {
@@ -179,6 +180,15 @@ public:
     // preserveSourceDatabase is taken as true: src is never emptied.
     Acad::ErrorStatus insert(AcDbObjectId& blockId, const wchar_t* name, AcDbDatabase* src,
                              bool preserveSourceDatabase = true);
+
+    // Copies the entities into the block owner (of this database): each
+    // copy is appended to owner and the pair recorded in idMap. Ids that
+    // are not entities of this database, or an owner that is no block,
+    // give eWrongObjectType / eInvalidInput and copy nothing; a copy the
+    // block refuses ends the call with that status, the pairs copied so far
+    // staying recorded. deferXlation is taken as false.
+    Acad::ErrorStatus deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner, AcDbIdMapping& idMap,
+                                       bool deferXlation = false);
 
     // Moves the contents of other into this database (other is left
     // empty); ids handed out for other's objects now name objects of this
