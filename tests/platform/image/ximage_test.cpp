@@ -1,6 +1,7 @@
 // The image class: BMP read in either row order, JPEG written and read back
 // close to the pixels, bad input refused.
 #include "platform/image/ximage.h"
+#include "tests/platform/image/BmpBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@
 
 namespace
 {
-void put(std::string& b, uint32_t v, int n)
-{
-    for (int i = 0; i < n; ++i)
-        b += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-
 // An asymmetric picture: left half red, right half blue, with the top row
 // green, so that a flip or a mirror shows.
 uint32_t pattern(int x, int y, int w)
@@ -25,35 +20,7 @@ uint32_t pattern(int x, int y, int w)
 
 std::string bmp(int w, int h, int bits, bool topDown)
 {
-    const size_t stride = ((static_cast<size_t>(w) * bits / 8) + 3) & ~size_t(3);
-    std::string b = "BM";
-    put(b, static_cast<uint32_t>(54 + stride * h), 4);
-    put(b, 0, 4);
-    put(b, 54, 4);
-    put(b, 40, 4);
-    put(b, static_cast<uint32_t>(w), 4);
-    put(b, static_cast<uint32_t>(topDown ? -h : h), 4);
-    put(b, 1, 2);
-    put(b, static_cast<uint32_t>(bits), 2);
-    for (int i = 0; i < 6; ++i)
-        put(b, 0, 4);
-    for (int r = 0; r < h; ++r)
-    {
-        int y = topDown ? r : h - 1 - r;
-        std::string row;
-        for (int x = 0; x < w; ++x)
-        {
-            uint32_t c = pattern(x, y, w);
-            row += static_cast<char>(c & 0xff);
-            row += static_cast<char>((c >> 8) & 0xff);
-            row += static_cast<char>((c >> 16) & 0xff);
-            if (bits == 32)
-                row += '\0';
-        }
-        row.resize(stride, '\0');
-        b += row;
-    }
-    return b;
+    return BmpBytes(w, h, bits, topDown, [w](int x, int y) { return pattern(x, y, w); });
 }
 
 bool near(uint32_t a, uint32_t b, int tol)
