@@ -12,4 +12,7 @@ if(NOT _zapi_module_src)
 endif()
 add_library(zor_public SHARED ${_zapi_module_src})
 set_target_properties(zor_public PROPERTIES PREFIX "" SUFFIX ".arx")
-target_link_libraries(zor_public PUBLIC zutility zpipe zkernel zhost zmfc zdbf zwin)
+target_link_libraries(zor_public PUBLIC zutility zpipe zkernel zhost zmfc zdbf zwin zimage)
+# The drawing lock keeps a salted SHA-256 of its password (libcrypto).
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+target_link_libraries(zor_public PRIVATE OpenSSL::Crypto)

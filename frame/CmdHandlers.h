@@ -10,6 +10,7 @@
 #include "commands/DrawingState.h"
 #include "commands/HollowColumns.h"
 #include "commands/OpeningNumbers.h"
+#include "commands/ProtectDrawing.h"
 #include "commands/RemoveDuplicates.h"
 #include "commands/SnapAngle.h"
 #include "commands/UnitToolDlg.h"

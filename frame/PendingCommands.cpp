@@ -48,14 +48,6 @@ void CmdFixLineTypeDirection()
 {
     PrintPendingNotice(L"xzxx");
 }
-void CmdProtectDrawing()
-{
-    PrintPendingNotice(L"tzbh2");
-}
-void CmdUnprotectDrawing()
-{
-    PrintPendingNotice(L"tzjs");
-}
 void CmdBlockColor()
 {
     PrintPendingNotice(L"dkgs");

@@ -21,8 +21,6 @@ void CmdCopyAndPlace();
 void CmdFilterSelect();
 void CmdScreenCapture();
 void CmdFixLineTypeDirection();
-void CmdProtectDrawing();
-void CmdUnprotectDrawing();
 void CmdBlockColor();
 void CmdSetElevation();
 void CmdRenameBlock();

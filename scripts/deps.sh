@@ -3,7 +3,7 @@
 zapi_packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
                libjpeg-dev libsqlite3-dev clang libclang-rt-14-dev python3-ezdxf
                pkgconf libfontconfig-dev fonts-wqy-microhei libcairo2-dev libshp-dev
-               libpugixml-dev)
+               libpugixml-dev libssl-dev)
 
 zapi_install_deps() {
     local missing=()

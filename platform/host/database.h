@@ -196,6 +196,14 @@ public:
     // asked for marked primary.
     Acad::ErrorStatus wblockCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner, AcDbIdMapping& idMap,
                                          AcDb::DuplicateRecordCloning drc, bool deferXlation = false);
+    // Copies the entities into the block owner (of this database): each
+    // copy is appended to owner and the pair recorded in idMap. Ids that
+    // are not entities of this database, or an owner that is no block,
+    // give eWrongObjectType / eInvalidInput and copy nothing; a copy the
+    // block refuses ends the call with that status, the pairs copied so far
+    // staying recorded. deferXlation is taken as false.
+    Acad::ErrorStatus deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner, AcDbIdMapping& idMap,
+                                       bool deferXlation = false);
 
     // Moves the contents of other into this database (other is left
     // empty); ids handed out for other's objects now name objects of this

@@ -9,6 +9,7 @@
 #include "platform/win/record.h"
 #include "platform/win/winformat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cwchar>
@@ -1095,6 +1096,22 @@ int acedGetReal(const wchar_t* prompt, ads_real* result)
     return st;
 }
 
+namespace
+{
+// The answer of a string prompt into the caller's buffer.
+int giveString(const std::wstring& text, wchar_t* result, size_t bufLen)
+{
+    if (text.size() > kHostStringLimit || text.size() >= bufLen)
+    {
+        zhost::printText(L"\n" + std::wstring(kMsgStringTooLong));
+        result[0] = 0;
+        return RTERROR;
+    }
+    std::wmemcpy(result, text.c_str(), text.size() + 1);
+    return RTNORM;
+}
+} // namespace
+
 int acedGetString(int cronly, const wchar_t* prompt, wchar_t* result)
 {
     return acedGetString(cronly, prompt, result, kHostStringLimit + 1);
@@ -1117,14 +1134,27 @@ int acedGetString(int cronly, const wchar_t* prompt, wchar_t* result, size_t buf
     std::wstring text = in.text;
     if (cronly == 0)
         text = zhost::trimmed(text);
-    if (text.size() > kHostStringLimit || text.size() >= bufLen)
-    {
-        zhost::printText(L"\n" + std::wstring(kMsgStringTooLong));
-        result[0] = 0;
+    return giveString(text, result, bufLen);
+}
+
+int acedGetStringNoEcho(const wchar_t* prompt, wchar_t* result, size_t bufLen)
+{
+    zhost::takeInitGet();
+    if (!result || bufLen == 0)
         return RTERROR;
+    std::wstring p = prompt ? prompt : L"";
+    showPrompt(p);
+    zhost::RawInput in = zhost::readInput(p, true);
+    if (in.kind != zhost::RawInput::Text)
+    {
+        echoCancel();
+        return RTCAN;
     }
-    std::wmemcpy(result, text.c_str(), text.size() + 1);
-    return RTNORM;
+    zhost::printText(L"\n");
+    ed().afterEcho = true;
+    std::wstring text = zhost::trimmed(in.text);
+    std::fill(in.text.begin(), in.text.end(), L'\0');
+    return giveString(text, result, bufLen);
 }
 
 int acedGetKword(const wchar_t* prompt, wchar_t* result)

@@ -70,6 +70,10 @@ int acedGetReal(const wchar_t* prompt, ads_real* result);
 // three-argument forms assume the host's buffer of 133.
 int acedGetString(int cronly, const wchar_t* prompt, wchar_t* result);
 int acedGetString(int cronly, const wchar_t* prompt, wchar_t* result, size_t bufLen);
+// A secret (a password): one word, as acedGetString with cronly 0, but
+// the answer is neither echoed nor recorded; only the prompt and a line end
+// show.
+int acedGetStringNoEcho(const wchar_t* prompt, wchar_t* result, size_t bufLen);
 // One of the keywords set by acedInitGet (RTNORM with its global name), or
 // Enter (RTNONE) unless refused.
 int acedGetKword(const wchar_t* prompt, wchar_t* result);

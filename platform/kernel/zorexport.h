@@ -10,6 +10,7 @@
 
 class AcDbDatabase;
 class AcDbEntity;
+class AcDbBlockTableRecord;
 class AcDbTextStyleTableRecord;
 class AcRxClass;
 
@@ -28,6 +29,11 @@ wchar_t* WStrNew(const wchar_t* text);
 // stays the caller's.
 AcDbObjectId AddToCurrentSpace(AcDbEntity* ent, int close = 1, AcDbDatabase* db = nullptr);
 AcDbObjectId AddToModelSpace(AcDbEntity* ent, int close = 1, AcDbDatabase* db = nullptr);
+// Adds the block definition to the block table of the database (null: the
+// working one); an anonymous name ("*U") is numbered. Its id, the record
+// closed when `close` is non-zero; a null id on failure, the record then
+// staying the caller's.
+AcDbObjectId AddBlock(AcDbBlockTableRecord* rec, int close = 1, AcDbDatabase* db = nullptr);
 
 // Record ids by name (null database: the working one); a null id when
 // there is none. GetTextStyleId makes "STANDARD" when it is asked for and

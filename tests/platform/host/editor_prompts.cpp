@@ -248,6 +248,28 @@ TEST_F(EditorTest, StringsWithAndWithoutBlanks)
     EXPECT_EQ(acedGetString(1, L"\n文字: ", s), RTCAN);
 }
 
+TEST_F(EditorTest, SecretStringsAreTakenButNeverShown)
+{
+    wchar_t s[133];
+    input().text(L"hunter2 next");
+    ASSERT_EQ(acedGetStringNoEcho(L"\n密码: ", s, 133), RTNORM);
+    EXPECT_STREQ(s, L"hunter2");
+    ASSERT_EQ(acedGetStringNoEcho(L"\n密码: ", s, 133), RTNORM);
+    EXPECT_STREQ(s, L"next");
+    input().enter();
+    ASSERT_EQ(acedGetStringNoEcho(L"\n密码: ", s, 133), RTNORM);
+    EXPECT_STREQ(s, L"");
+    EXPECT_EQ(transcript(), L"\n密码: \n密码: \n密码: \n");
+    EXPECT_TRUE(records(L"input").empty());
+
+    wchar_t small[4];
+    input().text(L"abcd");
+    EXPECT_EQ(acedGetStringNoEcho(L"\n密码: ", small, 4), RTERROR);
+    input().esc();
+    EXPECT_EQ(acedGetStringNoEcho(L"\n密码: ", s, 133), RTCAN);
+    EXPECT_EQ(transcript().find(L"abcd"), std::wstring::npos);
+}
+
 TEST_F(EditorTest, TranscriptShowsPromptsAnswersAndPrintedText)
 {
     input().text(L"1,2").esc();
