@@ -22,6 +22,12 @@ void Grid(CCompareDwg& e, int rows, int cols, double w, double h)
     e.m_dCellH = h / rows;
 }
 
+struct Corner
+{
+    double x, y;
+    int cell;
+};
+
 int Cell(CCompareDwg& e, double x, double y)
 {
     // The upper corner never counts.
@@ -32,11 +38,7 @@ TEST(CompareGrid, CornersOnAFiveByTenGrid)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct
-    {
-        double x, y;
-        int cell;
-    } cases[] = {
+    const Corner cases[] = {
         {0, 0, 0},          {5, 5, 0},      {15, 5, 1},
         {5, 15, 10},        {99, 49, 49},   {100, 5, 10}, // right edge: first region of the next row
         {100, 45, 49},                                    // right edge of the top row: the last region
@@ -62,11 +64,7 @@ TEST(CompareGrid, CornersOnAFiveByTenGrid)
 
 TEST(CompareGrid, OneByOneGrid)
 {
-    struct
-    {
-        double x, y;
-        int cell;
-    } cases[] = {
+    const Corner cases[] = {
         {50, 25, 0},  {0, 0, 0},     {100, 50, 0}, {150, 25, 0},
         {250, 25, 0}, {350, 25, -1}, {-50, 25, 0}, {50, -60, -1},
     };
@@ -106,11 +104,8 @@ TEST_F(CompareGridSession, LayGridSplitsTheDrawingExtents)
     EXPECT_DOUBLE_EQ(e.m_dCellW, 50.0);
     EXPECT_DOUBLE_EQ(e.m_dCellH, 20.0);
     // The grid starts at the drawing's lower-left corner, not the origin.
-    struct
-    {
-        double x, y;
-        int cell;
-    } cases[] = {{-20, 10, 0}, {31, 10, 1}, {-20, 31, 4}, {179, 69, 11}, {0, 0, 0}, {-20, -15, -1}};
+    const Corner cases[] = {{-20, 10, 0},  {31, 10, 1}, {-20, 31, 4},
+                            {179, 69, 11}, {0, 0, 0},   {-20, -15, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(e.CellOf(AcDbExtents({c.x, c.y, 0}, {c.x, c.y, 0}), 12), c.cell) << c.x << ", " << c.y;
 }
