@@ -56,6 +56,7 @@
 #include "piping/BlockPlacement.h"
 #include "piping/EquipIdentify.h"
 #include "piping/PipeMultDimCheck.h"
+#include "piping/PipeNetwork.h"
 #include "piping/KuvTextStyles.h"
 #include "piping/PipeData.h"
 #include "piping/PipeGeometry.h"
