@@ -57,6 +57,7 @@
 #include "piping/EquipIdentify.h"
 #include "piping/PipeMultDimCheck.h"
 #include "piping/PipeNetwork.h"
+#include "piping/PipeNetworkCalc.h"
 #include "piping/KuvTextStyles.h"
 #include "piping/PipeData.h"
 #include "piping/PipeGeometry.h"

@@ -2,6 +2,8 @@
 // nodes, the search with its loop answer, and the lookup by label.
 #include "piping/PipeNetwork.h"
 
+#include "piping/PipeNetworkCalc.h"
+
 #include "platform/host/selection.h"
 #include "platform/pipe/pipesymbols.h"
 #include "tests/piping/WaterLibraryFixture.h"
@@ -260,6 +262,14 @@ TEST_F(PipeNetworkTest, LongChainNeedsNoDeepStack)
         ++depth;
     EXPECT_EQ(depth, 2 * (kPipes - 1));
     EXPECT_EQ(t->m_id, prev);
+    // The length walks reach the far end too.
+    CalcPipeLength2(root, nullptr);
+    EXPECT_DOUBLE_EQ(t->m_dLength, 1000.0 * kPipes);
+    TPickEntSet none;
+    EXPECT_EQ(CalcLstPipeLength(root, nullptr, none), 1);
+    EXPECT_EQ(t->m_nDN, 100);
+    CalcPipeLength(root);
+    EXPECT_DOUBLE_EQ(t->m_dLength, 1000.0);
     // The lookup walks the whole chain without a match.
     EXPECT_EQ(GetPipeNodeByName(root, L"none", nullptr), nullptr);
     delete root;
