@@ -58,6 +58,7 @@
 #include "piping/PipeMultDimCheck.h"
 #include "piping/PipeNetwork.h"
 #include "piping/PipeNetworkCalc.h"
+#include "piping/PipeNumbering.h"
 #include "piping/KuvTextStyles.h"
 #include "piping/PipeData.h"
 #include "piping/PipeGeometry.h"

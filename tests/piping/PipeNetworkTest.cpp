@@ -3,6 +3,7 @@
 #include "piping/PipeNetwork.h"
 
 #include "piping/PipeNetworkCalc.h"
+#include "piping/PipeNumbering.h"
 
 #include "platform/host/selection.h"
 #include "platform/pipe/pipesymbols.h"
@@ -268,6 +269,10 @@ TEST_F(PipeNetworkTest, LongChainNeedsNoDeepStack)
     TPickEntSet none;
     EXPECT_EQ(CalcLstPipeLength(root, nullptr, none), 1);
     EXPECT_EQ(t->m_nDN, 100);
+    // The farthest fitting is the next to number; labels need numbers.
+    EXPECT_EQ(GetNextDimNode2(root, nullptr), t->m_pParent);
+    DoDimPipeSerialNumber(root);
+    EXPECT_TRUE(t->m_sNumber.IsEmpty());
     CalcPipeLength(root);
     EXPECT_DOUBLE_EQ(t->m_dLength, 1000.0);
     // The lookup walks the whole chain without a match.
