@@ -345,7 +345,6 @@ void CmdProtectDrawing()
 
     TPushVarStr layer(L"CLAYER", L"0");
     ExplodeSwitches switches;
-    TRBList makers(5020, L"ZOR_*");
 
     AcDbObjectId block;
     {
@@ -372,7 +371,9 @@ void CmdProtectDrawing()
             AcDbObjectIdArray noted;
             if (ent.Is(L"ZOR_EQUIPDIM,ZOR_WIREDIM,ZOR_WIREDIM2"))
                 ExplodeSelected(ent.GetId(), true, pieces, noted);
-            else if (ent.MatchBase(makers))
+            // The matcher compares its values literally, so the class
+            // pattern is the entity's own type test.
+            else if (ent.Is(L"ZOR_*"))
                 ExplodeSelected(ent.GetId(), false, pieces, noted);
             else if (TAcDbObjectPtr<AcDbEntity>(ent.GetId(), AcDb::kForRead))
                 noted.append(ent.GetId());
