@@ -4,6 +4,7 @@
 
 #include "commands/ConditionDrawing.h"
 #include "commands/HollowColumns.h"
+#include "commands/LineTypeTools.h"
 #include "commands/OpeningNumbers.h"
 #include "commands/CommandAliasUpgrade.h"
 #include "commands/DictionaryViewerDlg.h"

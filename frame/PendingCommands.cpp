@@ -32,14 +32,6 @@ void CmdCloneFromXref()
 }
 
 // commands/
-void CmdToggleDashLine()
-{
-    PrintPendingNotice(L"xsbh2");
-}
-void CmdLineTypeScale()
-{
-    PrintPendingNotice(L"xxbl");
-}
 void CmdCopyAndPlace()
 {
     PrintPendingNotice(L"qwkb");
@@ -55,10 +47,6 @@ void CmdFilterSelect()
 void CmdScreenCapture()
 {
     PrintPendingNotice(L"tzzp");
-}
-void CmdFixLineTypeDirection()
-{
-    PrintPendingNotice(L"xzxx");
 }
 void CmdProtectDrawing()
 {

@@ -17,13 +17,10 @@ void CmdCompareDrawings();
 void CmdCloneFromXref();
 
 // commands/
-void CmdToggleDashLine();
-void CmdLineTypeScale();
 void CmdCopyAndPlace();
 void CmdColorByBlockToByLayer();
 void CmdFilterSelect();
 void CmdScreenCapture();
-void CmdFixLineTypeDirection();
 void CmdProtectDrawing();
 void CmdUnprotectDrawing();
 void CmdDrawPolyline();
