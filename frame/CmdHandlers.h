@@ -6,6 +6,7 @@
 #include "commands/HollowColumns.h"
 #include "commands/LineTypeTools.h"
 #include "commands/OpeningNumbers.h"
+#include "commands/RenameBlock.h"
 #include "commands/CommandAliasUpgrade.h"
 #include "commands/DictionaryViewerDlg.h"
 #include "commands/SnapAngle.h"

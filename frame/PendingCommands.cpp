@@ -76,7 +76,3 @@ void CmdSetOldDrawingIndex()
 {
     PrintPendingNotice(L"SetOldDrawingIndex");
 }
-void CmdRenameBlock()
-{
-    PrintPendingNotice(L"tkgm2");
-}

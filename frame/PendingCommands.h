@@ -28,6 +28,5 @@ void CmdBlockColor();
 void CmdRemoveDuplicates();
 void CmdSetElevation();
 void CmdSetOldDrawingIndex();
-void CmdRenameBlock();
 
 // frame/: settings export and import
