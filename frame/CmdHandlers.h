@@ -2,6 +2,7 @@
 // subsystem that owns it (or from the pending file until it is built).
 #pragma once
 
+#include "commands/BlockColor.h"
 #include "commands/ConditionDrawing.h"
 #include "commands/HollowColumns.h"
 #include "commands/LineTypeTools.h"

@@ -60,10 +60,6 @@ void CmdDrawPolyline()
 {
     PrintPendingNotice(L"hddx");
 }
-void CmdBlockColor()
-{
-    PrintPendingNotice(L"dkgs");
-}
 void CmdRemoveDuplicates()
 {
     PrintPendingNotice(L"xcty2");

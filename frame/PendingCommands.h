@@ -24,7 +24,6 @@ void CmdScreenCapture();
 void CmdProtectDrawing();
 void CmdUnprotectDrawing();
 void CmdDrawPolyline();
-void CmdBlockColor();
 void CmdRemoveDuplicates();
 void CmdSetElevation();
 void CmdSetOldDrawingIndex();
