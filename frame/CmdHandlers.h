@@ -2,6 +2,7 @@
 // subsystem that owns it (or from the pending file until it is built).
 #pragma once
 
+#include "commands/BlockColor.h"
 #include "commands/ColorByBlock.h"
 #include "commands/CommandAliasUpgrade.h"
 #include "commands/ConditionDrawing.h"
@@ -9,9 +10,11 @@
 #include "commands/DrawPolyline.h"
 #include "commands/DrawingState.h"
 #include "commands/HollowColumns.h"
+#include "commands/LineTypeTools.h"
 #include "commands/OpeningNumbers.h"
 #include "commands/ProtectDrawing.h"
 #include "commands/RemoveDuplicates.h"
+#include "commands/RenameBlock.h"
 #include "commands/SnapAngle.h"
 #include "commands/UnitToolDlg.h"
 #include "commands/Yszt.h"

@@ -24,14 +24,6 @@ void CmdCloneFromXref()
 }
 
 // commands/
-void CmdToggleDashLine()
-{
-    PrintPendingNotice(L"xsbh2");
-}
-void CmdLineTypeScale()
-{
-    PrintPendingNotice(L"xxbl");
-}
 void CmdCopyAndPlace()
 {
     PrintPendingNotice(L"qwkb");
@@ -44,19 +36,7 @@ void CmdScreenCapture()
 {
     PrintPendingNotice(L"tzzp");
 }
-void CmdFixLineTypeDirection()
-{
-    PrintPendingNotice(L"xzxx");
-}
-void CmdBlockColor()
-{
-    PrintPendingNotice(L"dkgs");
-}
 void CmdSetElevation()
 {
     PrintPendingNotice(L"szbg");
-}
-void CmdRenameBlock()
-{
-    PrintPendingNotice(L"tkgm2");
 }

@@ -15,14 +15,9 @@ void CmdCompareDrawings();
 void CmdCloneFromXref();
 
 // commands/
-void CmdToggleDashLine();
-void CmdLineTypeScale();
 void CmdCopyAndPlace();
 void CmdFilterSelect();
 void CmdScreenCapture();
-void CmdFixLineTypeDirection();
-void CmdBlockColor();
 void CmdSetElevation();
-void CmdRenameBlock();
 
 // frame/: settings export and import
