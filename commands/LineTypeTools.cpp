@@ -34,16 +34,6 @@ bool IsDashedName(const CString& name)
     return IsNameIn(name, {L"DASH", L"CENTER2", L"PHANTOM3", L"PHANTOM2"});
 }
 
-// The real "VIEWTWIST"; 0 when the host does not give it. Read here until
-// the real-valued LUGetVar joins the toolkit's overloads.
-double ReadViewTwist()
-{
-    resbuf rb{};
-    if (acedGetVar(L"VIEWTWIST", &rb) != RTNORM || rb.restype != RTREAL)
-        return 0.0;
-    return rb.resval.rreal;
-}
-
 // An "X" filter of the entity types with group 6 equal to the name taken
 // as itself, not as a pattern.
 TRBList LineTypeFilter(const wchar_t* types, const wchar_t* lineType)
@@ -119,7 +109,9 @@ void CmdFixLineTypeDirection()
         if (ent)
             lineType = ent->linetype().c_str();
     }
-    const bool toUcs = std::fabs(ReadViewTwist()) > 0.001;
+    double twist = 0.0;
+    LUGetVar(L"VIEWTWIST", twist);
+    const bool toUcs = std::fabs(twist) > 0.001;
     auto inBand = [toUcs](double angle) { return IsReversedDirection(toUcs ? AngleWcsToUcs(angle) : angle); };
 
     TPickEntSet set;
