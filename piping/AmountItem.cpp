@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cwchar>
 
-SAmountItem::SAmountItem(int kind, const wchar_t* legend, const wchar_t* name, const wchar_t* specification,
+SAmountItem::SAmountItem(int kind, const wchar_t* legend, const wchar_t* name, const wchar_t* model,
                          const wchar_t* unit, double quantity, const wchar_t* remarks)
-    : m_csLegend(legend), m_csName(name), m_csSpecification(specification), m_csUnit(unit),
-      m_csRemarks(remarks), m_dQuantity(quantity), m_nKind(kind)
+    : m_csLegend(legend), m_csName(name), m_csModel(model), m_csUnit(unit), m_csRemarks(remarks),
+      m_dQuantity(quantity), m_nKind(kind)
 {
 }
 
@@ -20,7 +20,7 @@ SAmountItem& SAmountItem::operator=(const SAmountItem& other)
 {
     m_csLegend = other.m_csLegend;
     m_csName = other.m_csName;
-    m_csSpecification = other.m_csSpecification;
+    m_csModel = other.m_csModel;
     m_csUnit = other.m_csUnit;
     m_csRemarks = other.m_csRemarks;
     m_dQuantity = other.m_dQuantity;
@@ -41,13 +41,13 @@ int Ordinal(const CString& a, const CString& b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// The diameter a specification ends in; false when it ends in no digit.
-bool TrailingNumber(const CString& specification, int& number)
+// The diameter a model ends in; false when it ends in no digit.
+bool TrailingNumber(const CString& model, int& number)
 {
     TWCString prefix;
     int width = 0;
     number = 0;
-    if (!StringAnalysis(specification, prefix, &number, &width))
+    if (!StringAnalysis(model, prefix, &number, &width))
         return false;
     return width != 0;
 }
@@ -57,16 +57,16 @@ int CompareLengthRows(const SAmountItem& a, const SAmountItem& b)
     if (int c = Ordinal(a.m_csName, b.m_csName))
         return c;
     TWCString matA, matB, dnA, dnB;
-    ZorExport::GetStringAtIndex(a.m_csSpecification, 1, matA, matA.Capacity());
-    ZorExport::GetStringAtIndex(b.m_csSpecification, 1, matB, matB.Capacity());
-    ZorExport::GetStringAtIndex(a.m_csSpecification, 2, dnA, dnA.Capacity());
-    ZorExport::GetStringAtIndex(b.m_csSpecification, 2, dnB, dnB.Capacity());
+    ZorExport::GetStringAtIndex(a.m_csModel, 1, matA, matA.Capacity());
+    ZorExport::GetStringAtIndex(b.m_csModel, 1, matB, matB.Capacity());
+    ZorExport::GetStringAtIndex(a.m_csModel, 2, dnA, dnA.Capacity());
+    ZorExport::GetStringAtIndex(b.m_csModel, 2, dnB, dnB.Capacity());
     if (!dnA.IsEmpty() && !dnB.IsEmpty())
         if (int c = std::wcscmp(matA, matB))
             return c < 0 ? -1 : 1;
     int na = 0, nb = 0;
-    const bool hasA = TrailingNumber(a.m_csSpecification, na);
-    const bool hasB = TrailingNumber(b.m_csSpecification, nb);
+    const bool hasA = TrailingNumber(a.m_csModel, na);
+    const bool hasB = TrailingNumber(b.m_csModel, nb);
     if (hasA != hasB)
         return hasA ? 1 : -1;
     return hasA ? CompareInt(&na, &nb) : 0;
@@ -86,9 +86,9 @@ int SAmountItem::SortByItem(const SAmountItem* a, const SAmountItem* b)
     case kAmountMachine:
         if (int c = Ordinal(a->m_csName, b->m_csName))
             return c;
-        return Ordinal(a->m_csSpecification, b->m_csSpecification);
+        return Ordinal(a->m_csModel, b->m_csModel);
     default:
-        return Ordinal(a->m_csSpecification, b->m_csSpecification);
+        return Ordinal(a->m_csModel, b->m_csModel);
     }
 }
 
@@ -164,9 +164,8 @@ void DrawAmountTable(const TDPtrList<SAmountItem>& rows, int headerAtBottom, dou
         const int tableRow = headerAtBottom ? i : i + 1;
         CString number;
         number.Format(L"%d", headerAtBottom ? n - i : i + 1);
-        const CString cells[7] = {number,         LegendCell(row),
-                                  row.m_csName,   row.m_csSpecification,
-                                  row.m_csUnit,   QuantityCell(row, decimals),
+        const CString cells[7] = {number,         LegendCell(row), row.m_csName,
+                                  row.m_csModel,  row.m_csUnit,    QuantityCell(row, decimals),
                                   row.m_csRemarks};
         for (int c = 0; c < 7; ++c)
             sheet->SetCellText(tableRow, c, cells[c]);

@@ -1,5 +1,5 @@
 // Material statistics rows: one line of a statistics table (legend block,
-// name, specification, unit, quantity, remarks) with the sort order the
+// name, model, unit, quantity, remarks) with the sort order the
 // tables list them in, and the drawing of such rows as a new table.
 #pragma once
 
@@ -24,7 +24,7 @@ public:
     // Every text empty, quantity 0.0 and kind 0.
     SAmountItem() = default;
     // The legend text stays empty.
-    SAmountItem(int kind, const wchar_t* legend, const wchar_t* name, const wchar_t* specification,
+    SAmountItem(int kind, const wchar_t* legend, const wchar_t* name, const wchar_t* model,
                 const wchar_t* unit, double quantity, const wchar_t* remarks);
     SAmountItem(const SAmountItem& other) = default;
     // The target keeps its own legend text: the text belongs to the legend
@@ -34,12 +34,12 @@ public:
 
     // Negative when a sorts before b, 0 when they sort equal. Kind first;
     // rows in metres by name, material and then the diameter's value;
-    // counted rows by name and specification in text order.
+    // counted rows by name and model in text order.
     static int SortByItem(const SAmountItem* a, const SAmountItem* b);
 
     CString m_csLegend; // block name; "" or "*" for none
     CString m_csName;
-    CString m_csSpecification;
+    CString m_csModel;
     CString m_csUnit;
     CString m_csRemarks;
     CString m_csLegendText; // the value of the legend block's "$TEXT$"

@@ -69,7 +69,7 @@ bool UserBase(const CString& block, CString& base)
 bool SameItem(const SAmountItem& a, const SAmountItem& b)
 {
     return a.m_csName == b.m_csName && a.m_csLegend == b.m_csLegend && a.m_csLegendText == b.m_csLegendText &&
-           a.m_csSpecification == b.m_csSpecification;
+           a.m_csModel == b.m_csModel;
 }
 
 SAmountItem* FindMerged(TDPtrList<SAmountItem>& merged, const SAmountItem& row)

@@ -176,7 +176,7 @@ int MeterFlag()
 
 // ---------------------------------------------------------------- rules by type
 
-bool TakeEquipment(const TDbEquipment& equip, const CString& block, const CString& specification)
+bool TakeEquipment(const TDbEquipment& equip, const CString& block, const CString& model)
 {
     const std::wstring own = equip.GetBlockName();
     if (SameNoCase(own, block))
@@ -184,7 +184,7 @@ bool TakeEquipment(const TDbEquipment& equip, const CString& block, const CStrin
     CString size;
     if (equip.GetSize(0) > 10.0 && equip.GetSize(1) > 10.0)
         size.Format(L"%.0f*%.0f", equip.GetSize(0), equip.GetSize(1));
-    const bool hydrantOfSize = equip.IsHydrant() && size == specification;
+    const bool hydrantOfSize = equip.IsHydrant() && size == model;
     const struct
     {
         const wchar_t* own;
@@ -205,17 +205,17 @@ bool TakeEquipment(const TDbEquipment& equip, const CString& block, const CStrin
     return false;
 }
 
-bool TakeValve(const TDbPipeValve& valve, const CString& block, const CString& specification)
+bool TakeValve(const TDbPipeValve& valve, const CString& block, const CString& model)
 {
     if (ZorExport::GetSymbolName(valve.GetBlockId()) != block)
         return false;
     CString size;
     if (TReadAs<TDbPipe> pipe(valve.GetPipeId()); pipe)
         size.Format(L"%s%.0f", pipe->GetLabelText(), pipe->GetDN());
-    return size == specification;
+    return size == model;
 }
 
-bool TakePool(const TDbPool& pool, const CString& block, const CString& specification)
+bool TakePool(const TDbPool& pool, const CString& block, const CString& model)
 {
     if (!SameNoCase(pool.GetBlockName(), block))
         return false;
@@ -226,10 +226,10 @@ bool TakePool(const TDbPool& pool, const CString& block, const CString& specific
     CString size;
     size.Format(L"%d*%d", static_cast<int>(pool.GetLength() * factor + 1e-6),
                 static_cast<int>(pool.GetWidth() * factor + 1e-6));
-    return size == specification;
+    return size == model;
 }
 
-bool TakeWell(AcDbObjectId id, const CString& block, const CString& specification, const CString& rowName)
+bool TakeWell(AcDbObjectId id, const CString& block, const CString& model, const CString& rowName)
 {
     CString wellBlock, name;
     int kind = 0;
@@ -252,11 +252,10 @@ bool TakeWell(AcDbObjectId id, const CString& block, const CString& specificatio
         else if (layer.CompareNoCase(LAY_WELL_DIRT) == 0)
             name = L"污水检查井";
     }
-    return wellBlock == block && size == specification && name == rowName;
+    return wellBlock == block && size == model && name == rowName;
 }
 
-bool TakeBlockLike(const TEntitySet& ent, const CString& block, const CString& specification,
-                   const CString& name)
+bool TakeBlockLike(const TEntitySet& ent, const CString& block, const CString& model, const CString& name)
 {
     const AcDbObjectId id = ent.GetId();
     if (ent.Is(L"INSERT"))
@@ -265,21 +264,21 @@ bool TakeBlockLike(const TEntitySet& ent, const CString& block, const CString& s
         return ent.GetData(2, own) && own.CompareNoCase(block) == 0;
     }
     if (ent.Is(L"ZOR_WELL"))
-        return TakeWell(id, block, specification, name);
+        return TakeWell(id, block, model, name);
     if (ent.Is(L"ZOR_EQUIPMENT"))
     {
         TReadAs<TDbEquipment> equip(id);
-        return equip && TakeEquipment(*equip.get(), block, specification);
+        return equip && TakeEquipment(*equip.get(), block, model);
     }
     if (ent.Is(L"ZOR_PIPEVALVE"))
     {
         TReadAs<TDbPipeValve> valve(id);
-        return valve && TakeValve(*valve.get(), block, specification);
+        return valve && TakeValve(*valve.get(), block, model);
     }
     if (ent.Is(L"ZOR_POOL"))
     {
         TReadAs<TDbPool> pool(id);
-        return pool && TakePool(*pool.get(), block, specification);
+        return pool && TakePool(*pool.get(), block, model);
     }
     if (ent.Is(L"ZOR_PUMP"))
     {
@@ -294,7 +293,7 @@ bool TakeBlockLike(const TEntitySet& ent, const CString& block, const CString& s
         const TOpeningData& data = opening->GetOpeningData();
         CString size;
         size.Format(L"%.0f×%.0f×%.0f", data.GetWidth(), data.GetHeight(), data.GetWallThickness(1));
-        return size == specification;
+        return size == model;
     }
     if (ent.Is(L"ZOR_FIRE_EXTINGUISHER"))
     {
@@ -304,7 +303,7 @@ bool TakeBlockLike(const TEntitySet& ent, const CString& block, const CString& s
         CString text = ext->GetText();
         if (text.Find(L'(') >= 0)
             text = text.Left(text.Find(L'('));
-        return text == specification;
+        return text == model;
     }
     return false;
 }
@@ -334,7 +333,7 @@ void GetPipeLayersByName(const wchar_t* sysName, CString& planLayer, CString& ri
 // The materials are read once by the caller: the pipe table is the same for
 // every pipe of the command.
 void SelectRowPipes(AcDbObjectId tableId, const TWCStringList& materials, const CString& material,
-                    const CString& specification, const CString& sysName)
+                    const CString& model, const CString& sysName)
 {
     TPickEntSet candidates = Candidates(tableId, L"ZOR_PIPE");
     CString planLayer, riserLayer;
@@ -355,7 +354,7 @@ void SelectRowPipes(AcDbObjectId tableId, const TWCStringList& materials, const 
             continue;
         CString spec;
         spec.Format(L"%s%d", pipe->GetLabelText(), static_cast<int>(pipe->GetDN()));
-        if (spec != specification)
+        if (spec != model)
             continue;
         if (!sysName.IsEmpty())
         {
@@ -368,8 +367,7 @@ void SelectRowPipes(AcDbObjectId tableId, const TWCStringList& materials, const 
     ShowTaken(taken, L"根管线");
 }
 
-void SelectRowBlocks(AcDbObjectId tableId, const CString& block, const CString& specification,
-                     const CString& name)
+void SelectRowBlocks(AcDbObjectId tableId, const CString& block, const CString& model, const CString& name)
 {
     TPickEntSet candidates = Candidates(
         tableId, L"INSERT,ZOR_EQUIPMENT,ZOR_PIPEVALVE,ZOR_WELL,ZOR_PUMP,ZOR_POOL,ZOR_FIRE_EXTINGUISHER");
@@ -379,7 +377,7 @@ void SelectRowBlocks(AcDbObjectId tableId, const CString& block, const CString& 
         TEntitySet ent(id);
         if (!ent)
             continue;
-        if (TakeBlockLike(ent, block, specification, name))
+        if (TakeBlockLike(ent, block, model, name))
             taken.Add(id);
     }
     ShowTaken(taken, L"个图块");
@@ -397,7 +395,7 @@ void CmdQueryStatRow()
     const AcDbObjectId tableId = jig.GetHitRow(row);
     if (tableId.isNull())
         return;
-    CString legend, name, specification, sysName, block;
+    CString legend, name, model, sysName, block;
     {
         TReadAs<TDbSheet> sheet(tableId);
         if (sheet)
@@ -409,7 +407,7 @@ void CmdQueryStatRow()
             }
             legend = sheet->GetCellText(row, 1);
             name = sheet->GetCellText(row, 2);
-            specification = sheet->GetCellText(row, 3);
+            model = sheet->GetCellText(row, 3);
             TCellBlockInsert desc;
             desc.ParserDesc(legend);
             block = desc.GetBlockName();
@@ -417,10 +415,10 @@ void CmdQueryStatRow()
             {
                 sysName = name;
                 TWCString field1, field2;
-                ZorExport::GetStringAtIndex(specification, 1, field1, field1.Capacity());
-                ZorExport::GetStringAtIndex(specification, 2, field2, field2.Capacity());
+                ZorExport::GetStringAtIndex(model, 1, field1, field1.Capacity());
+                ZorExport::GetStringAtIndex(model, 2, field2, field2.Capacity());
                 name = field1.c_str();
-                specification = field2.c_str();
+                model = field2.c_str();
                 legend.Empty();
             }
         }
@@ -429,7 +427,7 @@ void CmdQueryStatRow()
     if (g_nProductId == kWaterProduct)
         GetPipeMaterialList(materials);
     if (materials.Index(name, 1) >= 0 && legend.IsEmpty())
-        SelectRowPipes(tableId, materials, name, specification, sysName);
+        SelectRowPipes(tableId, materials, name, model, sysName);
     else if (!block.IsEmpty())
-        SelectRowBlocks(tableId, block, specification, name);
+        SelectRowBlocks(tableId, block, model, name);
 }

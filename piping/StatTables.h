@@ -16,14 +16,13 @@ int IsSameBlk(CString first, CString second);
 void GetPipeLayersByName(const wchar_t* sysName, CString& planLayer, CString& riserLayer);
 
 // Selects again the pipes of a statistics row: the material (one of the
-// materials, as the pipe table lists them), the specification ("DN100")
+// materials, as the pipe table lists them), the model ("DN100")
 // and, unless the system name is empty, the system's layers. The table's
 // counted objects are searched when it names any, else every pipe.
 void SelectRowPipes(AcDbObjectId tableId, const TWCStringList& materials, const CString& material,
-                    const CString& specification, const CString& sysName);
+                    const CString& model, const CString& sysName);
 // The same for the objects drawn with a legend block.
-void SelectRowBlocks(AcDbObjectId tableId, const CString& block, const CString& specification,
-                     const CString& name);
+void SelectRowBlocks(AcDbObjectId tableId, const CString& block, const CString& model, const CString& name);
 
 void CmdMergeStatTables();
 void CmdQueryStatRow();

@@ -38,9 +38,9 @@ TEST(AmountItem, SortOrderOfPairs)
         {"kind 1 before kind 2", Row(1, L"Z", L"Z"), Row(2, L"A", L"A"), -1},
         {"kind 3 before kind 5", Row(5, L"A", L"A"), Row(3, L"Z", L"Z"), 1},
         {"kind 1 by name", Row(1, L"B", L"A"), Row(1, L"A", L"B"), 1},
-        {"kind 2 by specification after name", Row(2, L"A", L"10"), Row(2, L"A", L"9"), -1},
-        {"kind 5 by specification only", Row(5, L"B", L"1"), Row(5, L"A", L"2"), -1},
-        {"kind 4 by specification only", Row(4, L"B", L"x"), Row(4, L"A", L"x"), 0},
+        {"kind 2 by model after name", Row(2, L"A", L"10"), Row(2, L"A", L"9"), -1},
+        {"kind 5 by model only", Row(5, L"B", L"1"), Row(5, L"A", L"2"), -1},
+        {"kind 4 by model only", Row(4, L"B", L"x"), Row(4, L"A", L"x"), 0},
     };
     for (const auto& c : cases)
     {
@@ -88,7 +88,7 @@ TEST(AmountItem, ListSortGroupsPipesAndCountedObjects)
     list.QuickSort(&SAmountItem::SortByItem);
     std::vector<std::wstring> specs;
     for (int i = 0; i < list.Length(); ++i)
-        specs.push_back(list[i]->m_csSpecification.GetString());
+        specs.push_back(list[i]->m_csModel.GetString());
     EXPECT_EQ(specs, (std::vector<std::wstring>{L"钢管 DN25", L"钢管 DN100", L"DN50", L"X", L"A", L"M8"}));
 }
 

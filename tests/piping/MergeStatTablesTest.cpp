@@ -154,7 +154,7 @@ TEST_F(StatTablesTest, UserBlocksMergeByTheirGeometry)
     run(L"hbtj");
     std::vector<std::wstring> cells = Cells(lastSheet());
     ASSERT_EQ(cells.size(), 4u);
-    // Name, specification and unit of the first row stay; the quantities add.
+    // Name, model and unit of the first row stay; the quantities add.
     // (Names in code order: 丁 丙 甲.)
     EXPECT_EQ(cells[1], L"1|" + Legend(L"LIB_U(4)") + L"|丁|S4|个|8|");
     EXPECT_EQ(cells[2], L"2|" + Legend(L"LIB_U(3)") + L"|丙|S3|个|4|");
