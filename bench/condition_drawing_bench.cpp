@@ -3,6 +3,7 @@
 // texts and furniture on twelve layers, about a third of it erased. The
 // dialog is answered with OK and the range with Enter (the whole drawing).
 // entities/s counts the plan's entities.
+#include "bench/BenchSession.h"
 #include "commands/ConditionDrawing.h"
 #include "commands/ConditionDrawingDlg.h"
 #include "platform/host/commands.h"
@@ -59,20 +60,13 @@ void MakePlan(int entities)
 void BM_ConditionDrawing(benchmark::State& state)
 {
     const int entities = static_cast<int>(state.range(0));
-    char pattern[] = "/tmp/zapi-bench-XXXXXX";
-    if (!mkdtemp(pattern))
+    TBenchFolder folder(16);
+    zhost::Session* session = folder.session();
+    if (!session)
     {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string root = pattern;
-    std::filesystem::create_directories(root + "/C/Support");
-    zhost::SessionOptions o;
-    o.winRoot = root;
-    o.registryFile = root + "/registry.reg";
-    o.searchPath = {L"C:\\Support"};
-    o.productId = 16;
-    auto session = std::make_unique<zhost::Session>(o);
     acedRegCmds->addCommand(L"ZBENCH", L"ztjt", L"ztjt", ACRX_CMD_USEPICKSET, CmdConditionDrawing);
 
     for (auto _ : state)
@@ -90,9 +84,6 @@ void BM_ConditionDrawing(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations() * entities), benchmark::Counter::kIsRate);
 
     acedRegCmds->removeGroup(L"ZBENCH");
-    session.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }
 } // namespace
 

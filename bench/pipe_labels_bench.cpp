@@ -4,6 +4,7 @@
 // each leader crossing two pipes). Pipes of length 1000 lie in rows 200
 // apart; 10^4, 10^5 and 10^6 pipes. The drawing is made once for each size
 // and each iteration runs the whole operation.
+#include "bench/BenchSession.h"
 #include "piping/PipeLabels.h"
 #include "piping/PipeMultDimCheck.h"
 #include "platform/host/database.h"
@@ -23,51 +24,6 @@
 
 namespace
 {
-class TBenchSession
-{
-public:
-    TBenchSession()
-    {
-        char pattern[] = "/tmp/zapi-bench-XXXXXX";
-        if (!mkdtemp(pattern))
-            return;
-        m_root = pattern;
-        std::filesystem::create_directories(m_root + "/C/Support");
-        zhost::SessionOptions o;
-        o.winRoot = m_root;
-        o.registryFile = m_root + "/registry.reg";
-        o.searchPath = {L"C:\\Support"};
-        o.sysFolder = L"C:\\Sys\\";
-        m_session = std::make_unique<zhost::Session>(o);
-        AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-        acdbOpenObject(m_ms, db->modelSpaceId(), AcDb::kForWrite);
-    }
-    ~TBenchSession()
-    {
-        m_session.reset();
-        if (!m_root.empty())
-            std::filesystem::remove_all(m_root);
-    }
-    bool ok() const { return m_ms != nullptr; }
-    AcDbObjectId Append(AcDbEntity* ent)
-    {
-        AcDbObjectId id;
-        m_ms->appendAcDbEntity(id, ent);
-        ent->close();
-        return id;
-    }
-    void Done()
-    {
-        if (m_ms)
-            m_ms->close();
-        m_ms = nullptr;
-    }
-
-private:
-    std::string m_root;
-    std::unique_ptr<zhost::Session> m_session;
-    AcDbBlockTableRecord* m_ms = nullptr;
-};
 
 constexpr double kLength = 1000.0, kPitchX = 1500.0, kPitchY = 200.0;
 

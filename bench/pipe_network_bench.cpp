@@ -3,6 +3,7 @@
 // feeds three pipes) of 10^4, 10^5 and 10^6 objects, pipes and fittings
 // together. The network is drawn once for each size; each iteration runs
 // the whole search, or one choice over the searched tree.
+#include "bench/BenchSession.h"
 #include "piping/PipeNetwork.h"
 #include "piping/PipeNetworkCalc.h"
 #include "piping/PipeNumbering.h"
@@ -22,51 +23,6 @@
 
 namespace
 {
-class TBenchSession
-{
-public:
-    TBenchSession()
-    {
-        char pattern[] = "/tmp/zapi-bench-XXXXXX";
-        if (!mkdtemp(pattern))
-            return;
-        m_root = pattern;
-        std::filesystem::create_directories(m_root + "/C/Support");
-        zhost::SessionOptions o;
-        o.winRoot = m_root;
-        o.registryFile = m_root + "/registry.reg";
-        o.searchPath = {L"C:\\Support"};
-        o.sysFolder = L"C:\\Sys\\";
-        m_session = std::make_unique<zhost::Session>(o);
-        AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-        acdbOpenObject(m_ms, db->modelSpaceId(), AcDb::kForWrite);
-    }
-    ~TBenchSession()
-    {
-        m_session.reset();
-        if (!m_root.empty())
-            std::filesystem::remove_all(m_root);
-    }
-    bool ok() const { return m_ms != nullptr; }
-    AcDbObjectId Append(AcDbEntity* ent)
-    {
-        AcDbObjectId id;
-        m_ms->appendAcDbEntity(id, ent);
-        ent->close();
-        return id;
-    }
-    void Done()
-    {
-        if (m_ms)
-            m_ms->close();
-        m_ms = nullptr;
-    }
-
-private:
-    std::string m_root;
-    std::unique_ptr<zhost::Session> m_session;
-    AcDbBlockTableRecord* m_ms = nullptr;
-};
 
 // Fittings 0 .. n/2 - 1, fitting j > 0 hung from the fitting before it
 // (chain) or from (j - 1) / 3 (bushy) through pipe j. The root fitting.

@@ -2,6 +2,7 @@
 // entities: lines, circles, texts, block references and equipment in
 // turn on a grid, every tenth one drawn twice. entities/s counts the
 // drawing's entities.
+#include "bench/BenchSession.h"
 #include "commands/RemoveDuplicates.h"
 #include "platform/host/commands.h"
 #include "platform/host/curves.h"
@@ -88,20 +89,13 @@ void MakeDrawing(int entities, AcDbObjectId block)
 void BM_RemoveDuplicates(benchmark::State& state)
 {
     const int entities = static_cast<int>(state.range(0));
-    char pattern[] = "/tmp/zapi-bench-XXXXXX";
-    if (!mkdtemp(pattern))
+    TBenchFolder folder(16);
+    zhost::Session* session = folder.session();
+    if (!session)
     {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string root = pattern;
-    std::filesystem::create_directories(root + "/C/Support");
-    zhost::SessionOptions o;
-    o.winRoot = root;
-    o.registryFile = root + "/registry.reg";
-    o.searchPath = {L"C:\\Support"};
-    o.productId = 16;
-    auto session = std::make_unique<zhost::Session>(o);
     acedRegCmds->addCommand(L"ZBENCH", L"xcty2", L"xcty2", ACRX_CMD_USEPICKSET, CmdRemoveDuplicates);
 
     for (auto _ : state)
@@ -118,9 +112,6 @@ void BM_RemoveDuplicates(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations() * entities), benchmark::Counter::kIsRate);
 
     acedRegCmds->removeGroup(L"ZBENCH");
-    session.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }
 } // namespace
 
