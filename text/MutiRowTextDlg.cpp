@@ -294,6 +294,7 @@ void CMutiRowTextDlg::LoadFromEntity(TDbMTextNew* text)
     g_MutiRowTextMemory[kMemPageDist] = Formatted(L"%.1f", text->GetPageDist(1));
     g_MutiRowTextMemory[kMemPageHeight] = Formatted(L"%.1f", text->GetPageHeight(1));
     s_nLayoutIndex = text->GetPageStyle();
+    // Degrees through the float pi the pipe library's texts were made with.
     g_MutiRowTextMemory[kMemRotation] = FormatAngleByAuprec(text->GetRotation() * 180.0 / kPiF);
     const CString style = StyleNameOf(text->GetStyleId());
     if (style.IsEmpty())
