@@ -11,7 +11,7 @@
 #include "platform/host/session.h"
 #include "platform/host/symtab.h"
 #include "platform/kernel/entset.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 #include "platform/pipe/pipesymbols.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "piping/PipeKinds.h"
 #include "piping/PlanGrid.h"
 #include "platform/kernel/kentities.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
 #include "platform/kernel/zorexport_more.h"

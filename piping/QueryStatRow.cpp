@@ -9,7 +9,7 @@
 #include "platform/host/selection.h"
 #include "platform/kernel/entset.h"
 #include "platform/kernel/kentities.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/laynames.h"
 #include "platform/kernel/zorexport.h"

@@ -5,7 +5,7 @@
 #include "platform/host/entities.h"
 #include "platform/kernel/entset.h"
 #include "platform/kernel/kentities.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
 #include "toolkit/DbHelpers.h"

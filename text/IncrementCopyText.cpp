@@ -4,7 +4,7 @@
 #include "platform/host/editor.h"
 #include "platform/host/entities.h"
 #include "platform/kernel/kentities.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/kgeom.h"
 #include "platform/kernel/ktypes.h"

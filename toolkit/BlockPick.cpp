@@ -8,7 +8,7 @@
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/kwall.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport2.h"
+#include "platform/kernel/zorexport_curves.h"
 #include "platform/mfc/gdi.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win/crt.h"

@@ -5,7 +5,7 @@
 #include "platform/host/editor.h"
 #include "platform/kernel/entset.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport2.h"
+#include "platform/kernel/zorexport_curves.h"
 #include "platform/kernel/zorgelib.h"
 #include "platform/mfc/cstring.h"
 #include "toolkit/DbHelpers.h"

@@ -5,7 +5,7 @@
 #include "platform/host/status.h"
 #include "platform/kernel/zorgelib.h"
 #include "platform/kernel/laynames.h"
-#include "platform/kernel/zorexport2.h"
+#include "platform/kernel/zorexport_curves.h"
 #include "platform/mfc/msgbox.h"
 #include "toolkit/CurveSampling.h"
 #include "toolkit/DbHelpers.h"

@@ -10,7 +10,7 @@
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/laynames.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport2.h"
+#include "platform/kernel/zorexport_curves.h"
 #include "toolkit/DbHelpers.h"
 #include "toolkit/GeomUtil.h"
 #include "toolkit/PickHelpers.h"

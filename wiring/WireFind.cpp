@@ -4,7 +4,7 @@
 #include "platform/host/entities.h"
 #include "platform/host/symtab.h"
 #include "platform/kernel/laynames.h"
-#include "platform/kernel/zorexport2.h"
+#include "platform/kernel/zorexport_curves.h"
 #include "toolkit/DbHelpers.h"
 #include "toolkit/PickHelpers.h"
 #include "toolkit/XBlock.h"

@@ -1,7 +1,7 @@
 #include "platform/host/curves.h"
 
 #include "platform/host/entattr.h"
-#include "platform/host/entimpl.h"
+#include "platform/host/entprotocol.h"
 #include "platform/host/entities.h"
 
 #include <algorithm>

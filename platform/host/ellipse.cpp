@@ -1,6 +1,6 @@
 #include "platform/host/curves.h"
 
-#include "platform/host/entimpl.h"
+#include "platform/host/entprotocol.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "platform/host/entities.h"
 
 #include "platform/host/entattr.h"
-#include "platform/host/entimpl.h"
+#include "platform/host/entprotocol.h"
 
 #include <cmath>
 

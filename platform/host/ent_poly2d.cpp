@@ -4,7 +4,7 @@
 
 #include "platform/host/database.h"
 #include "platform/host/entattr.h"
-#include "platform/host/entimpl.h"
+#include "platform/host/entprotocol.h"
 
 #include <cmath>
 #include <cwctype>

@@ -3,7 +3,7 @@
 
 #include "platform/host/database.h"
 #include "platform/host/entattr.h"
-#include "platform/host/entimpl.h"
+#include "platform/host/entprotocol.h"
 #include "platform/host/symtab.h"
 
 #include <algorithm>

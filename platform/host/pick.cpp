@@ -2,7 +2,7 @@
 
 #include "platform/host/database.h"
 #include "platform/host/docman.h"
-#include "platform/host/entimpl.h"
+#include "platform/host/entprotocol.h"
 #include "platform/host/entities.h"
 #include "platform/host/entname.h"
 #include "platform/host/hosttext.h"

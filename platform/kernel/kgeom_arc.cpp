@@ -1,5 +1,5 @@
 // The kernel arc and circle.
-#include "platform/kernel/kgeom_impl.h"
+#include "platform/kernel/kgeom_plan.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // sources share.
 #include "platform/host/database.h"
 #include "platform/host/symtab.h"
-#include "platform/kernel/kgeom_impl.h"
+#include "platform/kernel/kgeom_plan.h"
 #include "platform/kernel/kglobals.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The kernel plan polyline, rectangle and sector.
 #include "platform/host/entities.h"
 #include "platform/host/gi.h"
-#include "platform/kernel/kgeom_impl.h"
-#include "platform/kernel/zorexport2.h"
+#include "platform/kernel/kgeom_plan.h"
+#include "platform/kernel/zorexport_curves.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The kernel curve segment: a line, an arc given by its ends and bulge, or
 // a full circle.
-#include "platform/kernel/kgeom_impl.h"
+#include "platform/kernel/kgeom_plan.h"
 
 #include <algorithm>
 

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "platform/host/objectid.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 
 class TDbMTextNew : public TDbMText
 {

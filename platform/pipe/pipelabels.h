@@ -3,7 +3,7 @@
 // set.
 #pragma once
 
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 
 #include <string>
 

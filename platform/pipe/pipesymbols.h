@@ -10,7 +10,7 @@
 // and text rows.
 #pragma once
 
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/pipe/pipeents.h"
 

@@ -16,7 +16,7 @@
 #include "platform/host/symtab.h"
 #include "platform/host/sysvars.h"
 #include "platform/kernel/kentities.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"

@@ -6,7 +6,7 @@
 #include "platform/host/editor.h"
 #include "platform/host/sysvars.h"
 #include "platform/host/view.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 #include "platform/kernel/laynames.h"
 #include "platform/mfc/driver.h"
 #include "platform/win/record.h"

@@ -1,7 +1,7 @@
 // Querying a statistics row with "tjcx": the objects the row counts become
 // the pick-first selection and their number is printed.
 
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/laynames.h"
 #include "platform/pipe/pipesymbols.h"

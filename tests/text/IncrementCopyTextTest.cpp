@@ -4,7 +4,7 @@
 #include "platform/host/jig.h"
 #include "tests/text/TextSessionFixture.h"
 #include "text/IncrementCopyText.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "platform/host/entities.h"
 #include "platform/host/jig.h"
 #include "platform/host/ucs.h"
-#include "platform/kernel/zorexport2.h"
+#include "platform/kernel/zorexport_curves.h"
 #include "toolkit/InputPoly.h"
 #include "tests/toolkit/EntityBuilders.h"
 

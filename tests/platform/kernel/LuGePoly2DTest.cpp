@@ -5,7 +5,7 @@
 #include "platform/host/entities.h"
 #include "platform/host/gi.h"
 #include "platform/kernel/entset.h"
-#include "platform/kernel/zorexport2.h"
+#include "platform/kernel/zorexport_curves.h"
 #include "platform/kernel/zorgelib.h"
 
 using lugetest::kPi;

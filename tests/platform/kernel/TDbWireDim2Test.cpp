@@ -4,7 +4,7 @@
 
 #include "platform/host/curves.h"
 #include "platform/host/entities.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 
 using namespace tdbtest;
 

@@ -1,8 +1,8 @@
 // Polyline conversions, duplicate curves and the outer boundary of a set
 // of pieces.
-#include "platform/kernel/zorexport2.h"
+#include "platform/kernel/zorexport_curves.h"
 
-#include "platform/kernel/kgeom_impl.h"
+#include "platform/kernel/kgeom_plan.h"
 #include "platform/kernel/pointgrid.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The DXF data of the objects of kentities2.h, declared once per class.
 #include "platform/host/dxf.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 
 namespace
 {
