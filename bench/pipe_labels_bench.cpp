@@ -11,7 +11,7 @@
 #include "platform/host/session.h"
 #include "platform/host/symtab.h"
 #include "platform/kernel/entset.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/ksymbols.h"
 #include "platform/pipe/pipesymbols.h"
 
 #include <benchmark/benchmark.h>

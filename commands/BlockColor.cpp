@@ -9,7 +9,7 @@
 #include "platform/host/view.h"
 #include "platform/kernel/entset.h"
 #include "platform/kernel/ktypes.h"
-#include "platform/kernel/zorexport_more.h"
+#include "platform/kernel/zorexport.h"
 #include "platform/mfc/cstring.h"
 #include "platform/pipe/pipesymbols.h"
 

@@ -6,11 +6,11 @@
 #include "platform/host/hostcmd.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/laynames.h"
-#include "platform/kernel/zorexport_more.h"
+#include "platform/kernel/zorexport.h"
 #include "platform/mfc/hostdlg.h"
+#include "platform/win/crt.h"
 #include "toolkit/BlockPick.h"
 #include "toolkit/DbHelpers.h"
-#include "platform/win/crt.h"
 
 #include <cwchar>
 

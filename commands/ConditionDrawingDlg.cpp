@@ -7,7 +7,6 @@
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/laynames.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/mfc/ddx.h"
 #include "platform/mfc/dlgtemplate.h"
 #include "platform/mfc/hostdlg.h"

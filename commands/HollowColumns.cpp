@@ -8,9 +8,9 @@
 #include "platform/host/symtab.h"
 #include "platform/kernel/kentities.h"
 #include "platform/kernel/ktypes.h"
-#include "platform/kernel/zorexport_more.h"
-#include "toolkit/DbHelpers.h"
+#include "platform/kernel/zorexport.h"
 #include "platform/win/crt.h"
+#include "toolkit/DbHelpers.h"
 
 #include <cwchar>
 #include <vector>

@@ -8,7 +8,6 @@
 #include "platform/kernel/kentities.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/mfc/ddx.h"
 #include "platform/mfc/dlgtemplate.h"
 #include "platform/mfc/hostdlg.h"

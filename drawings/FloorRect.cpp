@@ -9,7 +9,6 @@
 #include "platform/kernel/kgeom.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/mfc/hostdlg.h"
 #include "toolkit/DbHelpers.h"
 

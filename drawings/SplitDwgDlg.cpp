@@ -1,11 +1,11 @@
 #include "drawings/SplitDwgDlg.h"
 
 #include "platform/host/database.h"
-#include "platform/host/entities.h"
 #include "platform/host/editor.h"
+#include "platform/host/entities.h"
 #include "platform/kernel/entset.h"
 #include "platform/kernel/ktypes.h"
-#include "platform/kernel/zorexport_more.h"
+#include "platform/kernel/zorexport.h"
 #include "platform/mfc/ddx.h"
 #include "platform/mfc/dlgtemplate.h"
 #include "platform/mfc/msgbox.h"

@@ -14,7 +14,6 @@
 #include "platform/kernel/kentities.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/pipe/pipeents.h"
 #include "toolkit/DbHelpers.h"
 

@@ -9,7 +9,7 @@
 #include "platform/host/editor.h"
 #include "platform/host/symtab.h"
 #include "platform/kernel/kglobals.h"
-#include "platform/kernel/zorexport_more.h"
+#include "platform/kernel/zorexport.h"
 #include "platform/mfc/ddx.h"
 #include "platform/mfc/hostdlg.h"
 #include "platform/mfc/msgbox.h"

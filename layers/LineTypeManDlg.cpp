@@ -12,7 +12,6 @@
 #include "platform/kernel/entset.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/mfc/ddx.h"
 #include "platform/mfc/hostdlg.h"
 #include "toolkit/TypedNumber.h"

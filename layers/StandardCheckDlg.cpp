@@ -12,7 +12,6 @@
 #include "platform/host/view.h"
 #include "platform/kernel/entset.h"
 #include "platform/kernel/kentities.h"
-#include "platform/kernel/kopenings.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
 #include "platform/mfc/ddx.h"

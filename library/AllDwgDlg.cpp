@@ -13,7 +13,6 @@
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/storage.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/mfc/ddx.h"
 #include "platform/mfc/hostdlg.h"
 #include "platform/mfc/msgbox.h"

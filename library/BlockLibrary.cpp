@@ -5,7 +5,6 @@
 #include "platform/kernel/kregistry.h"
 #include "platform/kernel/storage.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/mfc/msgbox.h"
 #include "platform/win/files.h"
 #include "toolkit/CBlock.h"

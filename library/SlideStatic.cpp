@@ -4,7 +4,6 @@
 #include "library/BlockLibrary.h"
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/mfc/msgbox.h"
 #include "platform/mfc/toolbar.h"
 #include "platform/win/sysinfo.h"

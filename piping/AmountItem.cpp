@@ -2,7 +2,6 @@
 
 #include "platform/kernel/kentities.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "text/TextNumber.h"
 #include "toolkit/DbHelpers.h"
 

@@ -7,7 +7,6 @@
 #include "platform/host/symtab.h"
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/win/files.h"
 
 namespace

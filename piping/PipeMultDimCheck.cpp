@@ -7,7 +7,7 @@
 #include "platform/host/symtab.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/tpdlist.h"
-#include "platform/kernel/zorexport_more.h"
+#include "platform/kernel/zorexport.h"
 #include "platform/pipe/pipesymbols.h"
 #include "toolkit/PlanAngles.h"
 

@@ -7,7 +7,6 @@
 #include "platform/host/ads.h"
 #include "platform/kernel/tpoint.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/pipe/pipesymbols.h"
 #include "toolkit/DbHelpers.h"
 #include "toolkit/PlanAngles.h"

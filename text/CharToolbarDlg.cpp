@@ -2,7 +2,7 @@
 
 #include "platform/host/view.h"
 #include "platform/kernel/entset.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/ktextpos.h"
 #include "platform/kernel/zorexport.h"
 #include "platform/mfc/hostdlg.h"
 #include "platform/mfc/msgbox.h"

@@ -6,7 +6,7 @@
 #include "platform/host/selection.h"
 #include "platform/host/view.h"
 #include "platform/kernel/entset.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/ksymbols.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/hostdlg.h"

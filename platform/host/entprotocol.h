@@ -1,5 +1,6 @@
-// Helpers shared by the entity implementations. Internal to the host
-// stand-in.
+// What the entity classes share in carrying out the entity protocol: the
+// setters' write check, clone, transformBy (normals, the OCS), extents,
+// intersections (pieces) and explode. Internal to the host stand-in.
 #pragma once
 
 #include "platform/host/curvegeom.h"

@@ -1,6 +1,10 @@
-// The DXF data of the objects of kentities2.h, declared once per class.
+// The DXF data of the objects of kpieces.h, ksymbols.h, kopenings.h and
+// ktextpos.h, declared once per class.
 #include "platform/host/dxf.h"
 #include "platform/kernel/kopenings.h"
+#include "platform/kernel/kpieces.h"
+#include "platform/kernel/ksymbols.h"
+#include "platform/kernel/ktextpos.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "platform/host/curves.h"
 #include "platform/host/database.h"
 #include "platform/host/entities.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/kpieces.h"
 
 #include <cmath>
 
@@ -156,7 +156,8 @@ Acad::ErrorStatus TDbBlockInsert::explode(AcDbVoidPtrArray& entitySet) const
     return es;
 }
 
-void TDbBlockInsert::zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const
+void TDbBlockInsert::zhostUsedRecords(
+    std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const
 {
     TDbEntity::zhostUsedRecords(out);
     if (m_block.isSet())

@@ -2,7 +2,7 @@
 #include "platform/host/curves.h"
 #include "platform/host/database.h"
 #include "platform/host/entities.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/ksymbols.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,6 @@
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/storage.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 
 #include <algorithm>
 #include <cwchar>

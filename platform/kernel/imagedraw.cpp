@@ -4,7 +4,7 @@
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/slide.h"
 #include "platform/kernel/storage.h"
-#include "platform/kernel/zorexport_more.h"
+#include "platform/kernel/zorexport.h"
 #include "platform/win/path.h"
 
 #include <algorithm>

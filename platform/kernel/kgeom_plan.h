@@ -1,4 +1,7 @@
-// Helpers shared by the kernel geometry sources (not for the module).
+// The plan arithmetic the kernel geometry sources share (tolerance, cross
+// products, distances and angles in plan, lines and arcs in one form for
+// the intersection code) and their two ways to the host's database:
+// reading an entity and posting one. Not for the module.
 #pragma once
 
 #include "platform/host/curves.h"

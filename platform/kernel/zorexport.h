@@ -1,12 +1,18 @@
-// The kernel's drawing helpers (ZorExport) and the layer, block and
-// drawing-scale functions the module calls by name.
+// The kernel's drawing helpers (ZorExport): names and fields, records by
+// name, adding to a drawing, point input and keywords, views and zooms,
+// selections and their visibility, colours, loaded modules; and the
+// layer, text style, block and drawing-scale functions the module calls
+// by name.
 #pragma once
 
 #include "platform/host/ads.h"
 #include "platform/host/objectid.h"
+#include "platform/host/symtab.h"
 #include "platform/kernel/entset.h"
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/tpoint.h"
+#include "platform/mfc/cstring.h"
+#include "platform/win/windef.h"
 
 class AcDbDatabase;
 class AcDbEntity;
@@ -22,6 +28,16 @@ namespace ZorExport
 int GetStringAtIndex(const wchar_t* src, int index, wchar_t* buf, int bufLen = 256);
 // A heap copy (new wchar_t[]) for a TWCStringList to own; null for null.
 wchar_t* WStrNew(const wchar_t* text);
+
+// true when the text is one or more decimal digits and nothing else.
+bool IsDigital(const wchar_t* text);
+
+// A library reference "LIB(member)" into its library and member: the
+// library is what stands before the first "(", the member what stands
+// between it and the ")" that ends the reference. false (both emptied)
+// for another form or an empty piece.
+bool SplitSlbName(const wchar_t* reference, CString& library, CString& member);
+bool SplitSlbName(const wchar_t* reference, wchar_t* library, wchar_t* member, int bufLen = 256);
 
 // Appends the entity to the current space of the database (null: the
 // working one): its id, the entity closed when `close` is non-zero and
@@ -41,6 +57,10 @@ AcDbObjectId AddBlock(AcDbBlockTableRecord* rec, int close = 1, AcDbDatabase* db
 AcDbObjectId GetTextStyleId(const wchar_t* name, AcDbDatabase* db = nullptr);
 AcDbObjectId GetLayerIdFromString(const wchar_t* name, AcDbDatabase* db = nullptr);
 AcDbObjectId GetBlockIdFromString(const wchar_t* name, AcDbDatabase* db = nullptr);
+// The line type's id by name, ignoring case (null database: the working
+// one). A line type the drawing lacks is loaded from "ACAD.lin", else
+// "ACADISO.lin" (search path, then the sys folder); null when none has it.
+AcDbObjectId GetLinetypeIdFromString(const wchar_t* name, AcDbDatabase* db = nullptr);
 // The record's name, "" for an id that names no record.
 CString GetSymbolName(AcDbObjectId id);
 // Adds a new text style record and takes it over: its id (the record
@@ -51,6 +71,12 @@ AcDbObjectId AddTextStyle(AcDbTextStyleTableRecord* rec, int flag = 1, AcDbDatab
 // Every entity of the class names (comma list, wildcards) in model space
 // and the paper spaces into the set: RTNORM, RTERROR when there is none.
 int GetEntByDxf(const wchar_t* classNames, TPickEntSet& set, int flag = 0);
+// The entities of the named block record ("*Model_Space" ...) of the
+// database (null: the working one) whose DXF class matches the comma list
+// of names (wildcards, ignoring case; null or empty: any) into ids,
+// appended. RTNORM when some were added, RTERROR otherwise.
+int GetEntityFromDatabase(AcDbDatabase* db, const wchar_t* blockName, const wchar_t* types,
+                          AcDbObjectIdArray& ids);
 
 // Keyword set-up for the next prompt (acedInitGet) and its reset after it.
 int InitGetBegin(int flags, const wchar_t* keywords);
@@ -59,9 +85,26 @@ void InitLocalMsg(int flag);
 // true adds an Enter).
 bool PostCommand(const wchar_t* text, bool addEnter = false);
 
+// Asks for a point (UCS), with a rubber band from the base when one is
+// given: the host's status, 5100 with the point.
+int GetPickPoint(const TADSGePoint3d* base, const wchar_t* prompt, TADSGePoint3d& point);
+// The cursor's last position as the host's point input left it, in the
+// current UCS like every input point (callers convert it).
+TADSGePoint3d GetWcsCursor();
+// The placement point of a point picked with a base point (both UCS): with
+// ortho on, the pick drawn onto the horizontal or vertical through the
+// base, whichever is nearer; else the pick itself.
+TADSGePoint3d CapturePoint(const TADSGePoint3d& base, const TADSGePoint3d& picked);
+
 // View helpers. Makes the box of the two world points visible (the view
 // widened to take it in; unchanged when it is inside already).
 int AssureInCurrentView(const TADSGePoint3d& p1, const TADSGePoint3d& p2);
+// Zooms the current view to the world box of that centre and size (the
+// view's proportions kept, so the whole box shows). RTERROR without a
+// document or for a box with neither width nor height.
+int ArxZoomTo(const TADSGePoint3d& centre, double width, double height);
+// The same for the box of two world corners in any order.
+int ArxZoom(const TADSGePoint3d& lowerLeft, const TADSGePoint3d& upperRight);
 // Drawing units of a length in pixels of the current view.
 double PixelToWcs(double pixels);
 // The aperture and the pick box (half sizes) in drawing units.
@@ -76,6 +119,18 @@ int GetSafeSelectionEx(int mode, const TADSGePoint3d& p1, const TADSGePoint3d& p
 // Frees a host selection set / empties a kernel one.
 void ReleaseEntSet(ads_name ss);
 void ReleaseEntSet(TPickEntSet& set);
+// Shows or hides every member of the set; the number of members changed.
+int MakeVisible(const TPickEntSet& set, bool visible);
+
+// The colour index's red, green and blue as the host shows them (its
+// 256-colour table); the COLORREF. By-block (0), by-layer (256) and
+// indices outside answer the host's white, and false.
+bool ColorToRGB(int colorIndex, BYTE& red, BYTE& green, BYTE& blue);
+COLORREF ColorToRGB(int colorIndex);
+
+// Whether the module (file name, with or without its extension, ignoring
+// case) is loaded in the host.
+bool IsArxAppLoaded(const wchar_t* moduleName);
 
 // Defines member of the drawing library archive (a path, ".DWB" added when
 // it lacks it; found without regard to case, also in the search folders)
@@ -101,6 +156,11 @@ AcDbObjectId InitLayer(const wchar_t* name, int flag = 1, AcDbDatabase* db = nul
 // layer table; with flag 1 the listed layers the drawing has get their
 // standard colours. The number of layers read, -1 when the file is missing.
 int InitLayers(int flag = 1);
+// The kernel's text style of a kind in the database (null: the working
+// one). Kind 0, the single-line text: the style named in the drawing's
+// configuration object when the drawing has it, else "STANDARD" (made
+// when missing). Other kinds are not used and give null.
+AcDbObjectId InitTextStyle(int kind, AcDbDatabase* db = nullptr);
 // 1 when the database (null: the working one) has the block definition,
 // after loading it from the drawing file NAME.dwg of the search folders
 // when it lacks it; else 0.
@@ -109,3 +169,7 @@ int InitBlock(const wchar_t* name, AcDbDatabase* db = nullptr);
 double DocGetPScale(AcDbDatabase* db = nullptr);
 // Sets it (scales not above 0.0001 are refused): true when set.
 bool DocSetPScale(double scale, AcDbDatabase* db = nullptr);
+
+// Regenerates every member of the set on screen; the number redisplayed.
+int UpdateGraphic(const TPickEntSet& set);
+int UpdateGraphic(const ads_name hostSet);

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "platform/host/objectid.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/ktextpos.h"
 
 class TDbMTextNew : public TDbMText
 {

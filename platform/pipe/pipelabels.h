@@ -3,7 +3,7 @@
 // set.
 #pragma once
 
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/ksymbols.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 // and text rows.
 #pragma once
 
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/ksymbols.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/pipe/pipeents.h"
 

@@ -5,7 +5,7 @@
 #include "platform/host/database.h"
 #include "platform/host/entities.h"
 #include "platform/host/symtab.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/ksymbols.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/pipe/pipeents.h"
 #include "platform/win/codepage.h"

@@ -8,7 +8,7 @@
 #include "platform/host/dbobject.h"
 #include "platform/host/entities.h"
 #include "platform/kernel/kentities.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/kpieces.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport_curves.h"
 #include "platform/mfc/dialog.h"

@@ -6,7 +6,7 @@
 #include "platform/host/editor.h"
 #include "platform/host/sysvars.h"
 #include "platform/host/view.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/kpieces.h"
 #include "platform/kernel/laynames.h"
 #include "platform/mfc/driver.h"
 #include "platform/win/record.h"

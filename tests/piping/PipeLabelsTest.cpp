@@ -7,7 +7,7 @@
 #include "piping/PipeLabels.h"
 #include "platform/host/dictionary.h"
 #include "platform/kernel/kentities.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/ksymbols.h"
 #include "platform/kernel/laynames.h"
 #include "platform/kernel/zorexport.h"
 #include "platform/pipe/pipesymbols.h"

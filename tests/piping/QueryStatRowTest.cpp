@@ -1,8 +1,8 @@
 // Querying a statistics row with "tjcx": the objects the row counts become
 // the pick-first selection and their number is printed.
 
-#include "platform/kernel/kopenings.h"
 #include "platform/kernel/kglobals.h"
+#include "platform/kernel/kopenings.h"
 #include "platform/kernel/laynames.h"
 #include "platform/pipe/pipesymbols.h"
 #include "tests/piping/StatTablesFixture.h"

@@ -3,7 +3,7 @@
 // base lines.
 #include "platform/host/curves.h"
 #include "platform/host/entities.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/ksymbols.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
 #include "tests/text/TextSessionFixture.h"

@@ -7,6 +7,7 @@
 #include "platform/host/selection.h"
 #include "platform/host/view.h"
 #include "platform/kernel/entset.h"
+#include "platform/kernel/ktextpos.h"
 #include "platform/mfc/window.h"
 #include "platform/pipe/pipeents.h"
 #include "platform/pipe/pipelabels.h"

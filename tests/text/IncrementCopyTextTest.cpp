@@ -2,9 +2,9 @@
 // steps down, every copy steps once more, and copies keep the picked
 // text's kind, size and alignment, also in the preview.
 #include "platform/host/jig.h"
+#include "platform/kernel/ktextpos.h"
 #include "tests/text/TextSessionFixture.h"
 #include "text/IncrementCopyText.h"
-#include "platform/kernel/kopenings.h"
 
 #include <cmath>
 

@@ -6,7 +6,6 @@
 #include "platform/host/colordlg.h"
 #include "platform/host/sysvars.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/mfc/richedit.h"
 #include "platform/pipe/mtextnew.h"
 #include "tests/text/TextSessionFixture.h"

@@ -1,5 +1,6 @@
 // "tyzg2": the prompt for one kind, the dialog for mixed kinds, and the
 // height each class takes.
+#include "platform/kernel/ktextpos.h"
 #include "platform/kernel/zorexport.h"
 #include "toolkit/DbHelpers.h"
 #include "platform/pipe/pipeents.h"

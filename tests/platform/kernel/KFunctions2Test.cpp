@@ -9,7 +9,7 @@
 #include "platform/host/view.h"
 #include "platform/kernel/kentities.h"
 #include "platform/kernel/ktypes.h"
-#include "platform/kernel/zorexport_more.h"
+#include "platform/kernel/zorexport.h"
 
 #include <cmath>
 #include <string>

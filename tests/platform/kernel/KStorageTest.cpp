@@ -8,7 +8,6 @@
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/storage.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "tests/platform/kernel/KSessionFixture.h"
 #include "tests/support/UserFileFaults.h"
 

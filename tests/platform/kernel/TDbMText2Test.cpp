@@ -5,7 +5,7 @@
 #include "platform/host/entities.h"
 #include "platform/host/entname.h"
 #include "platform/host/selection.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/ktextpos.h"
 
 #include <memory>
 #include <numbers>

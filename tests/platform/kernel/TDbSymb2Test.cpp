@@ -4,7 +4,7 @@
 
 #include "platform/host/curves.h"
 #include "platform/host/entities.h"
-#include "platform/kernel/kopenings.h"
+#include "platform/kernel/ksymbols.h"
 
 #include <memory>
 #include <vector>
