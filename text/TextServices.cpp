@@ -3,34 +3,9 @@
 #include "platform/host/database.h"
 #include "platform/host/editor.h"
 #include "platform/host/status.h"
-#include "platform/host/sysvars.h"
 #include "platform/kernel/kentities.h"
 #include "platform/kernel/kglobals.h"
-
-#include <cwchar>
-
-int LUSetVar(const wchar_t* name, const CString& value)
-{
-    return LUSetVar(name, value.GetString());
-}
-
-int LUGetVar(const wchar_t* name, wchar_t* value)
-{
-    resbuf rb{};
-    if (acedGetVar(name, &rb) != RTNORM)
-        return RTERROR;
-    if (rb.restype != RTSTR)
-        return RTERROR;
-    const wchar_t* text = rb.resval.rstring ? rb.resval.rstring : L"";
-    // A value longer than the caller's buffer is refused whole: a cut style
-    // or layer name would name something else.
-    const size_t length = wcslen(text);
-    const bool fits = length < static_cast<size_t>(kSysVarTextSize);
-    if (fits)
-        wmemcpy(value, text, length + 1);
-    delete[] rb.resval.rstring;
-    return fits ? RTNORM : RTERROR;
-}
+#include "toolkit/DbHelpers.h"
 
 CString GetDefaultTextStyle()
 {

@@ -15,6 +15,7 @@
 #include "toolkit/XrefBlocks.h"
 
 #include <cmath>
+#include <cwchar>
 
 // ---------------------------------------------------------------- system variables
 
@@ -48,6 +49,29 @@ int LUSetVar(const wchar_t* name, const wchar_t* value)
     rb.restype = RTSTR;
     rb.resval.rstring = const_cast<wchar_t*>(value ? value : L"");
     return acedSetVar(name, &rb);
+}
+
+int LUSetVar(const wchar_t* name, const CString& value)
+{
+    return LUSetVar(name, value.GetString());
+}
+
+int LUGetVar(const wchar_t* name, wchar_t* value)
+{
+    resbuf rb{};
+    if (acedGetVar(name, &rb) != RTNORM)
+        return RTERROR;
+    if (rb.restype != RTSTR)
+        return RTERROR;
+    const wchar_t* text = rb.resval.rstring ? rb.resval.rstring : L"";
+    // A value longer than the caller's buffer is refused whole: a cut style
+    // or layer name would name something else.
+    const size_t length = wcslen(text);
+    const bool fits = length < static_cast<size_t>(kSysVarTextSize);
+    if (fits)
+        wmemcpy(value, text, length + 1);
+    delete[] rb.resval.rstring;
+    return fits ? RTNORM : RTERROR;
 }
 
 int LUGetVar(const wchar_t* name, double& value)

@@ -1,6 +1,6 @@
 // The small routines through which commands touch the current drawing:
 // appending entities, layers, text styles, the module's one-string
-// extended data, integer and text system variables, the document lock,
+// extended data, integer, real and text system variables, the document lock,
 // the drawing's configuration mode, UCS conversions, the transform of an
 // entity shown through an external reference and the model background.
 //
@@ -79,6 +79,14 @@ int LUGetVar(const wchar_t* name, int* value);
 // Sets an integer (short) or text variable: the host's status.
 int LUSetVar(const wchar_t* name, int value);
 int LUSetVar(const wchar_t* name, const wchar_t* value);
+int LUSetVar(const wchar_t* name, const CString& value);
+// The buffer the text LUGetVar fills, in characters with the end.
+constexpr int kSysVarTextSize = 256;
+// RTNORM with the text of a text system variable copied into value (a
+// buffer of kSysVarTextSize characters); RTERROR, value unchanged, when
+// the host does not know the name, the variable is no text, or the text
+// does not fit the buffer.
+int LUGetVar(const wchar_t* name, wchar_t* value);
 // A real system variable: RTNORM with the value, or RTERROR (the value
 // untouched) for a variable the host does not know or that is no real.
 int LUGetVar(const wchar_t* name, double& value);
