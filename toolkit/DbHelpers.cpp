@@ -19,17 +19,27 @@
 
 // ---------------------------------------------------------------- system variables
 
+namespace
+{
+// The host's answer for the variable when it is of the type asked for. A
+// text answer of a variable of another type is freed here.
+bool GetVarOfType(const wchar_t* name, int type, resbuf& rb)
+{
+    if (acedGetVar(name, &rb) != RTNORM)
+        return false;
+    if (rb.restype == type)
+        return true;
+    if (rb.restype == RTSTR)
+        delete[] rb.resval.rstring;
+    return false;
+}
+} // namespace
+
 int LUGetVar(const wchar_t* name, int* value)
 {
     resbuf rb{};
-    if (acedGetVar(name, &rb) != RTNORM)
+    if (!GetVarOfType(name, RTSHORT, rb))
         return RTERROR;
-    if (rb.restype != RTSHORT)
-    {
-        if (rb.restype == RTSTR)
-            delete[] rb.resval.rstring;
-        return RTERROR;
-    }
     if (value)
         *value = rb.resval.rint;
     return RTNORM;
@@ -59,9 +69,7 @@ int LUSetVar(const wchar_t* name, const CString& value)
 int LUGetVar(const wchar_t* name, wchar_t* value)
 {
     resbuf rb{};
-    if (acedGetVar(name, &rb) != RTNORM)
-        return RTERROR;
-    if (rb.restype != RTSTR)
+    if (!GetVarOfType(name, RTSTR, rb))
         return RTERROR;
     const wchar_t* text = rb.resval.rstring ? rb.resval.rstring : L"";
     // A value longer than the caller's buffer is refused whole: a cut style
@@ -77,14 +85,8 @@ int LUGetVar(const wchar_t* name, wchar_t* value)
 int LUGetVar(const wchar_t* name, double& value)
 {
     resbuf rb{};
-    if (acedGetVar(name, &rb) != RTNORM)
+    if (!GetVarOfType(name, RTREAL, rb))
         return RTERROR;
-    if (rb.restype != RTREAL)
-    {
-        if (rb.restype == RTSTR)
-            delete[] rb.resval.rstring;
-        return RTERROR;
-    }
     value = rb.resval.rreal;
     return RTNORM;
 }
