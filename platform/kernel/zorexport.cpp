@@ -495,19 +495,6 @@ int GetSafeSelectionEx(int mode, const TADSGePoint3d& p1, const TADSGePoint3d& p
     return added ? RTNORM : RTERROR;
 }
 
-void ReleaseEntSet(ads_name ss)
-{
-    if (ss && !ads_name_nil(ss))
-        acedSSFree(ss);
-    if (ss)
-        ads_name_clear(ss);
-}
-
-void ReleaseEntSet(TPickEntSet& set)
-{
-    set.Free();
-}
-
 int MakeVisible(const TPickEntSet& set, bool visible)
 {
     AcDb::Visibility want = visible ? AcDb::kVisible : AcDb::kInvisible;
@@ -540,6 +527,19 @@ bool ColorToRGB(int colorIndex, BYTE& red, BYTE& green, BYTE& blue)
 bool IsArxAppLoaded(const wchar_t* moduleName)
 {
     return moduleName && *moduleName && zhost::isModuleLoaded(moduleName);
+}
+
+void ReleaseEntSet(ads_name ss)
+{
+    if (ss && !ads_name_nil(ss))
+        acedSSFree(ss);
+    if (ss)
+        ads_name_clear(ss);
+}
+
+void ReleaseEntSet(TPickEntSet& set)
+{
+    set.Free();
 }
 } // namespace ZorExport
 

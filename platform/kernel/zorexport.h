@@ -116,9 +116,6 @@ double GetPickBoxWcs();
 // the two world corners. RTNORM when something was added, else RTERROR.
 int GetSafeSelectionEx(int mode, const TADSGePoint3d& p1, const TADSGePoint3d& p2, AcRxClass* desc,
                        TPickEntSet& set);
-// Frees a host selection set / empties a kernel one.
-void ReleaseEntSet(ads_name ss);
-void ReleaseEntSet(TPickEntSet& set);
 // Shows or hides every member of the set; the number of members changed.
 int MakeVisible(const TPickEntSet& set, bool visible);
 
@@ -131,6 +128,10 @@ COLORREF ColorToRGB(int colorIndex);
 // Whether the module (file name, with or without its extension, ignoring
 // case) is loaded in the host.
 bool IsArxAppLoaded(const wchar_t* moduleName);
+
+// Frees a host selection set / empties a kernel one.
+void ReleaseEntSet(ads_name ss);
+void ReleaseEntSet(TPickEntSet& set);
 
 // Defines member of the drawing library archive (a path, ".DWB" added when
 // it lacks it; found without regard to case, also in the search folders)
