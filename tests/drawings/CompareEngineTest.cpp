@@ -9,6 +9,7 @@
 #include "platform/host/dbobject.h"
 #include "platform/host/entities.h"
 #include "platform/host/symtab.h"
+#include "platform/host/view.h"
 #include "tests/platform/host/session_fixture.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,7 @@ TEST_F(CompareEngine, IdenticalFilesLeaveDrawingOneWhiteAndDrawingTwoErased)
     EXPECT_EQ(count(L"\nName["), 1u);
     EXPECT_TRUE(transcriptHas(L"\n块 1 分析完成...\n块 2 分析完成...\n区域[0]比对:[6]*[6]\n比对完成..."));
     EXPECT_FALSE(transcriptHas(L"建议增加分块数"));
+    EXPECT_FALSE(zhost::progressMeter().active);
 }
 
 TEST_F(CompareEngine, UnmatchedEntitiesKeepTheirDrawingsColour)
