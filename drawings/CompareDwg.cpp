@@ -18,9 +18,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 int CCompareDwg::CellOf(const AcDbExtents& box, int n)
@@ -429,22 +429,42 @@ uint64_t KeyTag(const TCompareEntity& s)
 class TPartnerIndex
 {
 public:
-    explicit TPartnerIndex(const TCompareRegions::List& b)
-        : m_b(b),
-          m_tol(ZorGeLib::_distSnap > 0 && std::isfinite(ZorGeLib::_distSnap) ? ZorGeLib::_distSnap : 0.0),
-          m_cell(m_tol > 0 ? 2.0 * m_tol : 1e-3), m_taken(b.Length(), 0)
+    explicit TPartnerIndex(const TCompareRegions::List& b) : m_b(b), m_taken(b.Length(), 0)
     {
         const int nb = b.Length();
-        std::vector<int> groupOf(nb);
-        std::vector<int> sizes;
-        m_groups.reserve(nb);
+        // How far apart the key points of two equal signatures can be: the
+        // tolerance, and the rounding of a midpoint and of the reach itself,
+        // which grows with the coordinates.
+        const double tol =
+            ZorGeLib::_distSnap > 0 && std::isfinite(ZorGeLib::_distSnap) ? ZorGeLib::_distSnap : 0.0;
+        double far = 0.0;
         for (int i = 0; i < nb; ++i)
         {
-            auto [it, added] = m_groups.try_emplace(KeyOf(*b[i]), static_cast<int>(sizes.size()));
-            if (added)
+            const TADSGePoint3d p = KeyPoint(*b[i]);
+            for (double v : {p.x, p.y})
+                if (std::isfinite(v))
+                    far = std::max(far, std::fabs(v));
+        }
+        m_reach = 1.01 * tol + 2.0 * far * std::numeric_limits<double>::epsilon();
+        m_cell = m_reach > 0 ? 2.0 * m_reach : 1e-3;
+        std::vector<int> groupOf(nb);
+        std::vector<int> sizes;
+        size_t slots = 16;
+        while (slots < 2 * static_cast<size_t>(nb))
+            slots *= 2;
+        m_slots.resize(slots);
+        for (int i = 0; i < nb; ++i)
+        {
+            const TPairKey key = KeyOf(*b[i]);
+            TSlot& slot = SlotOf(key);
+            if (slot.group < 0)
+            {
+                slot.key = key;
+                slot.group = static_cast<int>(sizes.size());
                 sizes.push_back(0);
-            groupOf[i] = it->second;
-            ++sizes[it->second];
+            }
+            groupOf[i] = slot.group;
+            ++sizes[slot.group];
         }
         m_begin.resize(sizes.size() + 1, 0);
         for (size_t g = 0; g < sizes.size(); ++g)
@@ -462,18 +482,17 @@ public:
     {
         const TADSGePoint3d p = KeyPoint(a);
         const uint64_t tag = KeyTag(a);
-        // The cells a partner can lie in: those within the tolerance of
-        // the key point (with room for rounding), at most two per axis.
-        const int64_t x0 = CellIndex(p.x - Reach(p.x), m_cell), x1 = CellIndex(p.x + Reach(p.x), m_cell);
-        const int64_t y0 = CellIndex(p.y - Reach(p.y), m_cell), y1 = CellIndex(p.y + Reach(p.y), m_cell);
+        // The cells a partner can lie in: those within reach of the key
+        // point, at most two per axis.
+        const int64_t x0 = CellIndex(p.x - m_reach, m_cell), x1 = CellIndex(p.x + m_reach, m_cell);
+        const int64_t y0 = CellIndex(p.y - m_reach, m_cell), y1 = CellIndex(p.y + m_reach, m_cell);
         int best = -1;
         for (int64_t kx = x0; kx <= x1; ++kx)
             for (int64_t ky = y0; ky <= y1; ++ky)
             {
-                auto it = m_groups.find(TPairKey{kx, ky, tag});
-                if (it == m_groups.end())
+                const int g = SlotOf(TPairKey{kx, ky, tag}).group;
+                if (g < 0)
                     continue;
-                const int g = it->second;
                 // Taken partners gather at a group's front when its members
                 // are equal to one another (duplicates): skip them for good.
                 while (m_head[g] < m_begin[g + 1] && m_taken[m_members[m_head[g]]])
@@ -496,7 +515,24 @@ public:
     }
 
 private:
-    double Reach(double v) const { return m_tol * 1.01 + std::fabs(v) * 1e-14; }
+    // Open addressing, at most half full: one probe or two for most keys,
+    // and no node per group to chase.
+    struct TSlot
+    {
+        TPairKey key;
+        int group = -1;
+    };
+
+    // The slot holding key, or the free slot where it would go (the table
+    // never fills, so a free one comes).
+    TSlot& SlotOf(const TPairKey& key)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = TPairKeyHash()(key) & mask;
+        while (m_slots[i].group >= 0 && !(m_slots[i].key == key))
+            i = (i + 1) & mask;
+        return m_slots[i];
+    }
     TPairKey KeyOf(const TCompareEntity& s) const
     {
         const TADSGePoint3d p = KeyPoint(s);
@@ -504,12 +540,12 @@ private:
     }
 
     const TCompareRegions::List& m_b;
-    double m_tol;
-    // Twice the tolerance: a partner lies in the key point's cell or in
-    // one neighbour per axis, the one on the side the point is nearer.
-    double m_cell;
+    double m_reach = 0.0;
+    // Twice the reach: a partner lies in the key point's cell or in one
+    // neighbour per axis, the one on the side the point is nearer.
+    double m_cell = 1e-3;
     std::vector<char> m_taken;
-    std::unordered_map<TPairKey, int, TPairKeyHash> m_groups;
+    std::vector<TSlot> m_slots;
     std::vector<int> m_begin;
     std::vector<int> m_head;
     std::vector<int> m_members;

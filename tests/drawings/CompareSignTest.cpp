@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
 class CompareSign : public SessionTest
@@ -181,5 +184,56 @@ TEST_F(CompareSign, APartnerIsErasedEvenWhenItsFindCannotBeOpened)
     TAcDbObjectPtr<AcDbEntity> ent(line, AcDb::kForRead, true);
     ASSERT_TRUE(ent);
     EXPECT_TRUE(ent->isErased());
+}
+
+TEST_F(CompareSign, FarCoordinatesPairAsThePlainPairingDoes)
+{
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(
+        acdbOpenObject(ms, acdbHostApplicationServices()->workingDatabase()->modelSpaceId(), AcDb::kForWrite),
+        Acad::eOk);
+    auto point = [&](TCompareRegions::List& list, double x, double y)
+    {
+        auto* ent = new AcDbPoint({x, y, 0});
+        AcDbObjectId id;
+        EXPECT_EQ(ms->appendAcDbEntity(id, ent), Acad::eOk);
+        ent->close();
+        list.Append(new TCompareEntity(TADSGePoint3d(x, y, 0)));
+        list.At(list.Length() - 1)->m_id = id;
+    };
+    // Where a double's step is below, near and above the tolerance.
+    struct Far
+    {
+        TCompareRegions a{1}, b{1};
+    } far[3];
+    const double origins[] = {1e9, 1e13, 1e15};
+    for (int f = 0; f < 3; ++f)
+        for (int k = 0; k < 10; ++k)
+        {
+            const double x = origins[f] + k * 1024.0, y = origins[f];
+            point(far[f].a.At(0), x, y);
+            point(far[f].b.At(0), k % 2 ? std::nextafter(x, 1e300) : x,
+                  k % 3 ? y : std::nextafter(y, -1e300));
+        }
+    ms->close();
+    for (int f = 0; f < 3; ++f)
+    {
+        const TCompareRegions::List &a = far[f].a.At(0), &b = far[f].b.At(0);
+        std::vector<int> want(b.Length(), 0);
+        for (int i = 0; i < a.Length(); ++i)
+            for (int j = 0; j < b.Length(); ++j)
+                if (!want[j] && a[i]->IsSameAs(*b[j]))
+                {
+                    want[j] = 1;
+                    break;
+                }
+        engine.CompareRegion(a, b);
+        for (int j = 0; j < b.Length(); ++j)
+        {
+            TAcDbObjectPtr<AcDbEntity> ent(b[j]->m_id, AcDb::kForRead, true);
+            ASSERT_TRUE(ent);
+            EXPECT_EQ(ent->isErased(), want[j] == 1) << origins[f] << " " << j;
+        }
+    }
 }
 } // namespace
