@@ -67,6 +67,16 @@ void CCompareDwg::LayGrid()
 
 CCompareDwg::CCompareDwg() = default;
 
+std::vector<int> TCompareRegions::Regions() const
+{
+    std::vector<int> out;
+    out.reserve(m_lists.size());
+    for (const auto& [r, list] : m_lists)
+        out.push_back(r);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 int TCompareRegions::Signatures() const
 {
     int total = 0;
@@ -162,16 +172,17 @@ int CCompareDwg::Compare(CDwgCompareDbMgr* rec1, CDwgCompareDbMgr* rec2)
     acedSetStatusBarProgressMeter(L"比对中...", 0, m);
     // A region empty on either side is not compared, so only the regions of
     // drawing 1 that hold signatures are visited, in ascending order.
-    for (const auto& [i, a] : lists1.Lists())
+    for (int i : lists1.Regions())
     {
         if (i >= m)
             break;
         acedSetStatusBarProgressMeterPos(i);
+        const TCompareRegions::List* a = lists1.Find(i);
         const TCompareRegions::List* b = lists2.Find(i);
-        if (a.IsEmpty() || !b || b->IsEmpty())
+        if (a->IsEmpty() || !b || b->IsEmpty())
             continue;
-        acutPrintf(L"\n区域[%d]比对:[%d]*[%d]", i, a.Length(), b->Length());
-        CompareRegion(a, *b);
+        acutPrintf(L"\n区域[%d]比对:[%d]*[%d]", i, a->Length(), b->Length());
+        CompareRegion(*a, *b);
     }
     acedRestoreStatusBar();
     acutPrintf(L"\n比对完成...");

@@ -12,6 +12,8 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class AcDbBlockReference;
 class AcDbBlockTableRecord;
@@ -41,13 +43,13 @@ public:
         auto it = m_lists.find(r);
         return it == m_lists.end() ? nullptr : &it->second;
     }
-    // Regions holding signatures, in ascending order.
-    const std::map<int, List>& Lists() const { return m_lists; }
+    // The regions holding signatures, in ascending order.
+    std::vector<int> Regions() const;
     int Signatures() const;
 
 private:
     int m_nCount;
-    std::map<int, List> m_lists;
+    std::unordered_map<int, List> m_lists;
 };
 
 class CCompareDwg

@@ -73,7 +73,7 @@ TEST_F(CompareSign, EachKindGoesToTheRegionOfItsLowerLeftCorner)
         EXPECT_EQ(l->At(0)->m_nKind, w.kind) << w.region;
     }
     EXPECT_EQ(lists.Signatures(), 6);
-    EXPECT_EQ(lists.Lists().size(), 6u);
+    EXPECT_EQ(lists.Regions(), (std::vector<int>{0, 1, 3, 5, 6, 9}));
     // The line and its reversal; the arc from its start to its end.
     EXPECT_TRUE(
         lists.Find(6)->At(0)->IsSameAs(TCompareEntity(LUGeCurveSegment(LUGeLine({12, 18, 0}, {25, 15, 0})))));
