@@ -36,7 +36,3 @@ void CmdScreenCapture()
 {
     PrintPendingNotice(L"tzzp");
 }
-void CmdSetElevation()
-{
-    PrintPendingNotice(L"szbg");
-}

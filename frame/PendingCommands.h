@@ -18,6 +18,5 @@ void CmdCloneFromXref();
 void CmdCopyAndPlace();
 void CmdFilterSelect();
 void CmdScreenCapture();
-void CmdSetElevation();
 
 // frame/: settings export and import
