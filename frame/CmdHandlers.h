@@ -6,6 +6,7 @@
 #include "commands/ColorByBlock.h"
 #include "commands/CommandAliasUpgrade.h"
 #include "commands/ConditionDrawing.h"
+#include "commands/CopyAndPlace.h"
 #include "commands/DictionaryViewerDlg.h"
 #include "commands/DrawPolyline.h"
 #include "commands/DrawingState.h"

@@ -24,10 +24,6 @@ void CmdCloneFromXref()
 }
 
 // commands/
-void CmdCopyAndPlace()
-{
-    PrintPendingNotice(L"qwkb");
-}
 void CmdFilterSelect()
 {
     PrintPendingNotice(L"glxz");

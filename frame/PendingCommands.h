@@ -15,7 +15,6 @@ void CmdCompareDrawings();
 void CmdCloneFromXref();
 
 // commands/
-void CmdCopyAndPlace();
 void CmdFilterSelect();
 void CmdScreenCapture();
 

@@ -37,26 +37,6 @@ int MoveCallback(ads_point pt, ads_matrix mt)
     return RTNORM;
 }
 
-// The typed text as a number; false for empty text or anything that is not
-// wholly a number, so that nothing but a number reaches ROTATE.
-bool ParseAngle(const wchar_t* text, double& value)
-{
-    while (*text && std::iswspace(static_cast<wint_t>(*text)))
-        ++text;
-    if (!*text)
-        return false;
-    wchar_t* end = nullptr;
-    double v = std::wcstod(text, &end);
-    if (end == text)
-        return false;
-    while (*end && std::iswspace(static_cast<wint_t>(*end)))
-        ++end;
-    if (*end || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
-}
-
 int SendRotate(const TPickEntSet& set, TADSGePoint3d base, double degrees)
 {
     // Object snaps would pull the base point the command is given.
@@ -76,6 +56,24 @@ TEntitySet OnePickAt(TADSGePoint3d point, TRBList& filter)
     return set[0];
 }
 } // namespace
+
+bool ParseTypedNumber(const wchar_t* text, double& value)
+{
+    while (*text && std::iswspace(static_cast<wint_t>(*text)))
+        ++text;
+    if (!*text)
+        return false;
+    wchar_t* end = nullptr;
+    double v = std::wcstod(text, &end);
+    if (end == text)
+        return false;
+    while (*end && std::iswspace(static_cast<wint_t>(*end)))
+        ++end;
+    if (*end || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
 
 int DragRotate(TPickEntSet& set, TADSGePoint3d base, const wchar_t* prompt)
 {
@@ -97,7 +95,7 @@ int DragRotate(TPickEntSet& set, TADSGePoint3d base, const wchar_t* prompt)
         if (status == RTSTR)
             acedGetInput(text, 134);
         double degrees = 0.0;
-        if (!ParseAngle(text, degrees) || std::fabs(degrees) < ZorGeLib::_angSnap)
+        if (!ParseTypedNumber(text, degrees) || std::fabs(degrees) < ZorGeLib::_angSnap)
             return RTERROR;
         return SendRotate(set, base, degrees);
     }

@@ -151,7 +151,8 @@ public:
     // Empties the set; for the set DocGetPickFirst gave, the document's
     // pick-first selection is cleared too.
     void Free();
-    // Entities made between the two calls are added at IncludeEnd.
+    // Entities made between the two calls are added at IncludeEnd (not the
+    // attributes or vertices they own).
     void IncludeBegin();
     void IncludeEnd();
 
