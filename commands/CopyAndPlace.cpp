@@ -1,9 +1,9 @@
 #include "commands/CopyAndPlace.h"
 
 #include "platform/host/docman.h"
-#include "platform/host/entity.h"
 #include "platform/host/drag.h"
 #include "platform/host/editor.h"
+#include "platform/host/entity.h"
 #include "platform/host/hostcmd.h"
 #include "platform/host/selection.h"
 #include "platform/kernel/advsampler.h"
@@ -13,10 +13,8 @@
 #include "platform/kernel/zorexport_more.h"
 #include "platform/mfc/cstring.h"
 #include "toolkit/DbHelpers.h"
-#include "toolkit/DragMove.h"
 #include "toolkit/PickHelpers.h"
-
-#include <optional>
+#include "toolkit/TypedNumber.h"
 
 namespace
 {
@@ -169,7 +167,7 @@ int DragPlaceJig(TPickEntSet& set, TADSGePoint3d& base)
             wchar_t text[134] = L"";
             acedGetInput(text, 134);
             double distance = 0.0;
-            if (!ParseTypedNumber(text, distance))
+            if (!ReadTypedNumber(text, distance))
             {
                 acutPrintf(L"\n需要数值距离、点或选项关键字。");
                 acutPrintf(kPlacePrompt);

@@ -9,10 +9,9 @@
 #include "toolkit/DbHelpers.h"
 #include "toolkit/PickHelpers.h"
 #include "toolkit/GeomUtil.h"
+#include "toolkit/TypedNumber.h"
 
 #include <cmath>
-#include <cwchar>
-#include <cwctype>
 
 namespace
 {
@@ -57,24 +56,6 @@ TEntitySet OnePickAt(TADSGePoint3d point, TRBList& filter)
 }
 } // namespace
 
-bool ParseTypedNumber(const wchar_t* text, double& value)
-{
-    while (*text && std::iswspace(static_cast<wint_t>(*text)))
-        ++text;
-    if (!*text)
-        return false;
-    wchar_t* end = nullptr;
-    double v = std::wcstod(text, &end);
-    if (end == text)
-        return false;
-    while (*end && std::iswspace(static_cast<wint_t>(*end)))
-        ++end;
-    if (*end || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
-}
-
 int DragRotate(TPickEntSet& set, TADSGePoint3d base, const wchar_t* prompt)
 {
     set.Redraw(3);
@@ -95,7 +76,8 @@ int DragRotate(TPickEntSet& set, TADSGePoint3d base, const wchar_t* prompt)
         if (status == RTSTR)
             acedGetInput(text, 134);
         double degrees = 0.0;
-        if (!ParseTypedNumber(text, degrees) || std::fabs(degrees) < ZorGeLib::_angSnap)
+        // Nothing but a number reaches ROTATE.
+        if (!ReadTypedNumber(text, degrees) || std::fabs(degrees) < ZorGeLib::_angSnap)
             return RTERROR;
         return SendRotate(set, base, degrees);
     }

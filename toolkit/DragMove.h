@@ -18,11 +18,6 @@ int DragRotate(TPickEntSet& set, TADSGePoint3d base, const wchar_t* prompt);
 // the drag's own status when it ends without a point.
 int DragMove(TPickEntSet& set, TADSGePoint3d base, const wchar_t* prompt);
 
-// Text typed at a drag as a number: false for empty text, text that is not
-// wholly one number (blanks around it allowed) or a number that is not
-// finite, so that nothing but a number reaches the host's commands.
-bool ParseTypedNumber(const wchar_t* text, double& value);
-
 // The single wall line or arc crossing the square of half side 5 around the
 // point; the empty entity when there is none or more than one.
 TEntitySet GetPtOnWall(TADSGePoint3d point);
