@@ -28,10 +28,6 @@ void CmdCopyAndPlace()
 {
     PrintPendingNotice(L"qwkb");
 }
-void CmdFilterSelect()
-{
-    PrintPendingNotice(L"glxz");
-}
 void CmdScreenCapture()
 {
     PrintPendingNotice(L"tzzp");

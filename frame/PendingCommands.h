@@ -16,7 +16,6 @@ void CmdCloneFromXref();
 
 // commands/
 void CmdCopyAndPlace();
-void CmdFilterSelect();
 void CmdScreenCapture();
 void CmdSetElevation();
 
