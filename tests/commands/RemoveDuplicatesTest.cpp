@@ -14,6 +14,7 @@
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/driver.h"
 #include "platform/pipe/pipesymbols.h"
+#include "platform/pipe/trays.h"
 #include "tests/toolkit/EntityBuilders.h"
 
 #include <random>
@@ -192,6 +193,32 @@ TEST_F(RemoveDuplicatesTest, ADuplicateOnALockedLayerStaysUncountedAndStillShado
     EXPECT_TRUE(alive(t1));
     EXPECT_TRUE(alive(t2));
     EXPECT_TRUE(transcriptHas(L"\n没有发现重合的文本对象!"));
+}
+
+TEST_F(RemoveDuplicatesTest, TraysAndFittingsCompareByTheirCornersAlone)
+{
+    auto tray = [](double x1, double x2, double width)
+    {
+        auto* t = new TDbECabletry();
+        t->SetStartPoint(AcGePoint3d(x1, 0, 0));
+        t->SetEndPoint(AcGePoint3d(x2, 0, 0));
+        t->SetWidth(width);
+        return AppendToModel(t);
+    };
+    AcDbObjectId first = tray(-5, 5, 10);
+    AcDbObjectId reversed = tray(5, -5, 10); // the same band drawn the other way
+    auto* f = new TDbEFitting();
+    f->SetPosition(AcGePoint3d(0, 0, 0));
+    f->SetWidth(10); // a square with the band's corners
+    AcDbObjectId fitting = AppendToModel(f);
+    AcDbObjectId wider = tray(-5, 5, 12);
+    input().enter();
+    run(L"xcty2");
+    EXPECT_TRUE(alive(first));
+    EXPECT_FALSE(alive(reversed));
+    EXPECT_FALSE(alive(fitting));
+    EXPECT_TRUE(alive(wider));
+    EXPECT_TRUE(transcriptHas(L"\n删除2个桥架!"));
 }
 
 TEST_F(RemoveDuplicatesTest, TheCurvePassServesBothBoxesAndBoxesClearedDuringThePromptSkipTheirPass)
