@@ -414,6 +414,42 @@ TEST_F(FilterSelectTest, OutsideTheHvacProductTheWindowIsLowerAndHasNoHvacRow)
     EXPECT_EQ(plainHvac.height, hvac.height - kFilterHvacRowHeight);
 }
 
+TEST_F(FilterSelectTest, HvacEquipmentCompareByNameOnlyInTheHvacProduct)
+{
+    auto equipment = [](const wchar_t* name, const wchar_t* model)
+    {
+        auto* h = new TDbDbhEquipment();
+        h->SetKind(3);
+        h->SetField(0, name);
+        h->SetField(1, model);
+        return AppendToModel(h);
+    };
+    AcDbObjectId fan = equipment(L"风机", L"A-1");
+    AcDbObjectId fan2 = equipment(L"风机", L"B-2");
+    AcDbObjectId pump = equipment(L"水泵", L"A-1");
+
+    // The boxes are clicked in the window while the reference prompt waits.
+    g_nProductId = 15;
+    atNextPrompt(
+        [](zmfc::DialogDriver& d)
+        {
+            EXPECT_FALSE(d.visible(IDC_FILTER_EQUIPNAME))
+                << "the row opens hidden without the advanced option";
+            EXPECT_TRUE(d.check(IDC_FILTER_ADVANCED, BST_CHECKED));
+            EXPECT_TRUE(d.check(IDC_FILTER_EQUIPNAME, BST_CHECKED));
+        });
+    input().pick(fan).enter();
+    run(L"glxz");
+    EXPECT_EQ(selected(), Sorted({fan, fan2}));
+
+    // The same options in the electrical product: type and layer only.
+    pickFirst().clear();
+    g_nProductId = 16;
+    input().pick(fan).enter();
+    run(L"glxz");
+    EXPECT_EQ(selected(), Sorted({fan, fan2, pump}));
+}
+
 // The criteria list of a reference under a set of options and a product.
 TEST_F(FilterSelectTest, TheCriteriaListTable)
 {
