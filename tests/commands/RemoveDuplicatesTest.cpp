@@ -273,6 +273,27 @@ TEST_F(RemoveDuplicatesTest, EscCancelsWhileEnterTakesTheWholeDrawingAndAPickOnl
     EXPECT_EQ(aliveCount(ids), 2);
 }
 
+TEST_F(RemoveDuplicatesTest, APickFirstSelectionIsTheSelectionAndIsUsedUp)
+{
+    std::vector<AcDbObjectId> ids = {hostText(L"A", 0, 0), hostText(L"A", 0, 0), hostText(L"B", 50, 0),
+                                     hostText(L"B", 50, 0)};
+    AcDbObjectId poly = AppendToModel(new AcDbPolyline());
+    doc()->state().pickFirst = {ids[2], ids[3]};
+    run(L"xcty2");
+    EXPECT_FALSE(transcriptHas(L"请选择要消除重复的图块")) << "the selection made before is taken as it is";
+    EXPECT_FALSE(alive(ids[3]));
+    EXPECT_TRUE(alive(ids[1])) << "outside the selection";
+    EXPECT_TRUE(doc()->state().pickFirst.empty());
+
+    // A selection made before that holds none of the types asks as usual.
+    doc()->state().pickFirst = {poly};
+    input().enter();
+    run(L"xcty2");
+    EXPECT_TRUE(transcriptHas(L"请选择要消除重复的图块<整张图>:"));
+    EXPECT_FALSE(alive(ids[1]));
+    EXPECT_TRUE(doc()->state().pickFirst.empty());
+}
+
 TEST_F(RemoveDuplicatesTest, AWindowClosedDuringThePromptLeavesTheBoxesAsTheyWere)
 {
     AcDbObjectId t1 = hostText(L"A", 0, 0);
