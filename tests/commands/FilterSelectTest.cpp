@@ -12,6 +12,7 @@
 #include "platform/kernel/kentities2.h"
 #include "platform/kernel/kglobals.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/dlgtemplate.h"
 #include "platform/mfc/driver.h"
 #include "platform/pipe/pipelabels.h"
 #include "platform/pipe/pipesymbols.h"
@@ -364,6 +365,13 @@ TEST_F(FilterSelectTest, OutsideTheHvacProductTheWindowIsLowerAndHasNoHvacRow)
             d.dialog()->GetDlgItem(IDC_FILTER_OPTIONS)->GetWindowRect(&group);
             seen.height = rc.Height();
             seen.groupHeight = group.Height();
+            // The group stays where the resource puts it, whatever its height.
+            d.dialog()->ScreenToClient(&group);
+            const RECT dlu{7, 31, 7 + 239, 31 + 72};
+            const RECT px = zmfc::DialogUnitsToPixels(dlu, zmfc::DialogBaseUnits(L"宋体", 9));
+            EXPECT_EQ(group.left, px.left);
+            EXPECT_EQ(group.top, px.top);
+            EXPECT_EQ(group.Width(), px.right - px.left);
             seen.rowVisible = d.visible(IDC_FILTER_HVACLINE);
             for (int id = IDC_FILTER_EQUIPNAME; id <= IDC_FILTER_TEXTSTYLE; ++id)
                 EXPECT_EQ(d.visible(id), seen.rowVisible) << id;
