@@ -8,6 +8,7 @@
 #include "platform/host/dbobject.h"
 #include "platform/host/docman.h"
 #include "platform/host/entities.h"
+#include "platform/host/view.h"
 #include "platform/kernel/kentities.h"
 #include "platform/kernel/kentities2.h"
 #include "platform/kernel/kglobals.h"
@@ -158,7 +159,7 @@ TEST_F(FilterSelectTest, APolylineAtTheRegionPromptIsACrossingBoundaryAndNoPartO
     AcDbObjectId crossing = addLine(95, 105, 105, 105, L"0");
     addLine(200, 200, 210, 200, L"0"); // outside
     AcDbObjectId boundary = square(100, 100, 10);
-    AcDbObjectId emptyBoundary = square(500, 500, 10);
+    AcDbObjectId emptyBoundary = square(50000, 50000, 10); // far out of view
     input().pick(ref).select({boundary}).enter();
     run(L"glxz");
     EXPECT_EQ(selected(), Sorted({inside, crossing}));
@@ -166,12 +167,16 @@ TEST_F(FilterSelectTest, APolylineAtTheRegionPromptIsACrossingBoundaryAndNoPartO
     EXPECT_FALSE(records(L"select").empty());
     EXPECT_EQ(records(L"select").back(), L"CP: 3") << "the polygon takes the boundary too; it is removed";
 
-    // A boundary that encloses nothing but itself: the earlier selection, 0 new.
+    // A boundary that encloses nothing but itself: the earlier selection, 0
+    // new; the view has come round to take the boundary in.
     pickFirst() = {ref};
     input().pick(ref).select({emptyBoundary}).enter();
     run(L"glxz");
     EXPECT_EQ(selected(), Ids{ref});
     EXPECT_TRUE(transcriptHas(L"\n总共选中了1个，其中新选了0个。"));
+    AcGePoint3d ll, ur;
+    zhost::viewBounds(doc()->state().view, ll, ur);
+    EXPECT_TRUE(ll.x <= 50000 && ll.y <= 50000 && ur.x >= 50010 && ur.y >= 50010);
 }
 
 TEST_F(FilterSelectTest, TheColourOptionWithAByLayerReferenceTakesOnlyByLayerCandidates)
