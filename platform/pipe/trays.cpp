@@ -6,9 +6,10 @@
 
 #include <array>
 
-ACRX_DXF_DEFINE_MEMBERS(TDbECabletry, AcDbEntity, L"ZOR_CABLETRY")
+ACRX_NO_CONS_DEFINE_MEMBERS(TDbBandRun, AcDbEntity)
+ACRX_DXF_DEFINE_MEMBERS(TDbECabletry, TDbBandRun, L"ZOR_CABLETRY")
 ACRX_DXF_DEFINE_MEMBERS(TDbEFitting, AcDbEntity, L"ZOR_EFITTING")
-ACRX_DXF_DEFINE_MEMBERS(TDbHvacDuct, AcDbEntity, L"ZOR_DBHVACDUCT")
+ACRX_DXF_DEFINE_MEMBERS(TDbHvacDuct, TDbBandRun, L"ZOR_DBHVACDUCT")
 
 namespace
 {
@@ -40,33 +41,33 @@ void AppendOutline(const AcDbEntity* owner, const std::array<AcGePoint3d, 4>& co
 }
 } // namespace
 
-// ---------------------------------------------------------------- TDbECabletry
+// ---------------------------------------------------------------- TDbBandRun
 
-void TDbECabletry::SetStartPoint(const AcGePoint3d& pt)
+void TDbBandRun::SetStartPoint(const AcGePoint3d& pt)
 {
     assertWriteEnabled();
     m_ptStart = pt;
 }
 
-void TDbECabletry::SetEndPoint(const AcGePoint3d& pt)
+void TDbBandRun::SetEndPoint(const AcGePoint3d& pt)
 {
     assertWriteEnabled();
     m_ptEnd = pt;
 }
 
-void TDbECabletry::SetWidth(double w)
+void TDbBandRun::SetWidth(double w)
 {
     assertWriteEnabled();
     if (w > 0)
         m_dWidth = w;
 }
 
-Acad::ErrorStatus TDbECabletry::getGeomExtents(AcDbExtents& extents) const
+Acad::ErrorStatus TDbBandRun::getGeomExtents(AcDbExtents& extents) const
 {
     return zpipe::ExtentsOfPieces(this, extents);
 }
 
-Acad::ErrorStatus TDbECabletry::explode(AcDbVoidPtrArray& entitySet) const
+Acad::ErrorStatus TDbBandRun::explode(AcDbVoidPtrArray& entitySet) const
 {
     AppendOutline(this, BandCorners(m_ptStart, m_ptEnd, m_dWidth), entitySet);
     return Acad::eOk;
@@ -100,40 +101,10 @@ Acad::ErrorStatus TDbEFitting::explode(AcDbVoidPtrArray& entitySet) const
 
 // ---------------------------------------------------------------- TDbHvacDuct
 
-void TDbHvacDuct::SetStartPoint(const AcGePoint3d& pt)
-{
-    assertWriteEnabled();
-    m_ptStart = pt;
-}
-
-void TDbHvacDuct::SetEndPoint(const AcGePoint3d& pt)
-{
-    assertWriteEnabled();
-    m_ptEnd = pt;
-}
-
-void TDbHvacDuct::SetWidth(double w)
-{
-    assertWriteEnabled();
-    if (w > 0)
-        m_dWidth = w;
-}
-
 void TDbHvacDuct::SetSectionType(int type)
 {
     assertWriteEnabled();
     m_nSection = type;
-}
-
-Acad::ErrorStatus TDbHvacDuct::getGeomExtents(AcDbExtents& extents) const
-{
-    return zpipe::ExtentsOfPieces(this, extents);
-}
-
-Acad::ErrorStatus TDbHvacDuct::explode(AcDbVoidPtrArray& entitySet) const
-{
-    AppendOutline(this, BandCorners(m_ptStart, m_ptEnd, m_dWidth), entitySet);
-    return Acad::eOk;
 }
 
 // ---------------------------------------------------------------- DXF data
@@ -146,11 +117,11 @@ struct TTrayDecls
         d.sections.push_back(std::move(s));
         return d;
     }
-    static DxfClassDecl cabletry()
+    static DxfClassDecl band()
     {
-        using C = TDbECabletry;
+        using C = TDbBandRun;
         DxfSection s;
-        s.marker = L"TDbECabletry";
+        s.marker = L"TDbBandRun";
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptStart));
         s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &C::m_ptEnd));
         s.attrs.push_back(dxfattr::member(40, DxfType::Real, &C::m_dWidth));
@@ -167,27 +138,23 @@ struct TTrayDecls
     }
     static DxfClassDecl duct()
     {
-        using C = TDbHvacDuct;
         DxfSection s;
         s.marker = L"TDbHvacDuct";
-        s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptStart));
-        s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &C::m_ptEnd));
-        s.attrs.push_back(dxfattr::member(40, DxfType::Real, &C::m_dWidth));
-        s.attrs.push_back(dxfattr::member(270, DxfType::Int, &C::m_nSection));
+        s.attrs.push_back(dxfattr::member(270, DxfType::Int, &TDbHvacDuct::m_nSection));
         return one(std::move(s));
     }
 };
 
 namespace
 {
-const DxfClassDecl kCabletryDecl = TTrayDecls::cabletry();
+const DxfClassDecl kBandDecl = TTrayDecls::band();
 const DxfClassDecl kFittingDecl = TTrayDecls::fitting();
 const DxfClassDecl kDuctDecl = TTrayDecls::duct();
 struct Registrar
 {
     Registrar()
     {
-        TDbECabletry::desc()->setDxfDecl(&kCabletryDecl);
+        TDbBandRun::desc()->setDxfDecl(&kBandDecl);
         TDbEFitting::desc()->setDxfDecl(&kFittingDecl);
         TDbHvacDuct::desc()->setDxfDecl(&kDuctDecl);
     }

@@ -9,12 +9,12 @@
 
 #include "platform/host/entity.h"
 
-// A cable tray: start (10), end (11) and width (40).
-class TDbECabletry : public AcDbEntity
+// A run drawn as a band: start (10) and end (11) on its centre line, its
+// width (40) across it.
+class TDbBandRun : public AcDbEntity
 {
-    ACRX_DECLARE_MEMBERS(TDbECabletry)
+    ACRX_DECLARE_MEMBERS(TDbBandRun)
 public:
-    TDbECabletry() = default;
     AcGePoint3d GetStartPoint() const { return m_ptStart; }
     void SetStartPoint(const AcGePoint3d& pt);
     AcGePoint3d GetEndPoint() const { return m_ptEnd; }
@@ -27,11 +27,22 @@ public:
     // The band's outline, as lines.
     Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
 
+protected:
+    TDbBandRun() = default;
+
 private:
     friend struct TTrayDecls;
     AcGePoint3d m_ptStart{0, 0, 0};
     AcGePoint3d m_ptEnd{0, 0, 0};
     double m_dWidth = 100.0;
+};
+
+// A cable tray.
+class TDbECabletry : public TDbBandRun
+{
+    ACRX_DECLARE_MEMBERS(TDbECabletry)
+public:
+    TDbECabletry() = default;
 };
 
 // A fitting of cable trays (an elbow, a tee) at its position (10), its
@@ -57,31 +68,17 @@ private:
     double m_dWidth = 100.0;
 };
 
-// An HVAC duct: start (10), end (11), width (40) and the kind of its
-// section (270), which the HVAC product gives meaning to.
-class TDbHvacDuct : public AcDbEntity
+// An HVAC duct, with the kind of its section (270), which the HVAC product
+// gives meaning to.
+class TDbHvacDuct : public TDbBandRun
 {
     ACRX_DECLARE_MEMBERS(TDbHvacDuct)
 public:
     TDbHvacDuct() = default;
-    AcGePoint3d GetStartPoint() const { return m_ptStart; }
-    void SetStartPoint(const AcGePoint3d& pt);
-    AcGePoint3d GetEndPoint() const { return m_ptEnd; }
-    void SetEndPoint(const AcGePoint3d& pt);
-    double GetWidth() const { return m_dWidth; }
-    // Widths not above zero are refused.
-    void SetWidth(double w);
     int GetSectionType() const { return m_nSection; }
     void SetSectionType(int type);
 
-    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    // The band's outline, as lines.
-    Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
-
 private:
     friend struct TTrayDecls;
-    AcGePoint3d m_ptStart{0, 0, 0};
-    AcGePoint3d m_ptEnd{0, 0, 0};
-    double m_dWidth = 100.0;
     int m_nSection = 0;
 };

@@ -6,29 +6,20 @@
 #include "platform/kernel/ktypes.h"
 #include "platform/pipe/trays.h"
 #include "tests/platform/kernel/KSessionFixture.h"
+#include "tests/toolkit/EntityBuilders.h"
 
 namespace
 {
 class TraysTest : public KSessionTest
 {
 protected:
-    AcDbObjectId Add(AcDbEntity* ent)
-    {
-        AcDbBlockTableRecord* ms = nullptr;
-        EXPECT_EQ(acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        AcDbObjectId id;
-        EXPECT_EQ(ms->appendAcDbEntity(id, ent), Acad::eOk);
-        ent->close();
-        ms->close();
-        return id;
-    }
     AcDbObjectId Tray(AcGePoint3d a, AcGePoint3d b, double width)
     {
         auto* t = new TDbECabletry();
         t->SetStartPoint(a);
         t->SetEndPoint(b);
         t->SetWidth(width);
-        return Add(t);
+        return AppendToModel(t);
     }
     static void Extents(AcDbObjectId id, TADSGePoint3d& lo, TADSGePoint3d& hi)
     {
@@ -57,7 +48,7 @@ TEST_F(TraysTest, ClassNamesAndThePlanOutline)
     fitting->SetPosition(AcGePoint3d(100, 100, 0));
     fitting->SetWidth(0); // refused
     fitting->SetWidth(20);
-    AcDbObjectId f = Add(fitting);
+    AcDbObjectId f = AppendToModel(fitting);
     Extents(f, lo, hi);
     EXPECT_EQ(lo, TADSGePoint3d(90, 90, 0));
     EXPECT_EQ(hi, TADSGePoint3d(110, 110, 0));
@@ -76,7 +67,7 @@ TEST_F(TraysTest, DuctDataReadsAsGroupsAndComesBackFromADrawingFile)
     duct->SetEndPoint(AcGePoint3d(500, 0, 0));
     duct->SetWidth(320);
     duct->SetSectionType(2);
-    AcDbObjectId d = Add(duct);
+    AcDbObjectId d = AppendToModel(duct);
     Tray(AcGePoint3d(0, 1000, 0), AcGePoint3d(0, 2000, 0), 200);
 
     int section = 0;
