@@ -2,7 +2,8 @@
 # Duplicate removal "xcty2" and filter selection "glxz" on a small pipe plan
 # drawn twice over in places: the copies go (rendered before and after,
 # kept with ZAPI_DEMO_KEEP=DIR), then every pipe line like a picked one is
-# selected and counted. Takes the bin folder.
+# selected and counted, and the labels reading like a picked one are added.
+# Takes the bin folder.
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

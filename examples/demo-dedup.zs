@@ -11,3 +11,10 @@ render dedup-after.png
 glxz
 pick 100
 ""
+# A label as the reference, with the advanced box set in the window beside
+# the prompt: only the labels reading exactly "DN80" are added ("dn80" is
+# another text), next to the lines chosen before.
+glxz
+dialog 9085: check 2032 1
+pick 122
+""
