@@ -10,6 +10,7 @@
 #include "commands/DictionaryViewerDlg.h"
 #include "commands/DrawPolyline.h"
 #include "commands/DrawingState.h"
+#include "commands/FilterSelect.h"
 #include "commands/HollowColumns.h"
 #include "commands/LineTypeTools.h"
 #include "commands/OpeningNumbers.h"

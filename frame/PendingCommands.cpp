@@ -24,10 +24,6 @@ void CmdCloneFromXref()
 }
 
 // commands/
-void CmdFilterSelect()
-{
-    PrintPendingNotice(L"glxz");
-}
 void CmdScreenCapture()
 {
     PrintPendingNotice(L"tzzp");

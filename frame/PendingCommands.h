@@ -15,7 +15,6 @@ void CmdCompareDrawings();
 void CmdCloneFromXref();
 
 // commands/
-void CmdFilterSelect();
 void CmdScreenCapture();
 
 // frame/: settings export and import

@@ -128,7 +128,8 @@ public:
     AcDbObjectId GetId(int index) const;
     const std::vector<AcDbObjectId>& Ids() const { return m_ids; }
     int Index(const TEntitySet& ent) const;
-    bool In(const TEntitySet& ent) const { return Index(ent) >= 0; }
+    // A lookup, not a walk of the members.
+    bool In(const TEntitySet& ent) const { return In(ent.GetId()); }
     bool In(AcDbObjectId id) const;
 
     // Adds once; false when it was a member already or is empty.
