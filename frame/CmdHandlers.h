@@ -15,6 +15,7 @@
 #include "commands/ProtectDrawing.h"
 #include "commands/RemoveDuplicates.h"
 #include "commands/RenameBlock.h"
+#include "commands/ScreenCapture.h"
 #include "commands/SnapAngle.h"
 #include "commands/UnitToolDlg.h"
 #include "commands/Yszt.h"

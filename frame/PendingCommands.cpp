@@ -32,10 +32,6 @@ void CmdFilterSelect()
 {
     PrintPendingNotice(L"glxz");
 }
-void CmdScreenCapture()
-{
-    PrintPendingNotice(L"tzzp");
-}
 void CmdSetElevation()
 {
     PrintPendingNotice(L"szbg");

@@ -17,7 +17,6 @@ void CmdCloneFromXref();
 // commands/
 void CmdCopyAndPlace();
 void CmdFilterSelect();
-void CmdScreenCapture();
 void CmdSetElevation();
 
 // frame/: settings export and import
