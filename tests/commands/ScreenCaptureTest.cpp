@@ -18,6 +18,7 @@
 #include "platform/win/files.h"
 #include "platform/win/gdi.h"
 #include "platform/win/path.h"
+#include "platform/win/resources.h"
 #include "platform/win/sysinfo.h"
 #include "platform/win/userfile.h"
 #include "tests/platform/host/session_fixture.h"
@@ -383,6 +384,10 @@ TEST_F(ScreenCaptureTest, TheReleaseTakesTheLastBandOffTheScreen)
     EXPECT_EQ(frame(300, 150), dark) << "the first band is gone";
     EXPECT_TRUE(g_ptCaptureTo.set);
     EXPECT_EQ(g_ptCaptureTo.pt, CPoint(400, 300));
+    HCURSOR capture = LoadCursor(reinterpret_cast<HINSTANCE>(zwin::RegisterResidentModule(L"zor_public.arx")),
+                                 MAKEINTRESOURCE(6010));
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(GetCursor(), capture) << "the capture cursor shows while the filter watches";
     send(L"WM_LBUTTONUP", 450, 350);
     SetScreenCaptureFilter(0);
     // The sides of the last band and of the band to the release point.
