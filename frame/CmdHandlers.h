@@ -17,6 +17,7 @@
 #include "commands/ProtectDrawing.h"
 #include "commands/RemoveDuplicates.h"
 #include "commands/RenameBlock.h"
+#include "commands/ScreenCapture.h"
 #include "commands/SetElevation.h"
 #include "commands/SnapAngle.h"
 #include "commands/UnitToolDlg.h"

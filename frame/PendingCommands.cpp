@@ -24,7 +24,3 @@ void CmdCloneFromXref()
 }
 
 // commands/
-void CmdScreenCapture()
-{
-    PrintPendingNotice(L"tzzp");
-}

@@ -15,6 +15,5 @@ void CmdCompareDrawings();
 void CmdCloneFromXref();
 
 // commands/
-void CmdScreenCapture();
 
 // frame/: settings export and import
