@@ -24,19 +24,3 @@ void CmdCloneFromXref()
 }
 
 // commands/
-void CmdCopyAndPlace()
-{
-    PrintPendingNotice(L"qwkb");
-}
-void CmdFilterSelect()
-{
-    PrintPendingNotice(L"glxz");
-}
-void CmdScreenCapture()
-{
-    PrintPendingNotice(L"tzzp");
-}
-void CmdSetElevation()
-{
-    PrintPendingNotice(L"szbg");
-}

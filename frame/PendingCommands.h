@@ -15,9 +15,5 @@ void CmdCompareDrawings();
 void CmdCloneFromXref();
 
 // commands/
-void CmdCopyAndPlace();
-void CmdFilterSelect();
-void CmdScreenCapture();
-void CmdSetElevation();
 
 // frame/: settings export and import
