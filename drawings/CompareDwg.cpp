@@ -45,3 +45,39 @@ void CCompareDwg::LayGrid()
     m_dCellW = (hi.x - lo.x) / m_nCols;
     m_dCellH = (hi.y - lo.y) / m_nRows;
 }
+
+CCompareDwg::CCompareDwg() = default;
+
+int TCompareRegions::Signatures() const
+{
+    int total = 0;
+    for (const auto& [r, list] : m_lists)
+        total += list.Length();
+    return total;
+}
+
+int CCompareDwg::Compare(CDwgCompareDbMgr*, CDwgCompareDbMgr*)
+{
+    return 0;
+}
+
+int CCompareDwg::CollectEntities(AcDbBlockTableRecord*, CDwgCompareDbMgr*, TCompareRegions&, int)
+{
+    return 0;
+}
+
+int CCompareDwg::FlattenEntity(AcDbEntity*, AcDbVoidPtrArray&)
+{
+    return 0;
+}
+
+void CCompareDwg::AttributesToTexts(AcDbBlockReference*, AcDbVoidPtrArray&) {}
+
+void CCompareDwg::AddSignature(AcDbEntity*, int, TCompareRegions&) {}
+
+int CCompareDwg::CompareRegion(const TCompareRegions::List&, const TCompareRegions::List&)
+{
+    return 1;
+}
+
+void CCompareDwg::ReportSkipped() {}
