@@ -182,7 +182,8 @@ void CDwgCompareDlg::LoadFile(int which)
     name = chosenName;
     path = chosenPath;
     const long long t0 = CompareClockMs();
-    const bool ok = record && record->LoadDwg(name, path);
+    const bool ok =
+        record && record->LoadDwg(static_cast<const wchar_t*>(name), static_cast<const wchar_t*>(path));
     if (!ok)
     {
         name.Empty();
@@ -243,11 +244,11 @@ void CDwgCompareDlg::FillLayerList(CDwgCompareDbMgr* record, CCheckListBox& list
     if (!record)
         return;
     list.ResetContent();
-    std::vector<CString> names;
+    std::vector<std::wstring> names;
     record->GetFileLayerNames(names);
-    for (const CString& name : names)
-        if (list.FindStringExact(-1, name) == LB_ERR)
-            list.AddString(name);
+    for (const std::wstring& name : names)
+        if (list.FindStringExact(-1, name.c_str()) == LB_ERR)
+            list.AddString(name.c_str());
 }
 
 void CDwgCompareDlg::CheckAllItems(CCheckListBox& list, int state)
@@ -260,13 +261,13 @@ void CDwgCompareDlg::CollectCheckedLayers(CDwgCompareDbMgr* record, CCheckListBo
 {
     if (!record)
         return;
-    std::vector<CString> layers;
+    std::vector<std::wstring> layers;
     for (int i = 0; i < list.GetCount(); ++i)
         if (list.GetCheck(i))
         {
             CString text;
             list.GetText(i, text);
-            layers.push_back(text);
+            layers.emplace_back(static_cast<const wchar_t*>(text));
         }
     record->SetSelectedLayers(layers);
 }

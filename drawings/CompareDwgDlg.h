@@ -3,7 +3,7 @@
 // external references take part, and (below "高级") the grid of regions.
 #pragma once
 
-#include "drawings/CompareDwgDb.h"
+#include "drawings/DwgCompareDb.h"
 
 #include "platform/mfc/afx.h"
 #include "platform/mfc/controls.h"

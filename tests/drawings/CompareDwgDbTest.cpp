@@ -1,13 +1,14 @@
 // The comparison's drawing records: a file read into a side database, its
 // layers and entity count, and which chosen layers take part by the layer
 // states stored in the file.
-#include "drawings/CompareDwgDb.h"
+#include "drawings/DwgCompareDb.h"
 
 #include "tests/drawings/CompareFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cwchar>
 #include <fstream>
 
 namespace
@@ -44,14 +45,14 @@ TEST_F(CompareRecordTest, ALoadedFileGivesItsNamePathLayersAndEntityCount)
     writePlan();
     CDwgCompareDbMgr rec;
     ASSERT_EQ(rec.LoadDwg(L"plan.dwg", L"C:\\Work\\plan.dwg"), 1);
-    EXPECT_EQ(rec.GetName(), CString(L"plan.dwg"));
-    EXPECT_EQ(rec.GetPath(), CString(L"C:\\Work\\plan.dwg"));
+    EXPECT_EQ(rec.GetName(), L"plan.dwg");
+    EXPECT_EQ(rec.GetPath(), L"C:\\Work\\plan.dwg");
     ASSERT_NE(rec.GetDatabase(), nullptr);
     EXPECT_NE(rec.GetDatabase(), current());
     EXPECT_EQ(rec.GetDatabase()->insbase(), AcGePoint3d(0, 0, 0));
-    std::vector<CString> layers;
+    std::vector<std::wstring> layers;
     rec.GetFileLayerNames(layers);
-    EXPECT_EQ(layers, (std::vector<CString>{L"0", L"WALL", L"DOOR", L"AXIS", L"TEXT"}));
+    EXPECT_EQ(layers, (std::vector<std::wstring>{L"0", L"WALL", L"DOOR", L"AXIS", L"TEXT"}));
     // 4 in model space, and each of the two doors its definition's 3 again;
     // the knob nested in the door counts once, as an entity of the door.
     EXPECT_EQ(rec.CountEntities(), 4 + 3 + 3);
@@ -70,11 +71,11 @@ TEST_F(CompareRecordTest, AFailedLoadKeepsThePreviousFilesNameAndLayersButNotIts
     }
     for (const wchar_t* path : {L"C:\\Work\\none.dwg", L"C:\\Work\\broken.dwg"})
     {
-        SCOPED_TRACE(std::string(CStringA(path)));
+        SCOPED_TRACE(std::string(path, path + wcslen(path)));
         EXPECT_EQ(rec.LoadDwg(L"x.dwg", path), 0);
-        EXPECT_EQ(rec.GetName(), CString(L"plan.dwg"));
-        EXPECT_EQ(rec.GetPath(), CString(L"C:\\Work\\plan.dwg"));
-        std::vector<CString> layers;
+        EXPECT_EQ(rec.GetName(), L"plan.dwg");
+        EXPECT_EQ(rec.GetPath(), L"C:\\Work\\plan.dwg");
+        std::vector<std::wstring> layers;
         rec.GetFileLayerNames(layers);
         EXPECT_EQ(layers.size(), 5u);
         // An empty side database: nothing of the old file is counted.
@@ -93,13 +94,13 @@ TEST_F(CompareRecordTest, AFoundPathLongerThanTheBufferFailsTheLoadInsteadOfBein
     ASSERT_GT(path.size(), 255u);
     writePlan(path);
     CDwgCompareDbMgr rec;
-    EXPECT_EQ(rec.LoadDwg(L"plan.dwg", path.c_str()), 0);
-    EXPECT_TRUE(rec.GetPath().IsEmpty());
+    EXPECT_EQ(rec.LoadDwg(L"plan.dwg", path), 0);
+    EXPECT_TRUE(rec.GetPath().empty());
     // One that fits loads.
     std::wstring shorter = L"C:\\Work\\" + std::wstring(230, L'b') + L"\\plan.dwg";
     ASSERT_LT(shorter.size(), 256u);
     writePlan(shorter);
-    EXPECT_EQ(rec.LoadDwg(L"plan.dwg", shorter.c_str()), 1);
+    EXPECT_EQ(rec.LoadDwg(L"plan.dwg", shorter), 1);
 }
 
 TEST_F(CompareRecordTest, ChosenLayersArePassedOnOrLeftOutByTheirStoredStates)
@@ -111,7 +112,7 @@ TEST_F(CompareRecordTest, ChosenLayersArePassedOnOrLeftOutByTheirStoredStates)
     struct Case
     {
         int off, frozen, locked;
-        std::vector<CString> expected;
+        std::vector<std::wstring> expected;
     };
     const Case cases[] = {
         // All three on: the choice as it stands, a name the file lacks too.
@@ -127,7 +128,7 @@ TEST_F(CompareRecordTest, ChosenLayersArePassedOnOrLeftOutByTheirStoredStates)
         rec.m_bOffLayers = c.off;
         rec.m_bFrozenLayers = c.frozen;
         rec.m_bLockedLayers = c.locked;
-        std::vector<CString> out{L"stale"};
+        std::vector<std::wstring> out{L"stale"};
         rec.GetCompareLayers(out);
         EXPECT_EQ(out, c.expected);
     }
@@ -140,7 +141,7 @@ TEST_F(CompareRecordTest, ARecordWithoutADrawingHasNothingToOffer)
     EXPECT_EQ(rec.CountEntities(), 0);
     rec.m_bOffLayers = 0;
     rec.SetSelectedLayers({L"WALL"});
-    std::vector<CString> out;
+    std::vector<std::wstring> out;
     rec.GetCompareLayers(out);
     EXPECT_TRUE(out.empty());
 }
