@@ -89,6 +89,35 @@ public:
         return add(new AcDbBlockReference(AcGePoint3d(x, y, 0), block), layerName);
     }
 
+    struct Att
+    {
+        const wchar_t* tag;
+        const wchar_t* value;
+        bool invisible;
+    };
+    // A reference carrying attributes (each at the insertion point plus
+    // its index times 5 upwards).
+    AcDbObjectId insert(AcDbObjectId block, double x, double y, std::initializer_list<Att> atts)
+    {
+        auto* ref = new AcDbBlockReference(AcGePoint3d(x, y, 0), block);
+        AcDbBlockTableRecord* ms = nullptr;
+        EXPECT_EQ(acdbOpenObject(ms, m_db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        AcDbObjectId id;
+        EXPECT_EQ(ms->appendAcDbEntity(id, ref), Acad::eOk);
+        ms->close();
+        int i = 0;
+        for (const Att& a : atts)
+        {
+            auto* att = new AcDbAttribute(AcGePoint3d(x, y + 5 * i++, 0), a.value, a.tag);
+            att->setHeight(2.0);
+            att->setInvisible(a.invisible);
+            EXPECT_EQ(ref->appendAttribute(att), Acad::eOk);
+            att->close();
+        }
+        ref->close();
+        return id;
+    }
+
 private:
     AcDbDatabase* m_db;
 };
