@@ -65,6 +65,10 @@ public:
         kReferenceFailed2,
     };
 
+    // A region of drawing 1 with more signatures than this is announced
+    // as slow and counted for the closing advice.
+    static constexpr int kBigRegion = 10000;
+
     // Empty extents, empty table of skipped kinds.
     CCompareDwg();
     // Not virtual: the engine lives on the command's stack and is never
