@@ -5,6 +5,7 @@
 #include "platform/host/database.h"
 #include "platform/host/entities.h"
 #include "platform/host/symtab.h"
+#include "platform/kernel/ktypes.h"
 #include "platform/win/path.h"
 #include "tests/platform/host/session_fixture.h"
 
