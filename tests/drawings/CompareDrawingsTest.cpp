@@ -12,6 +12,7 @@
 #include "platform/kernel/ktypes.h"
 #include "platform/mfc/driver.h"
 #include "platform/mfc/filedlg.h"
+#include "platform/mfc/hostdlg.h"
 #include "platform/win/gdi.h"
 #include "tests/drawings/CompareFixture.h"
 
@@ -331,16 +332,21 @@ TEST_F(CompareDrawingsTest, TheDocumentStaysWriteLockedWhileTheDialogIsOpen)
                             [] { g_locksInACommand = curDoc()->state().locks.size(); });
     run(L"zlocks");
     std::vector<AcAp::DocLockMode> during;
+    int resources = 0;
     zmfc::DialogScript::push(IDD_DWGCOMPARE,
                              [&](zmfc::DialogDriver& d)
                              {
                                  during = doc()->state().locks;
+                                 resources = CAcModuleResourceOverride::depth();
                                  d.cancel();
                              });
     run(L"tzbd");
     ASSERT_EQ(during.size(), g_locksInACommand + 1);
     EXPECT_EQ(during.back(), AcAp::kWrite);
     EXPECT_EQ(doc()->state().locks.size(), 0u);
+    // The module's resources are current for the dialog, and restored.
+    EXPECT_EQ(resources, 1);
+    EXPECT_EQ(CAcModuleResourceOverride::depth(), 0);
 }
 
 TEST_F(CompareDrawingsTest, AComparisonThatStopsEarlySaysWhichFileBeforeTheTimes)
@@ -362,6 +368,8 @@ TEST_F(CompareDrawingsTest, AComparisonThatStopsEarlySaysWhichFileBeforeTheTimes
     ASSERT_NE(stop, std::wstring::npos) << transcript();
     EXPECT_LT(stop, transcript().find(L"\n文件1加载用时:", stop));
     EXPECT_FALSE(transcriptHas(L"\n比对完成..."));
+    const auto host = records(L"hostcommand");
+    EXPECT_EQ(std::count(host.begin(), host.end(), L"REGEN"), 0);
     // What came before the stop stays: the first file's block and reference.
     EXPECT_EQ(modelSpaceInserts(), (std::vector<std::wstring>{L"plan.dwg at 0,0"}));
 }
