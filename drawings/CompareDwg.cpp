@@ -431,9 +431,8 @@ class TPartnerIndex
 public:
     explicit TPartnerIndex(const TCompareRegions::List& b)
         : m_b(b),
-          m_cell(ZorGeLib::_distSnap > 0 && std::isfinite(ZorGeLib::_distSnap) ? 2.0 * ZorGeLib::_distSnap
-                                                                               : 1e-3),
-          m_taken(b.Length(), 0)
+          m_tol(ZorGeLib::_distSnap > 0 && std::isfinite(ZorGeLib::_distSnap) ? ZorGeLib::_distSnap : 0.0),
+          m_cell(m_tol > 0 ? 2.0 * m_tol : 1e-3), m_taken(b.Length(), 0)
     {
         const int nb = b.Length();
         std::vector<int> groupOf(nb);
@@ -461,12 +460,17 @@ public:
     // taken; -1 when there is none.
     int Take(const TCompareEntity& a)
     {
-        const TPairKey key = KeyOf(a);
+        const TADSGePoint3d p = KeyPoint(a);
+        const uint64_t tag = KeyTag(a);
+        // The cells a partner can lie in: those within the tolerance of
+        // the key point (with room for rounding), at most two per axis.
+        const int64_t x0 = CellIndex(p.x - Reach(p.x), m_cell), x1 = CellIndex(p.x + Reach(p.x), m_cell);
+        const int64_t y0 = CellIndex(p.y - Reach(p.y), m_cell), y1 = CellIndex(p.y + Reach(p.y), m_cell);
         int best = -1;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
+        for (int64_t kx = x0; kx <= x1; ++kx)
+            for (int64_t ky = y0; ky <= y1; ++ky)
             {
-                auto it = m_groups.find(TPairKey{key.kx + dx, key.ky + dy, key.tag});
+                auto it = m_groups.find(TPairKey{kx, ky, tag});
                 if (it == m_groups.end())
                     continue;
                 const int g = it->second;
@@ -492,6 +496,7 @@ public:
     }
 
 private:
+    double Reach(double v) const { return m_tol * 1.01 + std::fabs(v) * 1e-14; }
     TPairKey KeyOf(const TCompareEntity& s) const
     {
         const TADSGePoint3d p = KeyPoint(s);
@@ -499,8 +504,9 @@ private:
     }
 
     const TCompareRegions::List& m_b;
-    // Twice the tolerance, so that two points within it are never more
-    // than one cell apart, rounding of a midpoint included.
+    double m_tol;
+    // Twice the tolerance: a partner lies in the key point's cell or in
+    // one neighbour per axis, the one on the side the point is nearer.
     double m_cell;
     std::vector<char> m_taken;
     std::unordered_map<TPairKey, int, TPairKeyHash> m_groups;
