@@ -204,7 +204,15 @@ AcDbObjectId CCompareDwg::ImportDrawing(CDwgCompareDbMgr* rec)
                 xrefs.push_back(btr->objectId());
             btr->close();
         }
-        (void)xrefs; // the xref model of the host stand-in binds them
+        // An xref that does not reload or bind is compared as it stands,
+        // unbound; neither failure is reported.
+        for (const AcDbObjectId& xref : xrefs)
+        {
+            AcDbObjectIdArray one;
+            one.append(xref);
+            if (rec->m_pDb->reloadXrefs(one, true) == Acad::eOk)
+                rec->m_pDb->bindXrefs(one, false, true);
+        }
         acedSetStatusBarProgressMeter(L"导入文件中...", 0, count);
         int pos = 0;
         for (it->start(); !it->done(); it->step())

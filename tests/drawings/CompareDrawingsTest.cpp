@@ -9,6 +9,7 @@
 #include "platform/bridge/bridge.h"
 #include "platform/host/commands.h"
 #include "platform/host/curves.h"
+#include "platform/host/xref.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/mfc/driver.h"
 #include "platform/mfc/filedlg.h"
@@ -310,6 +311,35 @@ TEST_F(CompareDrawingsTest, ThePictureShowsTheThreeColoursWhereTheChangedEntitie
     EXPECT_TRUE(shows(302, 10, kRed));
     EXPECT_TRUE(shows(310, 2, kYellow));
     DeleteObject(bmp);
+}
+
+TEST_F(CompareDrawingsTest, TheBlockAndXrefOptionsReachTheComparison)
+{
+    // File 1 references wall.dwg as the xref X and holds a block; both
+    // files hold one line.
+    writeDwg(L"C:\\Work\\wall.dwg", [](DwgBuilder& b) { b.line(0, 0, 30, 0, L"WALL"); });
+    writeDwg(L"C:\\Work\\A\\plan.dwg",
+             [](DwgBuilder& b)
+             {
+                 AcDbObjectId x;
+                 ASSERT_EQ(acdbAttachXref(b.database(), L"C:\\Work\\wall.dwg", L"X", x), Acad::eOk);
+                 b.insert(x, 0, 0);
+                 b.insert(b.block(L"TAG", {new AcDbLine(P(0, 0), P(5, 5))}), 50, 50);
+                 b.line(0, 10, 10, 10);
+             });
+    writeDwg(L"C:\\Work\\B\\plan.dwg", [](DwgBuilder& b) { b.line(0, 10, 10, 10); });
+    runScript(L"tzbd\n"
+              L"dialog 9097: click 207; click 208; check 1078 0; check 1094 1; ok\n"
+              L"file C:\\Work\\A\\plan.dwg\n"
+              L"file C:\\Work\\B\\plan.dwg\n");
+    // Blocks left out: neither the xref nor the block shows; the xref was
+    // bound while importing, so its layer came along under its bound name.
+    EXPECT_EQ(colours(seen(L"plan.dwg")), (std::map<std::wstring, int>{{L"line 0,10 10,10", 7}}));
+    EXPECT_TRUE(colours(seen(L"plan(2).dwg")).empty());
+    AcDbLayerTable* t = nullptr;
+    ASSERT_EQ(current()->getLayerTable(t, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(t->has(L"X$0$WALL"));
+    t->close();
 }
 
 TEST_F(CompareDrawingsTest, ACancelledDialogComparesNothingAndPrintsNoTimes)

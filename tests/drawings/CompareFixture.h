@@ -18,6 +18,7 @@ class DwgBuilder
 {
 public:
     explicit DwgBuilder(AcDbDatabase* db) : m_db(db) {}
+    AcDbDatabase* database() const { return m_db; }
 
     // A layer with its stored states; an existing one gets the states.
     AcDbObjectId layer(const wchar_t* name, bool off = false, bool frozen = false, bool locked = false)

@@ -6,6 +6,7 @@
 
 #include "platform/host/curves.h"
 #include "platform/host/view.h"
+#include "platform/host/xref.h"
 #include "tests/drawings/CompareFixture.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,11 @@ protected:
         delete it;
         t->close();
         return names;
+    }
+    AcDbObjectId blockId(const wchar_t* name) const
+    {
+        TAcDbBlockTableRecPtr rec(name, AcDb::kForRead);
+        return rec ? rec->objectId() : AcDbObjectId();
     }
     bool hasBlock(const std::wstring& name) const
     {
@@ -129,6 +135,72 @@ TEST_F(CompareImportTest, FilesOfOneNameAndASecondRunEachGetABlockOfTheirOwn)
     EXPECT_EQ(c->name(), L"PLAN(3).DWG");
     c.Close();
     EXPECT_EQ(content(idC), (std::vector<std::wstring>{L"line 10", L"insert DOOR-PLAN(3).DWG"}));
+}
+
+// A plan that references wall.dwg (one line on WALL) as the xref X.
+class CompareXrefImportTest : public CompareImportTest
+{
+protected:
+    void writePlanWithXref()
+    {
+        writeDwg(L"C:\\Work\\wall.dwg", [](DwgBuilder& b) { b.line(0, 0, 30, 0, L"WALL"); });
+        writeDwg(L"C:\\Work\\plan.dwg",
+                 [](DwgBuilder& b)
+                 {
+                     AcDbObjectId x;
+                     ASSERT_EQ(acdbAttachXref(b.database(), L"C:\\Work\\wall.dwg", L"X", x), Acad::eOk);
+                     b.insert(x, 0, 0);
+                     b.line(0, 5, 10, 5);
+                 });
+    }
+    bool isXref(const wchar_t* name) const
+    {
+        TAcDbBlockTableRecPtr rec(name, AcDb::kForRead);
+        return rec && rec->isFromExternalReference();
+    }
+    bool hasLayer(const wchar_t* name) const
+    {
+        AcDbLayerTable* t = nullptr;
+        EXPECT_EQ(current()->getLayerTable(t, AcDb::kForRead), Acad::eOk);
+        const bool has = t->has(name);
+        t->close();
+        return has;
+    }
+};
+
+TEST_F(CompareXrefImportTest, WithXrefsComparedTheReferenceIsBoundIntoAPlainBlockOfThePlan)
+{
+    writePlanWithXref();
+    auto rec = load(L"plan.dwg", L"C:\\Work\\plan.dwg");
+    CCompareDwg engine;
+    engine.m_bCompareXrefs = 1;
+    AcDbObjectId id = engine.ImportDrawing(rec.get());
+    ASSERT_FALSE(id.isNull());
+    EXPECT_EQ(content(id), (std::vector<std::wstring>{L"insert X-plan.dwg", L"line 10"}));
+    EXPECT_FALSE(isXref(L"X-plan.dwg"));
+    EXPECT_EQ(content(blockId(L"X-plan.dwg")), (std::vector<std::wstring>{L"line 30"}));
+    EXPECT_TRUE(hasLayer(L"X$0$WALL"));
+}
+
+TEST_F(CompareXrefImportTest, WithoutXrefsOrWhenItsFileIsGoneTheReferenceStaysUnbound)
+{
+    writePlanWithXref();
+    for (int compareXrefs : {0, 1})
+    {
+        SCOPED_TRACE(compareXrefs);
+        if (compareXrefs)
+            std::filesystem::remove(root + "/C/Work/wall.dwg");
+        auto rec = load(L"plan.dwg", L"C:\\Work\\plan.dwg");
+        CCompareDwg engine;
+        engine.m_bCompareXrefs = compareXrefs;
+        AcDbObjectId id = engine.ImportDrawing(rec.get());
+        ASSERT_FALSE(id.isNull());
+        TAcDbObjectPtr<AcDbBlockTableRecord> def(id, AcDb::kForRead);
+        const std::wstring name = def->name();
+        def.Close();
+        EXPECT_EQ(content(id), (std::vector<std::wstring>{L"insert X-" + name, L"line 10"}));
+        EXPECT_FALSE(hasLayer(L"X$0$WALL"));
+    }
 }
 
 TEST_F(CompareImportTest, EveryLayerOfTheCurrentDrawingIsLeftOnThawedAndUnlocked)
