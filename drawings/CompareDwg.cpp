@@ -515,6 +515,9 @@ private:
     std::vector<int> m_members;
 };
 
+// Regions with at most this many pairs to try are paired each with each.
+constexpr int64_t kPlainPairs = 64;
+
 // Colour 7 for an entity of drawing 1 found in drawing 2; a dimension's
 // lines and its block's pieces too, so that nothing of it stays red.
 void MarkFound(AcDbObjectId id)
@@ -559,14 +562,34 @@ int CCompareDwg::CompareRegion(const TCompareRegions::List& a, const TCompareReg
                    static_cast<long>(a.Length()));
     }
     std::vector<AcDbObjectId> matched;
-    TPartnerIndex index(b);
-    for (int k = 0; k < a.Length(); ++k)
+    auto found = [&](int k, int partner)
     {
-        const int partner = index.Take(*a[k]);
-        if (partner < 0)
-            continue;
         MarkFound(a[k]->m_id);
         matched.push_back(b[partner]->m_id);
+    };
+    if (static_cast<int64_t>(a.Length()) * b.Length() <= kPlainPairs)
+    {
+        // A small region (the usual one under a fine grid): each with each
+        // costs less than building the index.
+        std::vector<char> taken(b.Length(), 0);
+        for (int k = 0; k < a.Length(); ++k)
+            for (int j = 0; j < b.Length(); ++j)
+                if (!taken[j] && a[k]->IsSameAs(*b[j]))
+                {
+                    taken[j] = 1;
+                    found(k, j);
+                    break;
+                }
+    }
+    else
+    {
+        TPartnerIndex index(b);
+        for (int k = 0; k < a.Length(); ++k)
+        {
+            const int partner = index.Take(*a[k]);
+            if (partner >= 0)
+                found(k, partner);
+        }
     }
     EraseAll(matched);
     return 1;

@@ -13,15 +13,6 @@
 
 namespace
 {
-// A dimension that has lost its block, as the host leaves one: its
-// extents cannot be had.
-class TNoExtentsDim : public AcDbAlignedDimension
-{
-public:
-    using AcDbAlignedDimension::AcDbAlignedDimension;
-    Acad::ErrorStatus getGeomExtents(AcDbExtents&) const override { return Acad::eInvalidExtents; }
-};
-
 class CompareSign : public SessionTest
 {
 protected:
@@ -127,7 +118,8 @@ TEST_F(CompareSign, KindsWithoutASignatureAreCountedByClassAndErased)
 
 TEST_F(CompareSign, AnAlignedDimensionWithoutExtentsGoesByItsDimensionLinePoint)
 {
-    const AcDbObjectId id = Sign(new TNoExtentsDim({1, 1, 0}, {30, 1, 0}, {15, 14, 0}, L"29"), 1);
+    // Without its block the host cannot measure a dimension.
+    const AcDbObjectId id = Sign(new AcDbAlignedDimension({1, 1, 0}, {30, 1, 0}, {15, 14, 0}, L"29"), 1);
     const TCompareEntity* sig = lists.Find(6) ? lists.Find(6)->At(0) : nullptr;
     ASSERT_NE(sig, nullptr);
     EXPECT_EQ(sig->m_nKind, TCompareEntity::kAlignedDim);
@@ -155,11 +147,27 @@ TEST_F(CompareSign, AnAlignedDimensionWithoutExtentsGoesByItsDimensionLinePoint)
 
 TEST_F(CompareSign, AnAlignedDimensionWithExtentsOnlyChangesItsEntityColour)
 {
-    const AcDbObjectId id = Sign(new AcDbAlignedDimension({21, 1, 0}, {30, 1, 0}, {25, 8, 0}, L"9"), 2);
-    TAcDbObjectPtr<AcDbAlignedDimension> dim(id, AcDb::kForRead);
-    ASSERT_TRUE(dim);
-    EXPECT_EQ(dim->colorIndex(), 2);
-    EXPECT_NE(dim->dimclrd().colorIndex(), 2);
-    EXPECT_EQ(lists.Signatures(), 1);
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTable* t = nullptr;
+    ASSERT_EQ(db->getBlockTable(t, AcDb::kForWrite), Acad::eOk);
+    auto* block = new AcDbBlockTableRecord();
+    block->setName(L"*D1");
+    AcDbObjectId blockId;
+    ASSERT_EQ(t->add(blockId, block), Acad::eOk);
+    t->close();
+    auto* piece = new AcDbLine({21, 3, 0}, {30, 3, 0});
+    block->appendAcDbEntity(piece);
+    piece->close();
+    block->close();
+    auto* dim = new AcDbAlignedDimension({21, 1, 0}, {30, 1, 0}, {25, 3, 0}, L"9");
+    dim->setDimBlockId(blockId);
+    const AcDbObjectId id = Sign(dim, 2);
+    TAcDbObjectPtr<AcDbAlignedDimension> open(id, AcDb::kForRead);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->colorIndex(), 2);
+    EXPECT_NE(open->dimclrd().colorIndex(), 2);
+    // Placed by its block's box, whose corner (21,3) is in region 2.
+    ASSERT_NE(lists.Find(2), nullptr);
+    EXPECT_EQ(lists.Find(2)->At(0)->m_nKind, TCompareEntity::kAlignedDim);
 }
 } // namespace
