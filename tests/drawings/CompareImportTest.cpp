@@ -108,6 +108,37 @@ TEST_F(CompareImportTest, AFileBecomesABlockNamedAfterItWithItsInnerBlocksRename
     EXPECT_EQ(engine.ImportDrawing(nullptr), AcDbObjectId::kNull);
 }
 
+TEST_F(CompareImportTest, OnlyTheTwoSpacesKeepTheirNamesAnAnonymousOrFurtherLayoutBlockIsRenamed)
+{
+    writeDwg(L"C:\\Work\\plan.dwg",
+             [](DwgBuilder& b)
+             {
+                 b.insert(b.block(L"*U7", {new AcDbPoint(AcGePoint3d(1, 1, 0))}), 0, 0);
+                 b.block(L"*Paper_Space0", {});
+             });
+    auto rec = load(L"plan.dwg", L"C:\\Work\\plan.dwg");
+    CCompareDwg engine;
+    ASSERT_FALSE(engine.ImportDrawing(rec.get()).isNull());
+    // The side drawing's own table, as the renaming left it.
+    std::vector<std::wstring> names;
+    AcDbBlockTable* t = nullptr;
+    ASSERT_EQ(rec->GetDatabase()->getBlockTable(t, AcDb::kForRead), Acad::eOk);
+    AcDbBlockTableIterator* it = nullptr;
+    t->newIterator(it);
+    t->close();
+    for (; !it->done(); it->step())
+    {
+        AcDbBlockTableRecord* r = nullptr;
+        it->getRecord(r, AcDb::kForRead);
+        names.push_back(r->name());
+        r->close();
+    }
+    delete it;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"*Model_Space", L"*Paper_Space", L"*Paper_Space0-plan.dwg",
+                                                L"*U7-plan.dwg"}));
+}
+
 TEST_F(CompareImportTest, FilesOfOneNameAndASecondRunEachGetABlockOfTheirOwn)
 {
     // Two plans of one name in different folders, told apart by their wall.
