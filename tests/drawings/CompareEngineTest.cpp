@@ -9,6 +9,7 @@
 #include "platform/host/dbobject.h"
 #include "platform/host/entities.h"
 #include "platform/host/symtab.h"
+#include "platform/host/view.h"
 #include "tests/platform/host/session_fixture.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,7 @@ TEST_F(CompareEngine, IdenticalFilesLeaveDrawingOneWhiteAndDrawingTwoErased)
     EXPECT_EQ(count(L"\nName["), 1u);
     EXPECT_TRUE(transcriptHas(L"\n块 1 分析完成...\n块 2 分析完成...\n区域[0]比对:[6]*[6]\n比对完成..."));
     EXPECT_FALSE(transcriptHas(L"建议增加分块数"));
+    EXPECT_FALSE(zhost::progressMeter().active);
 }
 
 TEST_F(CompareEngine, UnmatchedEntitiesKeepTheirDrawingsColour)
@@ -381,5 +383,39 @@ TEST_F(CompareEngine, TenThousandInARegionIsNotYetSlow)
     ASSERT_EQ(Run(a, b), 1);
     EXPECT_TRUE(transcriptHas(L"\n区域[0]比对:[10000]*[1]\n比对完成..."));
     EXPECT_FALSE(transcriptHas(L"建议增加分块数"));
+}
+
+TEST_F(CompareEngine, NestedReferencesBreakDownToTheirPrimitives)
+{
+    auto* a = File(L"a.dwg");
+    auto* b = File(L"b.dwg");
+    for (CDwgCompareDbMgr* r : {a, b})
+    {
+        AcDbObjectId inner = AddBlock(r->m_pDb, L"INNER");
+        Add(inner, new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1.0));
+        Add(inner, new AcDbEllipse({0, 0, 0}, AcGeVector3d::kZAxis, {2, 0, 0}, 0.5));
+        AcDbObjectId outer = AddBlock(r->m_pDb, L"OUTER");
+        Add(outer, new AcDbLine({0, 0, 0}, {5, 0, 0}));
+        Add(outer, new AcDbBlockReference({5, 5, 0}, inner));
+        Add(r, new AcDbBlockReference({10, 10, 0}, outer));
+    }
+    Add(b, new AcDbPoint({40, 40, 0}));
+    engine.m_bCompareBlocks = 1;
+    ASSERT_EQ(Run(a, b), 1);
+    // The outer reference goes; the line and the circle, moved by both
+    // insertions, take its place, in the reverse order of their making;
+    // the nested ellipse refuses to explode and is dropped.
+    EXPECT_EQ(Outcome(L"a.dwg"), (Lines{L"AcDbBlockReference -", L"AcDbCircle 7", L"AcDbLine 7"}));
+    EXPECT_EQ(Outcome(L"b.dwg"),
+              (Lines{L"AcDbBlockReference -", L"AcDbPoint 2", L"AcDbCircle -", L"AcDbLine -"}));
+    EXPECT_FALSE(transcriptHas(L"\nName["));
+    AcDbBlockTable* t = nullptr;
+    ASSERT_EQ(acdbHostApplicationServices()->workingDatabase()->getBlockTable(t, AcDb::kForRead), Acad::eOk);
+    TAcDbObjectPtr<AcDbBlockTableRecord> def(t->zhostFind(L"a.dwg"), AcDb::kForRead);
+    t->close();
+    ASSERT_TRUE(def);
+    TAcDbObjectPtr<AcDbCircle> circle(def->zhostEntityIds()[1], AcDb::kForRead);
+    ASSERT_TRUE(circle);
+    EXPECT_TRUE(circle->center().isEqualTo({15, 15, 0}));
 }
 } // namespace

@@ -170,4 +170,16 @@ TEST_F(CompareSign, AnAlignedDimensionWithExtentsOnlyChangesItsEntityColour)
     ASSERT_NE(lists.Find(2), nullptr);
     EXPECT_EQ(lists.Find(2)->At(0)->m_nKind, TCompareEntity::kAlignedDim);
 }
+
+TEST_F(CompareSign, APartnerIsErasedEvenWhenItsFindCannotBeOpened)
+{
+    const AcDbObjectId line = Sign(new AcDbLine({1, 1, 0}, {2, 2, 0}), 2);
+    TCompareRegions first(10);
+    first.At(0).Append(new TCompareEntity(*lists.Find(0)->At(0)));
+    first.At(0).At(0)->m_id = AcDbObjectId();
+    EXPECT_EQ(engine.CompareRegion(first.At(0), *lists.Find(0)), 1);
+    TAcDbObjectPtr<AcDbEntity> ent(line, AcDb::kForRead, true);
+    ASSERT_TRUE(ent);
+    EXPECT_TRUE(ent->isErased());
+}
 } // namespace
