@@ -23,6 +23,24 @@ bool SameNoCase(const std::wstring& a, const std::wstring& b)
             return false;
     return true;
 }
+
+// The file's name when the current drawing has no block of it, else the
+// first free of "plan(2).dwg", "plan(3).dwg" ...
+std::wstring FreeBlockName(const std::wstring& fileName)
+{
+    AcDbBlockTable* table = nullptr;
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk)
+        return fileName;
+    std::wstring name = fileName;
+    const size_t dot = fileName.rfind(L'.');
+    const std::wstring stem = dot == std::wstring::npos ? fileName : fileName.substr(0, dot);
+    const std::wstring ext = dot == std::wstring::npos ? std::wstring() : fileName.substr(dot);
+    for (int n = 2; table->has(name.c_str()); ++n)
+        name = stem + L"(" + std::to_wstring(n) + L")" + ext;
+    table->close();
+    return name;
+}
 } // namespace
 
 CDwgCompareDbInfo::~CDwgCompareDbInfo()
@@ -161,12 +179,9 @@ AcDbObjectId CCompareDwg::ImportDrawing(CDwgCompareDbMgr* rec)
 {
     if (!rec || !rec->m_pDb)
         return AcDbObjectId::kNull;
-    const std::wstring name = rec->m_strName;
-    {
-        TAcDbBlockTableRecPtr existing(name.c_str(), AcDb::kForRead);
-        if (existing.openStatus() == Acad::eOk)
-            return existing->objectId();
-    }
+    // Never the definition an earlier import left: a second file of the
+    // same name, or a second run, is compared as the file it is.
+    const std::wstring name = FreeBlockName(rec->m_strName);
     AcDbBlockTable* table = nullptr;
     AcDbBlockTableIterator* it = nullptr;
     if (rec->m_pDb->getBlockTable(table, AcDb::kForRead) == Acad::eOk)
@@ -189,7 +204,15 @@ AcDbObjectId CCompareDwg::ImportDrawing(CDwgCompareDbMgr* rec)
                 xrefs.push_back(btr->objectId());
             btr->close();
         }
-        (void)xrefs; // the xref model of the host stand-in binds them
+        // An xref that does not reload or bind is compared as it stands,
+        // unbound; neither failure is reported.
+        for (const AcDbObjectId& xref : xrefs)
+        {
+            AcDbObjectIdArray one;
+            one.append(xref);
+            if (rec->m_pDb->reloadXrefs(one, true) == Acad::eOk)
+                rec->m_pDb->bindXrefs(one, false, true);
+        }
         acedSetStatusBarProgressMeter(L"导入文件中...", 0, count);
         int pos = 0;
         for (it->start(); !it->done(); it->step())

@@ -14,10 +14,6 @@ void PrintPendingNotice(const wchar_t* what)
 // piping/
 
 // drawings/
-void CmdCompareDrawings()
-{
-    PrintPendingNotice(L"tzbd");
-}
 void CmdCloneFromXref()
 {
     PrintPendingNotice(L"tckl");
