@@ -342,6 +342,16 @@ void CmdProtectDrawing()
         return;
     std::wstring secret = password;
     std::fill(std::begin(password), std::end(password), L'\0');
+    // Made before anything changes: a lock whose record could not be made
+    // would open with Enter.
+    const std::wstring record = MakePasswordRecord(secret);
+    const bool recordMade = secret.empty() || !record.empty();
+    std::fill(secret.begin(), secret.end(), L'\0');
+    if (!recordMade)
+    {
+        acutPrintf(L"\n无法生成密码记录，图形未改动。");
+        return;
+    }
 
     TPushVarStr layer(L"CLAYER", L"0");
     ExplodeSwitches switches;
@@ -419,8 +429,7 @@ void CmdProtectDrawing()
     }
     EraseIds(cloned);
     EraseIds(pieces.Ids());
-    WriteXdata(TEntitySet(insertId), kPasswordApp, MakePasswordRecord(secret).c_str());
-    std::fill(secret.begin(), secret.end(), L'\0');
+    WriteXdata(TEntitySet(insertId), kPasswordApp, record.c_str());
 }
 
 void CmdUnprotectDrawing()

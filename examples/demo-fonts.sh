@@ -20,6 +20,5 @@ cd "$out"
     --search 'C:\Support' --search 'C:\Fonts' "$here/demo-fonts.zs"
 echo
 # The style's fonts in the saved drawing (groups 3 and 4 of its record).
-tr -d '\r' <"$out/demo-fonts.dxf" |
-    awk 'prev == "  2" && $0 == "说明" { want = 1 } want && prev == "  3" { printf "font %s, ", $0 }
-         want && prev == "  4" { print "big font " $0; exit } { prev = $0 }'
+awk '{ sub(/\r$/, "") } prev == "  2" && $0 == "说明" { want = 1 } want && prev == "  3" { printf "font %s, ", $0 }
+     want && prev == "  4" { print "big font " $0; exit } { prev = $0 }' "$out/demo-fonts.dxf"

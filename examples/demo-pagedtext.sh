@@ -12,8 +12,8 @@ cd "$out"
 host=("$bin/zapi-host" --root "$out/root" --registry "$out/registry.reg")
 "${host[@]}" "$here/demo-pagedtext.zs"
 # The edit picks the text by its handle, read from the saved drawing.
-text=$(tr -d '\r' <"$out/demo-pagedtext.dxf" |
-    awk 'prev == "  0" && $0 == "ZOR_MTEXTNEW" { want = 1 } want && prev == "  5" { print; exit } { prev = $0 }')
+# awk reads the file itself: an early exit must not break a pipe under pipefail.
+text=$(awk '{ sub(/\r$/, "") } prev == "  0" && $0 == "ZOR_MTEXTNEW" { want = 1 } want && prev == "  5" { print; exit } { prev = $0 }' "$out/demo-pagedtext.dxf")
 sed "s/@TEXT@/$text/" "$here/demo-pagedtext-edit.zs" >"$out/demo-pagedtext-edit.zs"
 echo
 "${host[@]}" "$out/demo-pagedtext-edit.zs"
@@ -22,6 +22,5 @@ echo
 # Group 1 of the paged text: its content with the run codes.
 for f in demo-pagedtext.dxf demo-pagedtext-edited.dxf; do
     printf '%s: ' "$f"
-    tr -d '\r' <"$out/$f" |
-        awk 'prev == "  0" { inside = ($0 == "ZOR_MTEXTNEW") } inside && prev == "  1" { print; exit } { prev = $0 }'
+    awk '{ sub(/\r$/, "") } prev == "  0" { inside = ($0 == "ZOR_MTEXTNEW") } inside && prev == "  1" { print; exit } { prev = $0 }' "$out/$f"
 done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The drawing lock "tzbh2" and its unlock "tzjs" on a drawing of two lines
 # and a block reference, written here one entity a line of "code=value"
-# groups; the drawing is listed after the unlock.
+# groups; the drawing is listed after the unlock. Then the screen capture
+# "tzzp" saves a dragged part of the window as a JPEG file.
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,3 +27,6 @@ cd "$out"
     --drawing "$out/protect.dxf" "$here/demo-protect.zs"
 echo
 "$bin/zapi-dxf" info "$out/demo-protect.dxf"
+echo
+shot="$out/root/C/shot.jpg"
+printf 'shot.jpg: %s bytes, starting %s\n' "$(wc -c <"$shot")" "$(head -c 3 "$shot" | od -An -tx1 | tr -s ' ')"

@@ -17,7 +17,7 @@ host=("$bin/zapi-host" --product 14 --root "$out/root" --registry "$out/registry
 "${host[@]}" "$here/demo-text.zs"
 # The copy picks the first phrase by its handle (at a point on its first
 # character), read from the drawing the first session saved.
-first=$(tr -d '\r' <"$out/demo-text.dxf" | awk 'prev == "  0" && $0 == "ZOR_TEXT" { want = 1 } want && prev == "  5" { print; exit } { prev = $0 }')
+first=$(awk '{ sub(/\r$/, "") } prev == "  0" && $0 == "ZOR_TEXT" { want = 1 } want && prev == "  5" { print; exit } { prev = $0 }' "$out/demo-text.dxf")
 sed "s/@FIRST_TEXT@/$first/" "$here/demo-text-copy.zs" >"$out/demo-text-copy.zs"
 echo
 "${host[@]}" "$out/demo-text-copy.zs"

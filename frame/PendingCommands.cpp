@@ -14,29 +14,9 @@ void PrintPendingNotice(const wchar_t* what)
 // piping/
 
 // drawings/
-void CmdCompareDrawings()
-{
-    PrintPendingNotice(L"tzbd");
-}
 void CmdCloneFromXref()
 {
     PrintPendingNotice(L"tckl");
 }
 
 // commands/
-void CmdCopyAndPlace()
-{
-    PrintPendingNotice(L"qwkb");
-}
-void CmdFilterSelect()
-{
-    PrintPendingNotice(L"glxz");
-}
-void CmdScreenCapture()
-{
-    PrintPendingNotice(L"tzzp");
-}
-void CmdSetElevation()
-{
-    PrintPendingNotice(L"szbg");
-}

@@ -11,13 +11,8 @@ void PrintPendingNotice(const wchar_t* what);
 // piping/
 
 // drawings/
-void CmdCompareDrawings();
 void CmdCloneFromXref();
 
 // commands/
-void CmdCopyAndPlace();
-void CmdFilterSelect();
-void CmdScreenCapture();
-void CmdSetElevation();
 
 // frame/: settings export and import

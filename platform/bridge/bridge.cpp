@@ -11,7 +11,10 @@
 #include "platform/mfc/hostdlg.h"
 #include "platform/mfc/window.h"
 #include "platform/mfc/wnd.h"
+#include "platform/win/gdi.h"
 
+#include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <optional>
 
@@ -167,6 +170,64 @@ bool dispatchToViewChild(const MSG& msg)
     return true;
 }
 
+// A view point on the screen, through the window's place in the layer.
+POINT viewToScreen(HWND window, POINT client)
+{
+    if (zmfc::findWindow(window))
+        ::ClientToScreen(window, &client);
+    return client;
+}
+
+// What the screen shows of the view on a window it lies over: the view's
+// pixels copied to the view's place in that window's client area.
+void showViewOn(HWND view, HWND under)
+{
+    HBITMAP from = zwin::WindowFramebuffer(view), to = zwin::WindowFramebuffer(under);
+    if (!from || !to || from == to)
+        return;
+    POINT at{0, 0};
+    ::ClientToScreen(view, &at);
+    ::ScreenToClient(under, &at);
+    int fs = 0, fw = 0, fh = 0, ts = 0, tw = 0, th = 0;
+    const BYTE* src = zwin::BitmapPixels(from, &fs, &fw, &fh);
+    BYTE* dst = zwin::BitmapPixels(to, &ts, &tw, &th);
+    if (!src || !dst)
+        return;
+    const int x0 = std::max<int>(0, at.x), x1 = std::min<int>(tw, at.x + fw);
+    if (x1 <= x0)
+        return;
+    for (int y = std::max<int>(0, at.y); y < std::min<int>(th, at.y + fh); ++y)
+        std::memcpy(dst + static_cast<size_t>(y) * ts + static_cast<size_t>(x0) * 4,
+                    src + static_cast<size_t>(y - at.y) * fs + static_cast<size_t>(x0 - at.x) * 4,
+                    static_cast<size_t>(x1 - x0) * 4);
+}
+
+void viewPainted()
+{
+    HWND view = zhost::drawingViewWindow();
+    if (!zmfc::findWindow(view))
+        return;
+    for (HWND w = ::GetParent(view); w; w = ::GetParent(w))
+        showViewOn(view, w);
+}
+
+// A window the view lies over gets its first pixels (or new ones of another
+// size): the view is drawn there, as the screen would show it.
+void framebufferMade(HWND window)
+{
+    HWND view = zhost::drawingViewWindow();
+    if (window == view || !zmfc::findWindow(view) || !zmfc::isDescendant(window, view))
+        return;
+    AcDrawingView* dv = acedGetAcadDwgView();
+    if (!zwin::WindowFramebuffer(view))
+    {
+        // The view's first DC draws it, and viewPainted shows it here.
+        dv->ReleaseDC(dv->GetDC());
+        return;
+    }
+    showViewOn(view, window);
+}
+
 bool g_installed = false;
 } // namespace
 
@@ -184,6 +245,9 @@ void install()
     zhost::addLibraryIdleHook([] { zmfc::pumpModeless(); });
     zhost::setDrawingViewWindowProvider(&viewWindow);
     zhost::setWinMessageDispatcher(&dispatchToViewChild);
+    zhost::setClientToScreenMapper(&viewToScreen);
+    zhost::setDrawingViewPaintedListener(&viewPainted);
+    zwin::SetFramebufferMadeHandler(&framebufferMade);
 }
 } // namespace zbridge
 

@@ -45,6 +45,8 @@ struct Registrar
         zhost::registerBuiltinCommand(L"ZOOM", zoom);
         zhost::registerBuiltinCommand(L"QSAVE", qsave);
         zhost::registerBuiltinCommand(L"CLOSE", [] { g_toClose = curDoc(); });
+        // Typed or posted, it does what the sent one does: nothing to redraw here.
+        zhost::registerBuiltinCommand(L"REGEN", [] { acedCommand(RTSTR, L"REGEN", RTNONE); });
     }
 };
 const Registrar g_register;

@@ -174,12 +174,23 @@ public:
     // database; blockId is the new block. The other blocks of src come
     // along (a name this drawing uses already gets a "$n" suffix); layers,
     // line types, text styles and applications are merged by name, this
-    // drawing's record winning. src is left as it was. eDuplicateRecordName
+    // drawing's record winning. With preserveSourceDatabase src is left as it was. eDuplicateRecordName
     // when this drawing has the block already, eInvalidSymbolTableName for
     // a bad name, eSelfReference for src itself; these refusals add nothing.
-    // preserveSourceDatabase is taken as true: src is never emptied.
+    // An xref of src stays an xref (of the same file) here. Without
+    // preserveSourceDatabase src is left empty, as the host leaves it: its
+    // entities erased, its blocks other than the spaces gone.
     Acad::ErrorStatus insert(AcDbObjectId& blockId, const wchar_t* name, AcDbDatabase* src,
                              bool preserveSourceDatabase = true);
+
+    // External references (xref.h): reads the drawings of the xref records
+    // again; binds them, each record becoming a plain block that holds a
+    // copy of its drawing's model space, its dependent records copied under
+    // "X$0$name" (insertBind is taken as false). Ids that are no resolved
+    // xref of this database are refused with eInvalidInput; the others are
+    // still done. quiet: this host never asks.
+    Acad::ErrorStatus reloadXrefs(const AcDbObjectIdArray& xrefBlockIds, bool quiet = false);
+    Acad::ErrorStatus bindXrefs(const AcDbObjectIdArray& xrefBlockIds, bool insertBind = false, bool quiet = false);
 
     // Writes entities of this database into a new database (outDb, the
     // caller's to delete) with every record they draw with: layers, line

@@ -25,8 +25,9 @@ template <class Table> std::vector<AcDbObjectId> liveRecords(AcDbDatabase* db)
     Table* t = nullptr;
     if (db->getSymbolTable(t, AcDb::kForRead) != Acad::eOk)
         return out;
+    // Records an xref lists here belong to its own drawing.
     for (const AcDbObjectId& id : t->zhostRecordIds())
-        if (!id.isErased())
+        if (!id.isErased() && id.stub()->db == db)
             out.push_back(id);
     t->close();
     return out;

@@ -4,7 +4,9 @@
 #include "platform/host/entities.h"
 #include "platform/host/entity.h"
 #include "platform/host/symtab.h"
+#include "platform/host/xref.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -259,7 +261,37 @@ void copyEntities(AcDbObjectId from, AcDbObjectId to, const IdMap& blocks)
 }
 } // namespace zhost::dbcopy
 
-Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const wchar_t* name, AcDbDatabase* src, bool)
+namespace
+{
+// What the host leaves of a source it did not preserve: its objects went
+// into the other drawing, so its blocks are empty and gone.
+void emptySource(AcDbDatabase* src)
+{
+    using namespace zhost::dbcopy;
+    for (const AcDbObjectId& id : liveRecords<AcDbBlockTable>(src))
+    {
+        AcDbBlockTableRecord* b = nullptr;
+        if (acdbOpenObject(b, id, AcDb::kForWrite) != Acad::eOk)
+            continue;
+        for (const AcDbObjectId& eid : b->zhostEntityIds())
+        {
+            AcDbEntity* e = nullptr;
+            if (eid.stub()->db == src && !eid.isErased() &&
+                acdbOpenObject(e, eid, AcDb::kForWrite) == Acad::eOk)
+            {
+                e->erase();
+                e->close();
+            }
+        }
+        if (!b->isLayout())
+            b->erase();
+        b->close();
+    }
+}
+} // namespace
+
+Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const wchar_t* name, AcDbDatabase* src,
+                                       bool preserveSourceDatabase)
 {
     using namespace zhost::dbcopy;
     blockId = AcDbObjectId();
@@ -303,6 +335,7 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const wchar_t* nam
     // Every block definition first, so that references between them (in
     // any order) find their copies.
     IdMap blocks;
+    std::vector<AcDbObjectId> xrefs;
     AcDbBlockTable* bt = nullptr;
     if (Acad::ErrorStatus es = getBlockTable(bt, AcDb::kForWrite); es != Acad::eOk)
         return es;
@@ -329,7 +362,14 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const wchar_t* nam
         rec->zhostSetNameRaw(n);
         rec->setOrigin(s->origin());
         rec->setComments(s->comments().c_str());
-        rec->setBlockFlags(s->blockFlags() & ~(4 | 8 | 16 | 32));
+        // An xref comes along as an xref of the same drawing, read again here.
+        const bool xref = s->isFromExternalReference();
+        rec->setBlockFlags(s->blockFlags() & ~(xref ? 16 | 32 : 4 | 8 | 16 | 32));
+        if (xref)
+        {
+            const zhost::XrefState* st = s->zhostXref();
+            rec->setPathName(st && !st->foundPath.empty() ? st->foundPath.c_str() : s->pathName().c_str());
+        }
         rec->setExplodable(s->explodable());
         rec->setBlockInsertUnits(s->blockInsertUnits());
         s->close();
@@ -338,12 +378,19 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const wchar_t* nam
         {
             rec->close();
             blocks[id] = made;
+            if (xref)
+                xrefs.push_back(made);
         }
         else
             delete rec;
     }
     bt->close();
     for (const auto& [from, to] : blocks)
-        copyEntities(from, to, blocks);
+        if (std::find(xrefs.begin(), xrefs.end(), to) == xrefs.end())
+            copyEntities(from, to, blocks);
+    for (const AcDbObjectId& x : xrefs)
+        zhost::resolveXref(this, x);
+    if (!preserveSourceDatabase)
+        emptySource(src);
     return Acad::eOk;
 }

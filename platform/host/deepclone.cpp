@@ -3,9 +3,27 @@
 #include "platform/host/idmapping.h"
 #include "platform/host/symtab.h"
 
+namespace
+{
+zhost::DeepCloneFault g_fault;
+int g_calls = 0;
+} // namespace
+
+namespace zhost
+{
+void setDeepCloneFault(DeepCloneFault fault)
+{
+    g_fault = std::move(fault);
+    g_calls = 0;
+}
+} // namespace zhost
+
 Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner,
                                                  AcDbIdMapping& idMap, bool /*deferXlation*/)
 {
+    if (g_fault)
+        if (Acad::ErrorStatus es = g_fault(++g_calls); es != Acad::eOk)
+            return es;
     if (owner.database() != this)
         return Acad::eInvalidInput;
     {

@@ -6,6 +6,7 @@
 #include "platform/host/ucs.h"
 #include "platform/host/view.h"
 #include "platform/win/record.h"
+#include "platform/win/sysinfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +83,7 @@ struct DragState
     std::deque<zhost::WinMessage> messages;
     int idleHook = 0;
     bool delivering = false;
+    bool leftHeld = false; // between a delivered left press and its release
 };
 
 DragState& st()
@@ -354,11 +356,36 @@ const std::vector<AcGeMatrix3d>& dragGenMatrices()
 namespace
 {
 WinMessageDispatcher g_winMessageDispatcher = nullptr;
+ClientToScreenMapper g_clientToScreen = nullptr;
+
+bool isMouseMessage(UINT m)
+{
+    return m >= kWmMouseMove && m <= kWmMouseWheel;
 }
+
+// The mouse the messages stand for: the left button is held from its press
+// to its release, so that GetKeyState sees it and moves carry it.
+void followLeftButton(DragState& s, UINT message, WPARAM& wParam)
+{
+    if (message == kWmLButtonDown || message == kWmLButtonDblClk)
+        s.leftHeld = true;
+    else if (message == kWmLButtonUp)
+        s.leftHeld = false;
+    else if (message == kWmMouseMove && s.leftHeld)
+        wParam |= kMkLButton;
+    if (message == kWmLButtonDown || message == kWmLButtonDblClk || message == kWmLButtonUp)
+        zwin::SetKeyDown(VK_LBUTTON, s.leftHeld);
+}
+} // namespace
 
 void setWinMessageDispatcher(WinMessageDispatcher dispatcher)
 {
     g_winMessageDispatcher = dispatcher;
+}
+
+void setClientToScreenMapper(ClientToScreenMapper mapper)
+{
+    g_clientToScreen = mapper;
 }
 
 void queueWinMessage(const WinMessage& msg)
@@ -384,7 +411,12 @@ int deliverWinMessages()
         msg.message = w.message;
         msg.wParam = w.wParam;
         msg.lParam = w.lParam;
-        msg.pt = w.pt;
+        // The message's point is on the screen, as Windows gives it; the
+        // point of a mouse message's lParam stays in the view's pixels.
+        msg.pt = isMouseMessage(w.message) && g_clientToScreen ? g_clientToScreen(msg.hwnd, w.pt) : w.pt;
+        followLeftButton(s, w.message, msg.wParam);
+        AcApDocument* target = curDoc();
+        const size_t postedBefore = target ? target->state().posted.size() : 0;
         bool handled = false;
         // A filter may remove itself (or others) while it runs.
         std::vector<AcedWindowMsgFilter> filters = s.filters;
@@ -410,9 +442,14 @@ int deliverWinMessages()
             typed = L"\x1b";
         else if (w.wParam == 32)
             typed = L" ";
-        if (typed)
-            if (AcApDocument* doc = curDoc())
-                doc->state().posted += typed;
+        // The key reaches the command line while the message is handled,
+        // before whatever a filter posted for it.
+        AcApDocument* doc = curDoc();
+        if (typed && doc)
+        {
+            std::wstring& posted = doc->state().posted;
+            posted.insert(doc == target ? std::min(postedBefore, posted.size()) : posted.size(), typed);
+        }
     }
     s.delivering = false;
     return n;
@@ -515,6 +552,16 @@ bool parseWinMessage(const std::wstring& text, WinMessage& out, std::wstring& er
     return true;
 }
 
+bool sendWinMessage(const std::wstring& text, std::wstring& error)
+{
+    WinMessage m;
+    if (!parseWinMessage(text, m, error))
+        return false;
+    queueWinMessage(m);
+    deliverWinMessages();
+    return true;
+}
+
 bool winMessageFilterRegistered(AcedWindowMsgFilter filter)
 {
     const auto& f = st().filters;
@@ -534,6 +581,9 @@ void resetDragState()
     // The editor's reset has dropped the hooks of the previous session.
     s.idleHook = 0;
     s.delivering = false;
+    if (s.leftHeld)
+        zwin::SetKeyDown(VK_LBUTTON, false);
+    s.leftHeld = false;
 }
 } // namespace zhost
 

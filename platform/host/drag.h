@@ -174,6 +174,9 @@ void clearGrVectors();
 const std::vector<AcGeMatrix3d>& dragGenMatrices();
 
 // A window message for the filters, in the drawing view's client pixels.
+// Delivered, its MSG point is on the screen (through the mapper below) and
+// the left button is held from a left press to its release: GetKeyState
+// tells it, and mouse moves between carry MK_LBUTTON.
 struct WinMessage
 {
     UINT message = 0;
@@ -187,12 +190,19 @@ int deliverWinMessages();
 // "WM_KEYDOWN 13", "WM_MOUSEMOVE 100,200", "WM_LBUTTONDOWN 100,200",
 // "WM_MOUSEWHEEL 120 100,200" (the WM_ may be left out).
 bool parseWinMessage(const std::wstring& text, WinMessage& out, std::wstring& error);
+// Reads one message as parseWinMessage does and hands it to the filters
+// now, after any queued before it; false (with the error) when it does not read.
+bool sendWinMessage(const std::wstring& text, std::wstring& error);
 bool winMessageFilterRegistered(AcedWindowMsgFilter filter);
 // What takes a message no filter consumed before the host looks at it: the
 // window layer hands it to a focused window laid over the drawing view (an
 // edit box a command shows there); true when a window took it.
 using WinMessageDispatcher = bool (*)(const MSG& msg);
 void setWinMessageDispatcher(WinMessageDispatcher dispatcher);
+// Where a point of the view's client area is on the screen: the window
+// layer knows (without it, the view's pixels are the screen's).
+using ClientToScreenMapper = POINT (*)(HWND window, POINT client);
+void setClientToScreenMapper(ClientToScreenMapper mapper);
 
 // Everything above back at its start (a new session).
 void resetDragState();

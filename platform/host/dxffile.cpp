@@ -2,6 +2,7 @@
 #include "platform/host/database.h"
 #include "platform/host/drawingfile.h"
 #include "platform/host/dxfio.h"
+#include "platform/host/xref.h"
 #include "platform/win/path.h"
 #include "platform/win/userfile.h"
 
@@ -64,6 +65,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName, int, bool, 
     if (es != Acad::eOk)
         return es;
     setFilename(fileName);
+    zhost::resolveXrefs(this);
     return Acad::eOk;
 }
 

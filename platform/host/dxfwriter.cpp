@@ -549,8 +549,9 @@ void Writer::tables()
         ReadScope scope(table);
         const bool dimstyle = std::wstring(t.name) == L"DIMSTYLE";
         std::vector<AcDbObject*> records;
+        // Records an xref lists here are its drawing's, resolved again on reading.
         for (const AcDbObjectId& rid : table->zhostRecordIds())
-            if (AcDbObject* r = live(rid))
+            if (AcDbObject* r = live(rid); r && rid.stub()->db == &m_db)
                 records.push_back(r);
         str(0, L"TABLE");
         str(2, t.name);
@@ -593,7 +594,7 @@ void Writer::blocks()
         for (const AcDbObjectId& rid : table->zhostRecordIds())
         {
             auto* btr = AcDbBlockTableRecord::cast(live(rid));
-            if (!btr)
+            if (!btr || rid.stub()->db != &m_db)
                 continue;
             ReadScope scope(btr);
             const bool model = rid == m_db.modelSpaceId();
@@ -632,7 +633,8 @@ void Writer::blocks()
             groups(beginXdata);
             if (!model)
                 for (const AcDbObjectId& eid : btr->zhostEntityIds())
-                    entity(eid, rid);
+                    if (eid.stub()->db == &m_db) // not what an xref shows
+                        entity(eid, rid);
             const DxfGroupList& end = btr->zhostBlockEndGroups();
             std::wstring endLayer = layer;
             for (const DxfGroup& g : end)

@@ -5,6 +5,7 @@
 #include "platform/host/objectid.h"
 #include "platform/host/status.h"
 
+#include <functional>
 #include <vector>
 
 class AcDbDatabase;
@@ -91,3 +92,12 @@ private:
     const AcDbIdMapping& m_map;
     size_t m_pos = 0;
 };
+
+namespace zhost
+{
+// Tests: a deepCloneObjects call (counted from 1 since the fault was set)
+// answering a status other than eOk fails with it before copying anything.
+// Null removes the fault; a new session removes it too.
+using DeepCloneFault = std::function<Acad::ErrorStatus(int call)>;
+void setDeepCloneFault(DeepCloneFault fault);
+} // namespace zhost

@@ -800,6 +800,37 @@ bool renderViewInto(AcApDocument* doc, unsigned char* bgra, int width, int heigh
     return paint(doc->database(), v, toDisplay, bgra, width, height, stride);
 }
 
+void drawUcsIcon(unsigned char* bgra, int width, int height, int stride)
+{
+    if (!bgra || width <= 0 || height <= 0 || stride < width * 4)
+        return;
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(bgra, CAIRO_FORMAT_ARGB32, width, height, stride);
+    cairo_t* cr = cairo_create(s);
+    const double ox = 20, oy = height - 20, arm = 40;
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, ox + arm, oy);
+    cairo_line_to(cr, ox, oy);
+    cairo_line_to(cr, ox, oy - arm);
+    cairo_stroke(cr);
+    // Arrow heads.
+    cairo_move_to(cr, ox + arm + 6, oy);
+    cairo_line_to(cr, ox + arm - 2, oy - 4);
+    cairo_line_to(cr, ox + arm - 2, oy + 4);
+    cairo_close_path(cr);
+    cairo_move_to(cr, ox, oy - arm - 6);
+    cairo_line_to(cr, ox - 4, oy - arm + 2);
+    cairo_line_to(cr, ox + 4, oy - arm + 2);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_rectangle(cr, ox - 4, oy - 4, 8, 8);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    cairo_surface_destroy(s);
+}
+
 bool renderView(AcApDocument* doc, const std::string& pngPath)
 {
     if (!doc)

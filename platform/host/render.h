@@ -44,4 +44,7 @@ RenderView extentsView(AcDbDatabase* db, int width, int height);
 // A document as its view shows it (centre, height, twist, screen size).
 bool renderView(AcApDocument* doc, const std::string& pngPath);
 bool renderViewInto(AcApDocument* doc, unsigned char* bgra, int width, int height, int stride);
+// The UCS icon the view shows while UCSICON is on: two white arms, X to
+// the right and Y up, from a corner 20 pixels in from the lower left.
+void drawUcsIcon(unsigned char* bgra, int width, int height, int stride);
 } // namespace zhost

@@ -7,6 +7,7 @@
 #include "platform/host/drag.h"
 #include "platform/host/drawingfile.h"
 #include "platform/host/hosttext.h"
+#include "platform/host/idmapping.h"
 #include "platform/host/lisp.h"
 #include "platform/host/colordlg.h"
 #include "platform/host/render.h"
@@ -49,6 +50,7 @@ void clearHostState()
     zhost::resetEditor();
     zhost::resetDragState();
     zhost::resetViewState();
+    zhost::setDeepCloneFault(nullptr);
     zhost::resetCommands();
     acedRegCmds->zhostClear();
     zhost::resetSystemVariables();

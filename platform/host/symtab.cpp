@@ -1124,7 +1124,10 @@ Acad::ErrorStatus AcDbBlockTableRecord::getBlockReferenceIds(AcDbObjectIdArray& 
 
 void AcDbBlockTableRecord::ownedObjects(std::vector<AcDbObjectId>& ids) const
 {
-    ids.insert(ids.end(), m_entities.begin(), m_entities.end());
+    // An external reference shows its drawing's entities without owning them.
+    for (const AcDbObjectId& id : m_entities)
+        if (!m_xref || id.stub()->db == database())
+            ids.push_back(id);
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::zhostAppendEntityId(AcDbObjectId id)

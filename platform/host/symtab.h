@@ -14,6 +14,7 @@
 #include "platform/host/dbobject.h"
 #include "platform/host/geometry.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,8 +27,23 @@ class AcDbSymbolTableIterator;
 class AcDbBlockTableRecordIterator;
 using AcDbObjectIdArray = AcArray<AcDbObjectId>;
 
+namespace AcDb
+{
+// What became of an external reference's drawing.
+enum XrefStatus
+{
+    kXrfNotAnXref = 0,
+    kXrfResolved = 1,
+    kXrfUnloaded = 2,
+    kXrfUnreferenced = 3,
+    kXrfFileNotFound = 4,
+    kXrfUnresolved = 5,
+};
+} // namespace AcDb
+
 namespace zhost
 {
+struct XrefState;
 // The key a symbol name is compared by (upper case).
 std::wstring foldName(const std::wstring& name);
 // Whether a name is acceptable to setName: not empty, at most 255
@@ -309,6 +325,15 @@ public:
     Acad::ErrorStatus setIsFromExternalReference(bool xref);
     bool isUnloaded() const { return m_unloaded; }
     void setIsUnloaded(bool unloaded) { m_unloaded = unloaded; }
+    // The referenced drawing of a resolved external reference (null for
+    // any other block); with includeUnresolved also one whose reading
+    // failed part way.
+    AcDbDatabase* xrefDatabase(bool includeUnresolved = false) const;
+    AcDb::XrefStatus xrefStatus() const;
+    // For the xref model (xref.cpp): the referenced drawing and what was
+    // listed from it; the entities shown are those of its model space.
+    zhost::XrefState* zhostXref() const { return m_xref.get(); }
+    void zhostSetXref(std::shared_ptr<zhost::XrefState> state, const std::vector<AcDbObjectId>& shown);
     bool explodable() const { return m_explodable; }
     void setExplodable(bool explodable) { m_explodable = explodable; }
     // Insertion units (group 70 of the record).
@@ -367,6 +392,7 @@ private:
     // The same ids for membership tests: reading a drawing appends every
     // entity, and a linear search per append made reading quadratic.
     std::unordered_set<AcDbObjectId> m_entitySet;
+    std::shared_ptr<zhost::XrefState> m_xref;
     DxfGroupList m_beginGroups;
     DxfGroupList m_endGroups;
 };
@@ -489,6 +515,11 @@ public:
     void zhostReindex(AcDbObjectId id, const std::wstring& oldName, const std::wstring& newName);
     // The live record of a name other than `except`, or null.
     AcDbObjectId zhostFind(const std::wstring& name, AcDbObjectId except = AcDbObjectId()) const;
+    // For the xref model: lists a record of a referenced drawing under its
+    // own ("X|WALL") name, its owner staying that drawing's table; and
+    // takes such a record out of the list again.
+    Acad::ErrorStatus zhostListDependent(AcDbObjectId id);
+    void zhostUnlist(AcDbObjectId id);
 
 private:
     AcDbObjectId findAny(const std::wstring& name, bool erasedToo) const;

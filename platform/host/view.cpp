@@ -31,6 +31,7 @@ struct ViewGlobals
     int updates = 0;
     bool framebufferShown = false;
     zhost::DrawingViewWindowProvider provider = nullptr;
+    void (*painted)() = nullptr;
 };
 
 ViewGlobals& vg()
@@ -110,8 +111,13 @@ void repaint()
         return;
     int stride = 0, w = 0, h = 0;
     BYTE* px = zwin::BitmapPixels(fb, &stride, &w, &h);
-    if (px)
-        zhost::renderViewInto(doc, px, w, h, stride);
+    if (!px)
+        return;
+    zhost::renderViewInto(doc, px, w, h, stride);
+    if (shortVar(L"UCSICON", 3) & 1)
+        zhost::drawUcsIcon(px, w, h, stride);
+    if (g.painted)
+        g.painted();
 }
 } // namespace
 
@@ -285,6 +291,11 @@ HWND drawingViewWindow()
 void setDrawingViewWindowProvider(DrawingViewWindowProvider provider)
 {
     vg().provider = provider;
+}
+
+void setDrawingViewPaintedListener(void (*listener)())
+{
+    vg().painted = listener;
 }
 
 double pixelSize(const ViewState& view)

@@ -98,6 +98,10 @@ HWND drawingViewWindow();
 // a provider the view keeps a handle of its own that no layer knows.
 using DrawingViewWindowProvider = HWND (*)(HWND current, int width, int height);
 void setDrawingViewWindowProvider(DrawingViewWindowProvider provider);
+// Told each time the view has drawn the drawing into its window (and the
+// UCS icon while UCSICON is on), so that the window layer can show the new
+// pixels where the view lies in its parent.
+void setDrawingViewPaintedListener(void (*listener)());
 
 // ---- the view model
 // Drawing units per pixel.

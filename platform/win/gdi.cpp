@@ -1196,6 +1196,8 @@ GdiRecordPause::~GdiRecordPause()
         --d->paused;
 }
 
+static ZWIN_FRAMEBUFFERPROC g_framebufferMade = nullptr;
+
 HDC OpenWindowDC(HWND window, int width, int height)
 {
     if (!window)
@@ -1221,8 +1223,15 @@ HDC OpenWindowDC(HWND window, int width, int height)
             destroy(fb);
         }
         ws.framebuffer = fresh;
+        if (g_framebufferMade)
+            g_framebufferMade(window);
     }
     return reinterpret_cast<HDC>(newDc(window));
+}
+
+void SetFramebufferMadeHandler(ZWIN_FRAMEBUFFERPROC proc)
+{
+    g_framebufferMade = proc;
 }
 
 HWND WindowOfDC(HDC handle)

@@ -521,6 +521,11 @@ private:
 // resized (keeping what fits) when the client size changes. The window's
 // record collects the calls of all its DCs.
 HDC OpenWindowDC(HWND window, int width, int height);
+// Told when a window's framebuffer is made or resized (before the DC is
+// handed out), so that the window layer can put there what the screen
+// shows in that window's place: the windows laid over it.
+typedef void (*ZWIN_FRAMEBUFFERPROC)(HWND window);
+void SetFramebufferMadeHandler(ZWIN_FRAMEBUFFERPROC proc);
 HWND WindowOfDC(HDC dc);
 HBITMAP WindowFramebuffer(HWND window); // null before the first DC
 const std::vector<GdiCall>& WindowCalls(HWND window);

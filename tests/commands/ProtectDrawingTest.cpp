@@ -4,6 +4,7 @@
 #include "platform/host/commands.h"
 #include "platform/host/database.h"
 #include "platform/host/entities.h"
+#include "platform/host/idmapping.h"
 #include "platform/host/symtab.h"
 #include "platform/kernel/ksymbols.h"
 #include "platform/kernel/ktypes.h"
@@ -221,6 +222,48 @@ TEST_F(ProtectDrawingTest, EscAtThePasswordLeavesTheDrawingAlone)
     for (AcDbObjectId id : {dim, pipe, line, ref, innerDim})
         EXPECT_FALSE(id.isErased());
     EXPECT_EQ(live(model()).size(), 4u);
+}
+
+// A clone that fails part-way: what the run added goes, the drawing stays
+// as it was, and the user is told.
+TEST_F(ProtectDrawingTest, AFailedCloneLeavesTheDrawingAsItWas)
+{
+    build();
+    const std::vector<AcDbObjectId> before = live(model());
+    auto blockNames = [&]
+    {
+        std::vector<std::wstring> out;
+        AcDbBlockTable* t = nullptr;
+        EXPECT_EQ(db()->getBlockTable(t, AcDb::kForRead), Acad::eOk);
+        AcDbSymbolTableIterator* it = nullptr;
+        EXPECT_EQ(t->newIterator(it), Acad::eOk);
+        for (; !it->done(); it->step())
+        {
+            AcDbSymbolTableRecord* r = nullptr;
+            if (it->getRecord(r) != Acad::eOk)
+                continue;
+            const wchar_t* name = nullptr;
+            r->getName(name);
+            out.push_back(name ? name : L"");
+            r->close();
+        }
+        delete it;
+        t->close();
+        return out;
+    };
+    const std::vector<std::wstring> blocksBefore = blockNames();
+    // The pipe's pieces, the second of the selection, do not clone.
+    zhost::setDeepCloneFault([](int call) { return call == 2 ? Acad::eOutOfMemory : Acad::eOk; });
+    input().text(L"pw");
+    run(L"tzbh2");
+    zhost::setDeepCloneFault(nullptr);
+
+    EXPECT_TRUE(transcriptHas(L"复制对象失败，加密未完成，图形未改动。")) << WideToUtf8(transcript());
+    EXPECT_TRUE(lockInsert().isNull());
+    EXPECT_EQ(live(model()), before) << "the pieces made for the clone are gone, the selection stays";
+    for (AcDbObjectId id : {dim, pipe, line, ref, innerDim, unusedDim})
+        EXPECT_FALSE(id.isErased());
+    EXPECT_EQ(blockNames(), blocksBefore) << "the anonymous block goes with its content";
 }
 
 TEST_F(ProtectDrawingTest, AnyAnswerButYesEndsWithoutChange)

@@ -41,7 +41,7 @@ struct AtLoad
     std::wstring mtext[6] = {g_MutiRowTextMemory[0].c_str(), g_MutiRowTextMemory[1].c_str(),
                              g_MutiRowTextMemory[2].c_str(), g_MutiRowTextMemory[3].c_str(),
                              g_MutiRowTextMemory[4].c_str(), g_MutiRowTextMemory[5].c_str()};
-    CPoint from = g_ptCaptureFrom, to = g_ptCaptureTo;
+    SCaptureCorner from = g_ptCaptureFrom, to = g_ptCaptureTo;
 };
 const AtLoad g_atLoad;
 } // namespace
@@ -60,10 +60,12 @@ TEST(LoadGlobalsTest, ObjectsBuiltAtLoadHoldTheirInitialValues)
     const wchar_t* mtext[6] = {L"0.4", L"200", L"", L"200", L"7.0", L"0"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(g_atLoad.mtext[i], mtext[i]) << i;
-    EXPECT_EQ(g_atLoad.from.x, 0);
-    EXPECT_EQ(g_atLoad.from.y, 0);
-    EXPECT_EQ(g_atLoad.to.x, 0);
-    EXPECT_EQ(g_atLoad.to.y, 0);
+    EXPECT_FALSE(g_atLoad.from.set);
+    EXPECT_FALSE(g_atLoad.to.set);
+    EXPECT_EQ(g_atLoad.from.pt.x, 0);
+    EXPECT_EQ(g_atLoad.from.pt.y, 0);
+    EXPECT_EQ(g_atLoad.to.pt.x, 0);
+    EXPECT_EQ(g_atLoad.to.pt.y, 0);
 }
 
 class UnitLibTest : public SessionTest

@@ -5,6 +5,7 @@
 #include "platform/host/entities.h"
 #include "platform/host/render.h"
 #include "platform/host/symtab.h"
+#include "platform/host/sysvars.h"
 #include "platform/host/view.h"
 #include "platform/mfc/afx.h"
 #include "platform/mfc/dialog.h"
@@ -69,6 +70,9 @@ protected:
         ASSERT_EQ(h, v.screenHeight);
         std::vector<unsigned char> expect(static_cast<size_t>(stride) * h);
         ASSERT_TRUE(zhost::renderViewInto(doc(), expect.data(), w, h, stride));
+        resbuf icon{};
+        if (acedGetVar(L"UCSICON", &icon) == RTNORM && (icon.resval.rint & 1))
+            zhost::drawUcsIcon(expect.data(), w, h, stride);
         size_t differ = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w * 4; ++x)

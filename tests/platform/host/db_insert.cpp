@@ -201,3 +201,29 @@ TEST_F(DbInsertTest, RefusalsLeaveTheDrawingAsItWas)
     EXPECT_EQ(contents(findBlock(dst, L"WINDOW$1")),
               (std::vector<std::wstring>{L"INSERT 0 -> DOOR$2 attrs 0"}));
 }
+
+TEST_F(DbInsertTest, ASourceNotPreservedIsLeftEmptyAPreservedOneWhole)
+{
+    AcDbObjectId kept;
+    ASSERT_EQ(dst->insert(kept, L"KEPT", src.get(), true), Acad::eOk);
+    EXPECT_EQ(contents(src->modelSpaceId()).size(), 2u);
+    EXPECT_FALSE(findBlock(src.get(), L"WINDOW").isNull());
+
+    AcDbObjectId moved;
+    ASSERT_EQ(dst->insert(moved, L"MOVED", src.get(), false), Acad::eOk);
+    // The copy is whole either way.
+    EXPECT_EQ(contents(moved), (std::vector<std::wstring>{L"LINE WALL", L"INSERT PIPE -> WINDOW$1 attrs 1"}));
+    EXPECT_EQ(contents(findBlock(dst, L"WINDOW$1")), (std::vector<std::wstring>{L"INSERT 0 -> DOOR$2 attrs 0"}));
+    // The source has nothing left to insert.
+    EXPECT_TRUE(contents(src->modelSpaceId()).empty());
+    AcDbBlockTableRecordIterator* it = nullptr;
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, src->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    ms->newIterator(it);
+    EXPECT_TRUE(it->done());
+    delete it;
+    ms->close();
+    EXPECT_TRUE(findBlock(src.get(), L"WINDOW").isNull());
+    EXPECT_TRUE(findBlock(src.get(), L"DOOR").isNull());
+    EXPECT_FALSE(findBlock(src.get(), L"*Model_Space").isNull());
+}

@@ -77,5 +77,16 @@ TEST_F(DeepCloneTest, RefusalsCopyNothing)
     EXPECT_EQ(db()->deepCloneObjects(ids, block, map), Acad::eWrongObjectType) << "a block is no entity";
     EXPECT_TRUE(content(block).empty());
     EXPECT_EQ(static_cast<int>(map.zhostPairs().size()), 0);
+
+    // A fault planted for the second call: the first copies, the second
+    // fails whole, the third copies again.
+    zhost::setDeepCloneFault([](int call) { return call == 2 ? Acad::eOutOfMemory : Acad::eOk; });
+    ids.setLogicalLength(1);
+    EXPECT_EQ(db()->deepCloneObjects(ids, block, map), Acad::eOk);
+    EXPECT_EQ(db()->deepCloneObjects(ids, block, map), Acad::eOutOfMemory);
+    EXPECT_EQ(content(block).size(), 1u);
+    EXPECT_EQ(db()->deepCloneObjects(ids, block, map), Acad::eOk);
+    EXPECT_EQ(content(block).size(), 2u);
+    zhost::setDeepCloneFault(nullptr);
 }
 } // namespace

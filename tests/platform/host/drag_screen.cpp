@@ -5,6 +5,7 @@
 #include "platform/host/drag.h"
 #include "platform/host/editor.h"
 #include "platform/mfc/winmsg.h"
+#include "platform/win/sysinfo.h"
 
 #include <cwchar>
 #include <vector>
@@ -249,6 +250,52 @@ TEST_F(DragScreenTest, KeysNoFilterTakesReachTheCommandLine)
     zhost::queueWinMessage(esc);
     input().text(L"1,2");
     EXPECT_EQ(acedGetPoint(nullptr, L"\n点: ", p), RTNORM);
+}
+
+TEST_F(DragScreenTest, TheLeftButtonIsHeldFromItsPressToItsRelease)
+{
+    ASSERT_TRUE(acedRegisterFilterWinMsg(recordingFilter));
+    std::vector<bool> held;
+    for (const wchar_t* text : {L"WM_MOUSEMOVE 1,1", L"WM_LBUTTONDOWN 2,2", L"WM_MOUSEMOVE 3,3",
+                                L"WM_LBUTTONUP 4,4", L"WM_MOUSEMOVE 5,5"})
+    {
+        std::wstring error;
+        ASSERT_TRUE(zhost::sendWinMessage(text, error));
+        held.push_back(GetKeyState(VK_LBUTTON) < 0);
+    }
+    ASSERT_EQ(g_msgs.size(), 5u);
+    EXPECT_EQ(g_msgs[0].wParam, 0u);
+    EXPECT_EQ(g_msgs[2].wParam, static_cast<WPARAM>(MK_LBUTTON))
+        << "a move while the button is down carries it";
+    EXPECT_EQ(g_msgs[4].wParam, 0u);
+    EXPECT_EQ(held, (std::vector<bool>{false, true, true, false, false}));
+
+    // A press the session ends on is let go with it.
+    std::wstring error;
+    ASSERT_TRUE(zhost::sendWinMessage(L"WM_LBUTTONDOWN 2,2", error));
+    EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
+    zhost::resetDragState();
+    EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+}
+
+// The key is handled with its message; what a filter posts for it comes
+// after, as the host reads posted strings later.
+TEST_F(DragScreenTest, AKeyReachesTheCommandLineBeforeWhatAFilterPostedForIt)
+{
+    auto postingFilter = [](MSG* msg)
+    {
+        if (msg->message == WM_KEYDOWN)
+            acedPostCommand(L" ");
+        return false;
+    };
+    ASSERT_TRUE(acedRegisterFilterWinMsg(postingFilter));
+    std::wstring error;
+    ASSERT_TRUE(zhost::sendWinMessage(L"WM_KEYDOWN 27", error));
+    EXPECT_EQ(doc()->state().posted, L"\x1b ");
+    int v = 0;
+    EXPECT_EQ(acedGetInt(L"", &v), RTCAN);
+    EXPECT_EQ(acedGetInt(L"", &v), RTNONE);
+    EXPECT_TRUE(acedRemoveFilterWinMsg(postingFilter));
 }
 
 TEST_F(DragScreenTest, MessageLines)

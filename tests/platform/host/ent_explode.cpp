@@ -287,3 +287,18 @@ TEST_F(Explode, DimensionInAReferenceComesOutWithoutTheTranslation)
     EXPECT_TRUE(near(dim->xLine2Point(), P(10, 0))) << "the caller moves dimensions itself";
     EXPECT_TRUE(near(AcDbLine::cast(out[1])->startPoint(), P(100, 50)));
 }
+
+TEST_F(Explode, AnAlignedDimensionIsMeasuredByItsBlockAlone)
+{
+    AcDbAlignedDimension bare(P(0, 0), P(10, 0), P(5, 5));
+    AcDbRotatedDimension rotated;
+    AcDbExtents ext;
+    EXPECT_EQ(bare.getGeomExtents(ext), Acad::eInvalidExtents);
+    EXPECT_EQ(rotated.getGeomExtents(ext), Acad::eInvalidExtents);
+
+    AcDbObjectId blk = makeBlock(L"*D", {new AcDbLine(P(0, 0), P(0, 5)), new AcDbLine(P(10, 0), P(10, 5))});
+    ASSERT_EQ(bare.setDimBlockId(blk), Acad::eOk);
+    ASSERT_EQ(bare.getGeomExtents(ext), Acad::eOk);
+    EXPECT_TRUE(near(ext.minPoint(), P(0, 0)));
+    EXPECT_TRUE(near(ext.maxPoint(), P(10, 5)));
+}

@@ -63,6 +63,14 @@ TEST_F(BuiltinCommandTest, ZoomReadsItsOptionFromThePrompt)
     EXPECT_NEAR(doc()->state().view.center.x, 5005, 1e-6);
 }
 
+TEST_F(BuiltinCommandTest, RegenPostedAfterACommandIsKnown)
+{
+    doc()->state().posted = L"REGEN\n";
+    run(L"regen");
+    EXPECT_EQ(records(L"unknowncommand"), std::vector<std::wstring>{});
+    EXPECT_EQ(records(L"hostcommand"), (std::vector<std::wstring>{L"REGEN", L"REGEN"}));
+}
+
 TEST_F(BuiltinCommandTest, InputPostedToAnotherDrawingRunsThereAndTheCurrentOneComesBack)
 {
     AcApDocument* home = doc();

@@ -638,3 +638,33 @@ TEST(GdiFiles, AFailedPngSaveLeavesThePictureThatWasThere)
         zfaults::ExpectSurvives(f, path, path + ".bak", [&] { return zwin::SavePng(dc.dc, path); });
     std::filesystem::remove_all(dir);
 }
+
+namespace
+{
+std::vector<HWND> g_made;
+void noteFramebuffer(HWND window)
+{
+    g_made.push_back(window);
+}
+} // namespace
+
+// A window's first pixels (and new ones of another size) are announced
+// before the DC is handed out, so that the window layer can fill them.
+TEST(GdiWindowDc, TheLayerAboveIsToldOfEachNewFramebuffer)
+{
+    g_made.clear();
+    zwin::SetFramebufferMadeHandler(&noteFramebuffer);
+    HWND w = reinterpret_cast<HWND>(0x5150);
+    HDC a = zwin::OpenWindowDC(w, 40, 30);
+    HDC b = zwin::OpenWindowDC(w, 40, 30);
+    EXPECT_EQ(g_made, std::vector<HWND>{w}) << "a second DC of the same size is no new framebuffer";
+    HDC c = zwin::OpenWindowDC(w, 50, 30);
+    EXPECT_EQ(g_made.size(), 2u);
+    for (HDC dc : {a, b, c})
+        ReleaseDC(w, dc);
+    zwin::DiscardWindow(w);
+    ReleaseDC(w, zwin::OpenWindowDC(w, 50, 30));
+    EXPECT_EQ(g_made.size(), 3u);
+    zwin::SetFramebufferMadeHandler(nullptr);
+    zwin::DiscardWindow(w);
+}
