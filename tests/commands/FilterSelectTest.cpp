@@ -10,7 +10,7 @@
 #include "platform/host/entities.h"
 #include "platform/host/view.h"
 #include "platform/kernel/kentities.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/ksymbols.h"
 #include "platform/kernel/kglobals.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/dlgtemplate.h"
