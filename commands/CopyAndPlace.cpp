@@ -10,7 +10,6 @@
 #include "platform/kernel/kgeom.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/mfc/cstring.h"
 #include "toolkit/DbHelpers.h"
 #include "toolkit/PickHelpers.h"
