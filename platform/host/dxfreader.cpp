@@ -81,7 +81,6 @@ bool DxfTokenizer::next(DxfFileToken& token)
     std::string_view codeLine;
     if (!readLine(codeLine))
         return false;
-    token.line = m_line;
     std::string_view c = trim(codeLine);
     if (c.empty() && m_pos >= m_text.size())
         return false; // a blank last line
@@ -98,9 +97,31 @@ bool DxfTokenizer::next(DxfFileToken& token)
         m_status = Acad::eDwgNeedsRecovery;
         return false;
     }
+    if (value.size() > UINT32_MAX)
+    {
+        m_status = Acad::eBadDxfSequence;
+        return false;
+    }
     token.code = code;
-    token.value = value;
+    token.data = value.data();
+    token.size = static_cast<uint32_t>(value.size());
     return true;
+}
+
+size_t dxfLineAt(std::string_view text, const char* at)
+{
+    const char* p = text.data();
+    const char* last = p + text.size();
+    const char* end = at < last ? at : last;
+    size_t line = 1;
+    for (; p < end; ++p)
+    {
+        if (*p == '\n')
+            ++line;
+        else if (*p == '\r' && !(p + 1 < last && p[1] == '\n'))
+            ++line;
+    }
+    return line;
 }
 
 bool dxfLooksBinary(std::string_view bytes)
@@ -537,7 +558,6 @@ struct Record
     std::string_view type;
     const DxfFileToken* begin = nullptr; // the groups after group 0
     const DxfFileToken* end = nullptr;
-    size_t line = 0;
 };
 
 struct Section
@@ -637,7 +657,8 @@ public:
     size_t failedLine() const { return m_failLine; }
 
 private:
-    Acad::ErrorStatus splitHeader(const DxfGroupList& groups, int handleCode, ObjectHeader& h);
+    // The groups are moved into h.
+    Acad::ErrorStatus splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h);
     // Makes the object resident with its handle and reads its data.
     Acad::ErrorStatus load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id);
     AcRxClass* chooseObjectClass(const std::wstring& type, const DxfGroupList& groups) const;
@@ -657,12 +678,17 @@ private:
                            AcDbHandle wanted = AcDbHandle());
     AcDbObjectId ensureRecord(AcDbObjectId table, const wchar_t* className, const std::wstring& name);
 
+    // Lines are counted only for a file that is refused.
+    size_t codeLine(const DxfFileToken& t) const { return zhost::dxfLineAt(m_bytes, t.data) - 1; }
+
     AcDbDatabase& m_db;
+    std::string_view m_bytes;
     std::vector<DxfFileToken> m_tokens;
     std::vector<Section> m_sections;
     TextDecoder m_decoder;
     std::string_view m_acadver, m_codepage;
     std::unordered_set<uint64_t> m_usedHandles; // handles of objects made so far
+    std::vector<bool> m_used;                   // convert's, kept for its capacity
     AcDbHandle m_handseed;
     // Header variables naming records, resolved once the tables are read.
     std::wstring m_clayer, m_celtype, m_textstyle;
@@ -681,11 +707,25 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 {
     zhost::DxfTokenizer tok(bytes);
     DxfFileToken t;
-    m_tokens.reserve(bytes.size() / 12);
+    // Every group takes two lines: counting the line ends first sizes the
+    // table once, where growing it would hold two copies at the end.
+    size_t breaks = 0, i = 0;
+    // In blocks of a fixed length, which the compiler turns into vector code.
+    for (; i + 64 <= bytes.size(); i += 64)
+    {
+        unsigned block = 0;
+        for (size_t j = 0; j < 64; ++j)
+            block +=
+                static_cast<unsigned>(bytes[i + j] == '\n') + static_cast<unsigned>(bytes[i + j] == '\r');
+        breaks += block;
+    }
+    for (; i < bytes.size(); ++i)
+        breaks += static_cast<size_t>(bytes[i] == '\n') + static_cast<size_t>(bytes[i] == '\r');
+    m_tokens.reserve(breaks / 2 + 1);
     while (tok.next(t))
     {
         m_tokens.push_back(t);
-        if (t.code == 0 && trimmed(t.value) == "EOF")
+        if (t.code == 0 && trimmed(t.value()) == "EOF")
             return Acad::eOk; // what follows is not the drawing's
     }
     m_failLine = tok.line();
@@ -698,7 +738,7 @@ Acad::ErrorStatus Reader::split()
     const DxfFileToken* end = p + m_tokens.size();
     auto fail = [&](Acad::ErrorStatus es)
     {
-        m_failLine = p < end ? p->line : (m_tokens.empty() ? 0 : m_tokens.back().line + 1);
+        m_failLine = p < end ? codeLine(*p) : (m_tokens.empty() ? 0 : codeLine(m_tokens.back()) + 1);
         return es;
     };
     auto skipComments = [&]()
@@ -716,7 +756,7 @@ Acad::ErrorStatus Reader::split()
             break;
         if (p->code != 0)
             return fail(Acad::eBadDxfSequence);
-        std::string_view v = trimmed(p->value);
+        std::string_view v = trimmed(p->value());
         if (v == "EOF")
             return Acad::eOk;
         if (v != "SECTION")
@@ -728,7 +768,7 @@ Acad::ErrorStatus Reader::split()
         if (p->code != 2)
             return fail(Acad::eBadDxfSequence);
         Section s;
-        s.name = std::string(trimmed(p->value));
+        s.name = std::string(trimmed(p->value()));
         ++p;
         s.preambleBegin = p;
         while (p < end && p->code != 0)
@@ -737,7 +777,7 @@ Acad::ErrorStatus Reader::split()
         bool closed = false;
         while (p < end)
         {
-            std::string_view type = trimmed(p->value);
+            std::string_view type = trimmed(p->value());
             if (type == "ENDSEC")
             {
                 closed = true;
@@ -748,7 +788,6 @@ Acad::ErrorStatus Reader::split()
                 break;
             Record r;
             r.type = type;
-            r.line = p->line;
             ++p;
             r.begin = p;
             while (p < end && p->code != 0)
@@ -787,10 +826,12 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
 {
     out.clear();
     out.reserve(e - b);
-    std::vector<bool> used(static_cast<size_t>(e - b), false);
+    // Groups taken as the y or z of a point before their turn.
+    std::vector<bool>& used = m_used;
+    used.assign(static_cast<size_t>(e - b), false);
     auto bad = [&](const DxfFileToken* at)
     {
-        m_failLine = at->line + 1; // the value line
+        m_failLine = codeLine(*at) + 1; // the value line
         return Acad::eBadDxfSequence;
     };
     for (const DxfFileToken* t = b; t < e; ++t)
@@ -805,7 +846,7 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         case DxfKind::Real:
         {
             double d;
-            if (!parseReal(t->value, d))
+            if (!parseReal(t->value(), d))
                 return bad(t);
             out.push_back(DxfGroup::real(code, d));
             break;
@@ -816,7 +857,7 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         case DxfKind::Bool:
         {
             int64_t i;
-            if (!parseInt(t->value, i))
+            if (!parseInt(t->value(), i))
                 return bad(t);
             out.push_back(DxfGroup::integer(code, i));
             break;
@@ -824,7 +865,7 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         case DxfKind::Point:
         {
             double x, y = 0.0, z = 0.0;
-            if (!parseReal(t->value, x))
+            if (!parseReal(t->value(), x))
                 return bad(t);
             const DxfFileToken* ty = coordinate(t, e, code + 10, used, b);
             if (!ty)
@@ -832,7 +873,7 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
                 out.push_back(DxfGroup::real(code, x)); // a lone coordinate is kept as it came
                 break;
             }
-            if (!parseReal(ty->value, y))
+            if (!parseReal(ty->value(), y))
                 return bad(ty);
             used[ty - b] = true;
             // Code 38 is an elevation, not the z of group 18, unless it follows at once.
@@ -840,7 +881,7 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
                                                 : coordinate(t, e, code + 20, used, b);
             if (tz)
             {
-                if (!parseReal(tz->value, z))
+                if (!parseReal(tz->value(), z))
                     return bad(tz);
                 used[tz - b] = true;
             }
@@ -849,7 +890,7 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         }
         case DxfKind::ObjectRef:
         {
-            AcDbHandle h = parseHandle(t->value);
+            AcDbHandle h = parseHandle(t->value());
             AcDbObjectId id;
             if (!h.isNull())
                 m_db.getAcDbObjectId(id, true, h);
@@ -858,13 +899,13 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         }
         case DxfKind::Handle:
         case DxfKind::Binary:
-            out.push_back(DxfGroup::str(code, widenAscii(trimmed(t->value))));
+            out.push_back(DxfGroup::str(code, widenAscii(trimmed(t->value()))));
             break;
         case DxfKind::String:
         case DxfKind::None:
         case DxfKind::Ename:
         {
-            std::wstring s = text(t->value);
+            std::wstring s = text(t->value());
             decodeCarets(s);
             out.push_back(DxfGroup::str(code, std::move(s)));
             break;
@@ -884,11 +925,11 @@ void Reader::configureDecoder()
         {
             if (t->code != 9 || t + 1 >= s.preambleEnd)
                 continue;
-            std::string_view name = trimmed(t->value);
+            std::string_view name = trimmed(t->value());
             if (name == "$ACADVER")
-                m_acadver = t[1].value;
+                m_acadver = t[1].value();
             else if (name == "$DWGCODEPAGE")
-                m_codepage = t[1].value;
+                m_codepage = t[1].value();
         }
     }
     m_decoder.configure(m_acadver, m_codepage);
@@ -907,7 +948,7 @@ void Reader::reserveHandles()
         for (const Record& r : s.records)
             for (const DxfFileToken* t = r.begin; t < r.end; ++t)
                 if (t->code == 5 || t->code == 105)
-                    top = std::max(top, parseHandle(t->value).value());
+                    top = std::max(top, parseHandle(t->value()).value());
     }
     m_db.setHandseed(AcDbHandle(top + 1));
 }
@@ -1006,16 +1047,17 @@ Acad::ErrorStatus Reader::classes(const Section& s)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus Reader::splitHeader(const DxfGroupList& groups, int handleCode, ObjectHeader& h)
+Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h)
 {
     bool marker = false, gotHandle = false, xdata = false;
+    h.body.reserve(groups.size());
     for (size_t i = 0; i < groups.size(); ++i)
     {
-        const DxfGroup& g = groups[i];
+        DxfGroup& g = groups[i];
         if (xdata || g.code == 1001)
         {
             xdata = true;
-            h.xdata.push_back(g);
+            h.xdata.push_back(std::move(g));
             continue;
         }
         if (!marker)
@@ -1062,8 +1104,9 @@ Acad::ErrorStatus Reader::splitHeader(const DxfGroupList& groups, int handleCode
             if (g.code == 100)
                 marker = true;
         }
-        h.body.push_back(g);
+        h.body.push_back(std::move(g));
     }
+    groups.clear();
     return Acad::eOk;
 }
 
@@ -1569,7 +1612,7 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
                 if (t->code == 67)
                 {
                     int64_t v = 0;
-                    if (parseInt(t->value, v) && v == 1)
+                    if (parseInt(t->value(), v) && v == 1)
                         owner = m_db.paperSpaceId();
                     break;
                 }
@@ -1598,7 +1641,7 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
                 if (t->code == 66)
                 {
                     int64_t v = 0;
-                    follows = parseInt(t->value, v) && v != 0;
+                    follows = parseInt(t->value(), v) && v != 0;
                     break;
                 }
         if (!follows)
@@ -1849,9 +1892,9 @@ void Reader::createMissingLayers(const std::vector<const Section*>& entitySectio
             {
                 if (t->code == 1001)
                     break;
-                if (t->code != 8 || !seen.insert(t->value).second)
+                if (t->code != 8 || !seen.insert(t->value()).second)
                     continue;
-                std::wstring name = text(t->value);
+                std::wstring name = text(t->value());
                 decodeCarets(name);
                 if (!name.empty() && findRecord(table, name).isNull())
                 {
@@ -2171,6 +2214,7 @@ Acad::ErrorStatus Reader::run(std::string_view bytes)
 {
     if (zhost::dxfLooksBinary(bytes))
         return Acad::eInvalidDwgVersion;
+    m_bytes = bytes;
     if (Acad::ErrorStatus es = tokenize(bytes); es != Acad::eOk)
         return es;
     if (Acad::ErrorStatus es = split(); es != Acad::eOk)

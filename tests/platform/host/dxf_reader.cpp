@@ -54,10 +54,10 @@ TEST(DxfReader, TokenizerTakesEveryLineEndAndBlanksAroundCodes)
     zhost::DxfFileToken t;
     ASSERT_TRUE(tok.next(t));
     EXPECT_EQ(t.code, 10);
-    EXPECT_EQ(t.value, "  1.5");
+    EXPECT_EQ(t.value(), "  1.5");
     ASSERT_TRUE(tok.next(t));
     EXPECT_EQ(t.code, 0);
-    EXPECT_EQ(t.value, "EOF");
+    EXPECT_EQ(t.value(), "EOF");
     EXPECT_FALSE(tok.next(t));
     EXPECT_EQ(tok.status(), Acad::eOk);
 }
