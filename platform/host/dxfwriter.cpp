@@ -16,11 +16,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cwctype>
 #include <map>
 #include <set>
 
-std::string zhost::dxfFormatReal(double v)
+namespace
+{
+// Writes the real into buf (at least 40 bytes) and gives its length.
+size_t formatReal(char* buf, double v)
 {
     if (std::isnan(v))
         v = 0.0;
@@ -28,24 +32,34 @@ std::string zhost::dxfFormatReal(double v)
         v = v > 0 ? 1e300 : -1e300;
     if (v == 0.0)
         v = 0.0; // no "-0.0"
-    char buf[40];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof(buf), v);
+    auto [p, ec] = std::to_chars(buf, buf + 36, v);
     if (ec != std::errc())
-        return "0.0";
-    std::string s(buf, p);
-    if (s.find_first_of(".eE") == std::string::npos)
-        s += ".0";
-    return s;
+    {
+        std::memcpy(buf, "0.0", 3);
+        return 3;
+    }
+    size_t n = static_cast<size_t>(p - buf);
+    if (std::string_view(buf, n).find_first_of(".eE") == std::string_view::npos)
+    {
+        std::memcpy(buf + n, ".0", 2);
+        n += 2;
+    }
+    return n;
+}
+} // namespace
+
+std::string zhost::dxfFormatReal(double v)
+{
+    char buf[40];
+    return std::string(buf, formatReal(buf, v));
 }
 
 namespace
 {
 const char* const kEol = "\r\n";
 
-std::string utf8(const std::wstring& w)
+void appendUtf8(std::string& out, const std::wstring& w)
 {
-    std::string out;
-    out.reserve(w.size());
     for (wchar_t wc : w)
     {
         auto c = static_cast<uint32_t>(wc);
@@ -74,19 +88,22 @@ std::string utf8(const std::wstring& w)
         else
             out += "\xEF\xBF\xBD";
     }
-    return out;
 }
 
 // A value line holds no line break: control characters are written as
 // "^" and a letter ("^J" for a line feed), and a caret that would read as
 // such an escape as "^ ".
-std::wstring escapeCarets(const std::wstring& s)
+bool needsCarets(const std::wstring& s)
 {
-    bool needed = false;
     for (wchar_t c : s)
         if (c < 0x20 || c == L'^')
-            needed = true;
-    if (!needed)
+            return true;
+    return false;
+}
+
+std::wstring escapeCarets(const std::wstring& s)
+{
+    if (!needsCarets(s))
         return s;
     std::wstring out;
     out.reserve(s.size() + 4);
@@ -221,7 +238,12 @@ private:
     void str(int c, const std::wstring& s)
     {
         code(m_out, c);
-        line(m_out, utf8(escapeCarets(s)));
+        // Straight into the output unless a caret escape is needed.
+        if (needsCarets(s))
+            appendUtf8(m_out, escapeCarets(s));
+        else
+            appendUtf8(m_out, s);
+        m_out += kEol;
     }
     void integer(int c, int64_t v)
     {
@@ -233,7 +255,8 @@ private:
     void real(int c, double v)
     {
         code(m_out, c);
-        line(m_out, zhost::dxfFormatReal(v));
+        char buf[40];
+        line(m_out, std::string_view(buf, formatReal(buf, v)));
     }
     void point(int c, const AcGePoint3d& p, bool flat = false)
     {
@@ -286,6 +309,7 @@ private:
 
     AcDbDatabase& m_db;
     std::string m_out;
+    DxfGroupList m_groups; // the groups of the object being written
     uint64_t m_maxHandle = 0;
     uint64_t m_nextExtra = 0;
     std::set<uint64_t> m_extraUsed;
@@ -294,7 +318,6 @@ private:
 void Writer::group(const DxfGroup& g)
 {
     const int c = g.code;
-    const DxfKind kind = dxfKindOfCode(c);
     if (g.isPoint())
     {
         point(c, g.asPoint(), g.flat);
@@ -305,30 +328,27 @@ void Writer::group(const DxfGroup& g)
         ref(c, g.asId());
         return;
     }
-    switch (kind)
+    if (const auto* s = std::get_if<std::wstring>(&g.value))
+    {
+        str(c, *s); // as it was read, whatever the code's kind
+        return;
+    }
+    switch (dxfKindOfCode(c))
     {
     case DxfKind::Real:
     case DxfKind::Point:
-        if (g.isString())
-            str(c, g.asString());
-        else
-            real(c, g.asReal());
+        real(c, g.asReal());
         return;
     case DxfKind::Int16:
     case DxfKind::Int32:
     case DxfKind::Int64:
     case DxfKind::Bool:
-        if (g.isString())
-            str(c, g.asString());
-        else
-            integer(c, g.asInt());
+        integer(c, g.asInt());
         return;
     default:
         break;
     }
-    if (g.isString())
-        str(c, g.asString());
-    else if (g.isInt())
+    if (g.isInt())
         integer(c, g.asInt());
     else if (g.isReal())
         real(c, g.asReal());
@@ -376,7 +396,9 @@ void Writer::object(AcDbObject* o, int handleCode, AcDbObjectId owner, bool noAt
 {
     ReadScope scope(o);
     objectHeader(o, o->dxfTypeName(), handleCode, owner);
-    DxfGroupList gs;
+    // One list for every object, so that it is not grown again for each.
+    DxfGroupList& gs = m_groups;
+    gs.clear();
     dxfOutFields(o, gs, DxfForm::File, true);
     if (noAttributesFollow)
         gs.erase(std::remove_if(gs.begin(), gs.end(), [](const DxfGroup& g) { return g.code == 66; }),
@@ -703,8 +725,9 @@ Acad::ErrorStatus Writer::run(std::string& out)
     str(0, L"EOF");
     std::string head;
     header(head);
-    out = std::move(head);
-    out += m_out;
+    // The header goes in front in place, so that the drawing is held once.
+    m_out.insert(0, head);
+    out = std::move(m_out);
     return Acad::eOk;
 }
 } // namespace
