@@ -73,7 +73,8 @@ struct DxfReadReport
 // fresh database and taken over only when it parsed; on failure db is left
 // as it was and the status says why (eBadDxfSequence for malformed text,
 // eDwgNeedsRecovery for a truncated file, eInvalidDwgVersion for a binary
-// file). Handles are kept from the file; a duplicate gets a new one.
+// file, eOutOfMemory for text of 4 GiB or more). Handles are kept from the
+// file; a duplicate gets a new one.
 // References that name no object of the drawing are read as none.
 Acad::ErrorStatus dxfReadDrawing(AcDbDatabase& db, std::string_view bytes, DxfReadReport* report = nullptr);
 

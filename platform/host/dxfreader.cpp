@@ -150,7 +150,16 @@ bool dxfLooksBinary(std::string_view bytes)
 
 namespace
 {
-using zhost::DxfFileToken;
+// A group as the reader keeps it (a drawing holds millions): where its value
+// line starts in the text, its code and the value's length (kLongValue for a
+// value longer than that, whose end is looked for again).
+struct Token
+{
+    uint32_t at;
+    int16_t code;
+    uint16_t size;
+};
+constexpr uint16_t kLongValue = 0xFFFF;
 
 constexpr double kPi = 3.14159265358979323846;
 // Handles above this are taken as damage rather than handles: real drawings
@@ -556,16 +565,16 @@ AcDbHandle parseHandle(std::string_view s)
 struct Record
 {
     std::string_view type;
-    const DxfFileToken* begin = nullptr; // the groups after group 0
-    const DxfFileToken* end = nullptr;
+    const Token* begin = nullptr; // the groups after group 0
+    const Token* end = nullptr;
 };
 
 struct Section
 {
     std::string name;
     std::vector<Record> records;
-    const DxfFileToken* preambleBegin = nullptr; // groups before the first record (the header's variables)
-    const DxfFileToken* preambleEnd = nullptr;
+    const Token* preambleBegin = nullptr; // groups before the first record (the header's variables)
+    const Token* preambleEnd = nullptr;
 };
 
 // Groups of an object split into what the object header says and the
@@ -601,6 +610,15 @@ void aliasMarkers(const AcRxClass* cls, DxfGroupList& groups)
     static const std::pair<const wchar_t*, const wchar_t*> aliases[] = {
         {L"AcDbMInsertBlock", L"AcDbBlockReference"},
     };
+    // Most records carry none of the aliases: they need no list of markers.
+    auto isAlias = [&](const DxfGroup& g)
+    {
+        const auto* m = std::get_if<std::wstring>(&g.value);
+        return g.code == 100 && m &&
+               std::any_of(std::begin(aliases), std::end(aliases), [&](const auto& a) { return *m == a.first; });
+    };
+    if (std::none_of(groups.begin(), groups.end(), isAlias))
+        return;
     std::vector<std::wstring> declared;
     for (const DxfClassDecl* d : dxfDeclChain(cls))
         for (const DxfSection& s : d->sections)
@@ -630,9 +648,9 @@ public:
 private:
     Acad::ErrorStatus tokenize(std::string_view bytes);
     Acad::ErrorStatus split();
-    Acad::ErrorStatus convert(const DxfFileToken* b, const DxfFileToken* e, DxfGroupList& out);
+    Acad::ErrorStatus convert(const Token* b, const Token* e, DxfGroupList& out);
     std::wstring text(std::string_view v) const { return m_decoder.decode(v); }
-    Acad::ErrorStatus header(const DxfFileToken* b, const DxfFileToken* e);
+    Acad::ErrorStatus header(const Token* b, const Token* e);
     void configureDecoder();
     void reserveHandles();
     Acad::ErrorStatus classes(const Section& s);
@@ -679,11 +697,20 @@ private:
     AcDbObjectId ensureRecord(AcDbObjectId table, const wchar_t* className, const std::wstring& name);
 
     // Lines are counted only for a file that is refused.
-    size_t codeLine(const DxfFileToken& t) const { return zhost::dxfLineAt(m_bytes, t.data) - 1; }
+    size_t codeLine(const Token& t) const { return zhost::dxfLineAt(m_bytes, m_bytes.data() + t.at) - 1; }
+    std::string_view value(const Token& t) const
+    {
+        if (t.size != kLongValue)
+            return m_bytes.substr(t.at, t.size);
+        size_t end = t.at;
+        while (end < m_bytes.size() && m_bytes[end] != '\n' && m_bytes[end] != '\r')
+            ++end;
+        return m_bytes.substr(t.at, end - t.at);
+    }
 
     AcDbDatabase& m_db;
     std::string_view m_bytes;
-    std::vector<DxfFileToken> m_tokens;
+    std::vector<Token> m_tokens;
     std::vector<Section> m_sections;
     TextDecoder m_decoder;
     std::string_view m_acadver, m_codepage;
@@ -706,25 +733,35 @@ private:
 Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 {
     zhost::DxfTokenizer tok(bytes);
-    DxfFileToken t;
+    zhost::DxfFileToken t;
     // Every group takes two lines: counting the line ends first sizes the
-    // table once, where growing it would hold two copies at the end.
-    size_t breaks = 0, i = 0;
+    // table once, where growing it would hold two copies at the end. A file
+    // ends its lines with LF, CR LF or CR, so the larger count is the number
+    // of lines (a file that mixes LF and lone CR grows the table instead).
+    size_t lf = 0, cr = 0, i = 0;
     // In blocks of a fixed length, which the compiler turns into vector code.
     for (; i + 64 <= bytes.size(); i += 64)
     {
-        unsigned block = 0;
+        unsigned blockLf = 0, blockCr = 0;
         for (size_t j = 0; j < 64; ++j)
-            block +=
-                static_cast<unsigned>(bytes[i + j] == '\n') + static_cast<unsigned>(bytes[i + j] == '\r');
-        breaks += block;
+        {
+            blockLf += static_cast<unsigned>(bytes[i + j] == '\n');
+            blockCr += static_cast<unsigned>(bytes[i + j] == '\r');
+        }
+        lf += blockLf;
+        cr += blockCr;
     }
     for (; i < bytes.size(); ++i)
-        breaks += static_cast<size_t>(bytes[i] == '\n') + static_cast<size_t>(bytes[i] == '\r');
-    m_tokens.reserve(breaks / 2 + 1);
+    {
+        lf += static_cast<size_t>(bytes[i] == '\n');
+        cr += static_cast<size_t>(bytes[i] == '\r');
+    }
+    m_tokens.reserve(std::max(lf, cr) / 2 + 1);
     while (tok.next(t))
     {
-        m_tokens.push_back(t);
+        const size_t at = static_cast<size_t>(t.data - bytes.data());
+        m_tokens.push_back(Token{static_cast<uint32_t>(at), static_cast<int16_t>(t.code),
+                                 t.size < kLongValue ? static_cast<uint16_t>(t.size) : kLongValue});
         if (t.code == 0 && trimmed(t.value()) == "EOF")
             return Acad::eOk; // what follows is not the drawing's
     }
@@ -734,8 +771,8 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 
 Acad::ErrorStatus Reader::split()
 {
-    const DxfFileToken* p = m_tokens.data();
-    const DxfFileToken* end = p + m_tokens.size();
+    const Token* p = m_tokens.data();
+    const Token* end = p + m_tokens.size();
     auto fail = [&](Acad::ErrorStatus es)
     {
         m_failLine = p < end ? codeLine(*p) : (m_tokens.empty() ? 0 : codeLine(m_tokens.back()) + 1);
@@ -756,7 +793,7 @@ Acad::ErrorStatus Reader::split()
             break;
         if (p->code != 0)
             return fail(Acad::eBadDxfSequence);
-        std::string_view v = trimmed(p->value());
+        std::string_view v = trimmed(value(*p));
         if (v == "EOF")
             return Acad::eOk;
         if (v != "SECTION")
@@ -768,7 +805,7 @@ Acad::ErrorStatus Reader::split()
         if (p->code != 2)
             return fail(Acad::eBadDxfSequence);
         Section s;
-        s.name = std::string(trimmed(p->value()));
+        s.name = std::string(trimmed(value(*p)));
         ++p;
         s.preambleBegin = p;
         while (p < end && p->code != 0)
@@ -777,7 +814,7 @@ Acad::ErrorStatus Reader::split()
         bool closed = false;
         while (p < end)
         {
-            std::string_view type = trimmed(p->value());
+            std::string_view type = trimmed(value(*p));
             if (type == "ENDSEC")
             {
                 closed = true;
@@ -809,10 +846,10 @@ Acad::ErrorStatus Reader::split()
 // (old files write a line's coordinates as 10, 11, 20, 21). The part ends at
 // the next x of the same code, a subclass marker, an embedded object or the
 // extended data.
-const DxfFileToken* coordinate(const DxfFileToken* t, const DxfFileToken* e, int code,
-                               const std::vector<bool>& used, const DxfFileToken* b)
+const Token* coordinate(const Token* t, const Token* e, int code,
+                               const std::vector<bool>& used, const Token* b)
 {
-    for (const DxfFileToken* u = t + 1; u < e; ++u)
+    for (const Token* u = t + 1; u < e; ++u)
     {
         if (u->code == code && !used[u - b])
             return u;
@@ -822,19 +859,19 @@ const DxfFileToken* coordinate(const DxfFileToken* t, const DxfFileToken* e, int
     return nullptr;
 }
 
-Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, DxfGroupList& out)
+Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& out)
 {
     out.clear();
     out.reserve(e - b);
     // Groups taken as the y or z of a point before their turn.
     std::vector<bool>& used = m_used;
     used.assign(static_cast<size_t>(e - b), false);
-    auto bad = [&](const DxfFileToken* at)
+    auto bad = [&](const Token* at)
     {
         m_failLine = codeLine(*at) + 1; // the value line
         return Acad::eBadDxfSequence;
     };
-    for (const DxfFileToken* t = b; t < e; ++t)
+    for (const Token* t = b; t < e; ++t)
     {
         int code = t->code;
         if (code == 999)
@@ -846,7 +883,7 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         case DxfKind::Real:
         {
             double d;
-            if (!parseReal(t->value(), d))
+            if (!parseReal(value(*t), d))
                 return bad(t);
             out.push_back(DxfGroup::real(code, d));
             break;
@@ -857,7 +894,7 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         case DxfKind::Bool:
         {
             int64_t i;
-            if (!parseInt(t->value(), i))
+            if (!parseInt(value(*t), i))
                 return bad(t);
             out.push_back(DxfGroup::integer(code, i));
             break;
@@ -865,23 +902,23 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         case DxfKind::Point:
         {
             double x, y = 0.0, z = 0.0;
-            if (!parseReal(t->value(), x))
+            if (!parseReal(value(*t), x))
                 return bad(t);
-            const DxfFileToken* ty = coordinate(t, e, code + 10, used, b);
+            const Token* ty = coordinate(t, e, code + 10, used, b);
             if (!ty)
             {
                 out.push_back(DxfGroup::real(code, x)); // a lone coordinate is kept as it came
                 break;
             }
-            if (!parseReal(ty->value(), y))
+            if (!parseReal(value(*ty), y))
                 return bad(ty);
             used[ty - b] = true;
             // Code 38 is an elevation, not the z of group 18, unless it follows at once.
-            const DxfFileToken* tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
+            const Token* tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
                                                 : coordinate(t, e, code + 20, used, b);
             if (tz)
             {
-                if (!parseReal(tz->value(), z))
+                if (!parseReal(value(*tz), z))
                     return bad(tz);
                 used[tz - b] = true;
             }
@@ -890,7 +927,7 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         }
         case DxfKind::ObjectRef:
         {
-            AcDbHandle h = parseHandle(t->value());
+            AcDbHandle h = parseHandle(value(*t));
             AcDbObjectId id;
             if (!h.isNull())
                 m_db.getAcDbObjectId(id, true, h);
@@ -899,13 +936,13 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         }
         case DxfKind::Handle:
         case DxfKind::Binary:
-            out.push_back(DxfGroup::str(code, widenAscii(trimmed(t->value()))));
+            out.push_back(DxfGroup::str(code, widenAscii(trimmed(value(*t)))));
             break;
         case DxfKind::String:
         case DxfKind::None:
         case DxfKind::Ename:
         {
-            std::wstring s = text(t->value());
+            std::wstring s = text(value(*t));
             decodeCarets(s);
             out.push_back(DxfGroup::str(code, std::move(s)));
             break;
@@ -921,15 +958,15 @@ void Reader::configureDecoder()
     {
         if (s.name != "HEADER")
             continue;
-        for (const DxfFileToken* t = s.preambleBegin; t < s.preambleEnd; ++t)
+        for (const Token* t = s.preambleBegin; t < s.preambleEnd; ++t)
         {
             if (t->code != 9 || t + 1 >= s.preambleEnd)
                 continue;
-            std::string_view name = trimmed(t->value());
+            std::string_view name = trimmed(value(*t));
             if (name == "$ACADVER")
-                m_acadver = t[1].value();
+                m_acadver = value(t[1]);
             else if (name == "$DWGCODEPAGE")
-                m_codepage = t[1].value();
+                m_codepage = value(t[1]);
         }
     }
     m_decoder.configure(m_acadver, m_codepage);
@@ -946,14 +983,14 @@ void Reader::reserveHandles()
         if (s.name == "HEADER")
             continue; // its 5 is the seed, not an object's handle
         for (const Record& r : s.records)
-            for (const DxfFileToken* t = r.begin; t < r.end; ++t)
+            for (const Token* t = r.begin; t < r.end; ++t)
                 if (t->code == 5 || t->code == 105)
-                    top = std::max(top, parseHandle(t->value()).value());
+                    top = std::max(top, parseHandle(value(*t)).value());
     }
     m_db.setHandseed(AcDbHandle(top + 1));
 }
 
-Acad::ErrorStatus Reader::header(const DxfFileToken* b, const DxfFileToken* e)
+Acad::ErrorStatus Reader::header(const Token* b, const Token* e)
 {
     DxfGroupList groups;
     if (Acad::ErrorStatus es = convert(b, e, groups); es != Acad::eOk)
@@ -1608,11 +1645,11 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
         if (modelOrPaper)
         {
             // Paper space entities of the ENTITIES section say so in group 67.
-            for (const DxfFileToken* t = r.begin; t < r.end; ++t)
+            for (const Token* t = r.begin; t < r.end; ++t)
                 if (t->code == 67)
                 {
                     int64_t v = 0;
-                    if (parseInt(t->value(), v) && v == 1)
+                    if (parseInt(value(*t), v) && v == 1)
                         owner = m_db.paperSpaceId();
                     break;
                 }
@@ -1637,11 +1674,11 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
         if (type == L"POLYLINE")
             follows = true;
         else if (type == L"INSERT")
-            for (const DxfFileToken* t = r.begin; t < r.end; ++t)
+            for (const Token* t = r.begin; t < r.end; ++t)
                 if (t->code == 66)
                 {
                     int64_t v = 0;
-                    follows = parseInt(t->value(), v) && v != 0;
+                    follows = parseInt(value(*t), v) && v != 0;
                     break;
                 }
         if (!follows)
@@ -1888,13 +1925,13 @@ void Reader::createMissingLayers(const std::vector<const Section*>& entitySectio
     std::unordered_set<std::string_view> seen;
     for (const Section* s : entitySections)
         for (const Record& r : s->records)
-            for (const DxfFileToken* t = r.begin; t < r.end; ++t)
+            for (const Token* t = r.begin; t < r.end; ++t)
             {
                 if (t->code == 1001)
                     break;
-                if (t->code != 8 || !seen.insert(t->value()).second)
+                if (t->code != 8 || !seen.insert(value(*t)).second)
                     continue;
-                std::wstring name = text(t->value());
+                std::wstring name = text(value(*t));
                 decodeCarets(name);
                 if (!name.empty() && findRecord(table, name).isNull())
                 {
@@ -2214,6 +2251,8 @@ Acad::ErrorStatus Reader::run(std::string_view bytes)
 {
     if (zhost::dxfLooksBinary(bytes))
         return Acad::eInvalidDwgVersion;
+    if (bytes.size() > UINT32_MAX)
+        return Acad::eOutOfMemory; // a drawing of 4 GiB or more: positions are kept in 32 bits
     m_bytes = bytes;
     if (Acad::ErrorStatus es = tokenize(bytes); es != Acad::eOk)
         return es;
