@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace
 {
@@ -500,19 +502,47 @@ void Writer::header(std::string& out)
 
 void Writer::classes()
 {
-    // Instances of each type about to be written, for the counts.
-    std::map<std::wstring, int> counts;
-    std::map<std::wstring, AcRxClass*> classOf;
+    // Instances of each type about to be written, for the counts, and the
+    // class of the first of them that is not kept as a proxy. Counted by the
+    // type's own spelling first: few spellings, many objects.
+    struct Seen
+    {
+        int count = 0;
+        size_t firstClassAt = SIZE_MAX;
+        AcRxClass* cls = nullptr;
+    };
+    std::unordered_map<std::wstring, Seen> seen;
+    size_t at = 0;
     for (const AcDbObjectId& id : m_db.allObjectIds())
     {
         AcDbObject* o = live(id);
         if (!o)
             continue;
-        std::wstring t = upper(o->dxfTypeName());
-        ++counts[t];
-        if (!AcDbProxyObject::cast(o) && !AcDbProxyEntity::cast(o))
-            classOf.emplace(t, o->isA());
+        Seen& s = seen[o->dxfTypeName()];
+        ++s.count;
+        if (!s.cls && !AcDbProxyObject::cast(o) && !AcDbProxyEntity::cast(o))
+        {
+            s.cls = o->isA();
+            s.firstClassAt = at;
+        }
+        ++at;
     }
+    std::map<std::wstring, int> counts;
+    std::map<std::wstring, std::pair<size_t, AcRxClass*>> firstClass;
+    for (const auto& [type, s] : seen)
+    {
+        const std::wstring t = upper(type);
+        counts[t] += s.count;
+        if (s.cls)
+        {
+            auto [it, added] = firstClass.emplace(t, std::make_pair(s.firstClassAt, s.cls));
+            if (!added && s.firstClassAt < it->second.first)
+                it->second = {s.firstClassAt, s.cls};
+        }
+    }
+    std::map<std::wstring, AcRxClass*> classOf;
+    for (const auto& [t, c] : firstClass)
+        classOf.emplace(t, c.second);
     str(0, L"SECTION");
     str(2, L"CLASSES");
     std::set<std::wstring> written;
