@@ -15,8 +15,10 @@
 #include "platform/win/codepage.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
 #include <iconv.h>
@@ -38,15 +40,61 @@ DxfTokenizer::DxfTokenizer(std::string_view text) : m_text(text)
         m_pos = 3;
 }
 
+namespace
+{
+// The first CR or LF at or after from (n when there is none). Lines are
+// short, most within the first eight bytes: those are looked at together.
+size_t lineEnd(const char* text, size_t from, size_t n)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        for (; from + 8 <= n; from += 8)
+        {
+            uint64_t w;
+            std::memcpy(&w, text + from, 8);
+            const uint64_t lf = w ^ (ones * '\n'), cr = w ^ (ones * '\r');
+            // The lowest flagged byte of each is exact: the first LF or CR.
+            const uint64_t hit = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
+            if (hit)
+                return from + static_cast<size_t>(std::countr_zero(hit)) / 8;
+        }
+    }
+    while (from < n && text[from] != '\n' && text[from] != '\r')
+        ++from;
+    return from;
+}
+
+// A group code: digits with an optional minus, as std::from_chars takes
+// them; false for anything else or a code out of range.
+bool parseCode(std::string_view c, int& code)
+{
+    size_t i = 0;
+    const bool negative = !c.empty() && c[0] == '-';
+    if (negative)
+        ++i;
+    if (i == c.size())
+        return false;
+    int v = 0;
+    for (; i < c.size(); ++i)
+    {
+        if (c[i] < '0' || c[i] > '9')
+            return false;
+        if (v <= 5000)
+            v = v * 10 + (c[i] - '0');
+    }
+    code = negative ? -v : v;
+    return code >= -10 && code <= 5000;
+}
+} // namespace
+
 bool DxfTokenizer::readLine(std::string_view& line)
 {
     if (m_pos >= m_text.size())
         return false;
     size_t start = m_pos;
-    size_t end = start;
     const size_t n = m_text.size();
-    while (end < n && m_text[end] != '\n' && m_text[end] != '\r')
-        ++end;
+    size_t end = lineEnd(m_text.data(), start, n);
     line = m_text.substr(start, end - start);
     if (end < n && m_text[end] == '\r')
         ++end;
@@ -85,8 +133,7 @@ bool DxfTokenizer::next(DxfFileToken& token)
     if (c.empty() && m_pos >= m_text.size())
         return false; // a blank last line
     int code = 0;
-    auto [ptr, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
-    if (ec != std::errc() || ptr != c.data() + c.size() || c.empty() || code < -10 || code > 5000)
+    if (!parseCode(c, code))
     {
         m_status = Acad::eBadDxfSequence;
         return false;
