@@ -746,7 +746,10 @@ void Writer::objects()
 Acad::ErrorStatus Writer::run(std::string& out)
 {
     m_nextExtra = m_db.handseed().value();
-    m_out.reserve(1 << 16);
+    // Room for the whole drawing at once: growing the buffer would hold two
+    // copies at the last step. The pages reserved beyond what is written are
+    // never touched, so a generous guess costs no memory.
+    m_out.reserve(std::max<size_t>(size_t(1) << 16, m_db.objectCount() * 512));
     classes();
     tables();
     blocks();
