@@ -12,19 +12,13 @@ using namespace dxftest;
 
 namespace
 {
-// A drawing of one TEXT entity; the groups are "code|value" pairs joined by
-// eol, the text's own groups spliced in where "@" stands.
+// A drawing of one TEXT entity with the given groups of its own, its lines
+// ended by eol.
 std::string textDrawing(const std::string& textGroups, const std::string& eol = "\n")
 {
     const std::string head = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\nNOTES\n40\n2.5\n";
     const std::string tail = "0\nENDSEC\n0\nEOF\n";
-    std::string out;
-    for (char c : head + textGroups + tail)
-        if (c == '\n')
-            out += eol;
-        else
-            out += c;
-    return out;
+    return withLineEnds(head + textGroups + tail, '\n', eol);
 }
 
 AcDbText* onlyText(AcDbDatabase& db)
