@@ -2,20 +2,27 @@
 // references with two attributes each, at two sizes, so that the times
 // show whether both directions stay linear in the size of the file.
 // items_per_second counts entities (lines, references and attributes).
+// The Outside benchmarks read and write the drawings of the fixtures.
 // "dxf_bench --save N FILE" writes the drawing of N lines to FILE instead,
 // for measuring the memory of a round trip through zapi-dxf.
 #include "platform/host/database.h"
 #include "platform/host/dxfio.h"
 #include "platform/host/entities.h"
 #include "platform/host/symtab.h"
+#include "tests/fixtures.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -119,10 +126,90 @@ void BM_ReadDrawing(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
     state.SetComplexityN(state.range(0));
 }
+// The drawings other programs wrote (../shared/fixtures/dxf): text in
+// several encodings and with Unicode escapes, block references with
+// attributes, hatches, polylines, dimensions, tables, dictionaries and
+// extended data, so that the figure is not only of lines. Every iteration
+// reads (or writes) all of them; the bytes are their sum.
+struct Outside
+{
+    std::vector<std::string> texts;
+    std::vector<std::unique_ptr<AcDbDatabase>> dbs;
+    int64_t bytes = 0;
+};
+
+const Outside& outside()
+{
+    static const Outside o = []
+    {
+        Outside r;
+        namespace fs = std::filesystem;
+        const fs::path dir = zapiFixtureDir("dxf");
+        std::vector<fs::path> files;
+        if (fs::exists(dir))
+            for (const auto& e : fs::directory_iterator(dir))
+                if (e.is_regular_file() && e.path().extension() != ".md")
+                    files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& f : files)
+        {
+            std::ifstream in(f, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            auto db = std::make_unique<AcDbDatabase>(false, true);
+            if (zhost::dxfReadDrawing(*db, text) != Acad::eOk)
+                continue; // a file this host refuses is no figure of reading
+            r.bytes += static_cast<int64_t>(text.size());
+            r.texts.push_back(std::move(text));
+            r.dbs.push_back(std::move(db));
+        }
+        return r;
+    }();
+    return o;
+}
+
+void BM_ReadOutsideDrawings(benchmark::State& state)
+{
+    const Outside& o = outside();
+    if (o.texts.empty())
+    {
+        state.SkipWithError("no fixture drawings");
+        return;
+    }
+    for (auto _ : state)
+        for (const std::string& text : o.texts)
+        {
+            AcDbDatabase db(false, true);
+            zhost::dxfReadDrawing(db, text);
+            benchmark::DoNotOptimize(db.objectCount());
+        }
+    state.SetBytesProcessed(state.iterations() * o.bytes);
+}
+
+void BM_WriteOutsideDrawings(benchmark::State& state)
+{
+    const Outside& o = outside();
+    if (o.dbs.empty())
+    {
+        state.SkipWithError("no fixture drawings");
+        return;
+    }
+    int64_t bytes = 0;
+    for (auto _ : state)
+        for (const auto& db : o.dbs)
+        {
+            std::string out;
+            zhost::dxfWriteDrawing(*db, out);
+            bytes += static_cast<int64_t>(out.size());
+            benchmark::DoNotOptimize(out.data());
+        }
+    state.SetBytesProcessed(bytes);
+}
 } // namespace
 
 BENCHMARK(BM_WriteDrawing)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ReadDrawing)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_WriteOutsideDrawings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOutsideDrawings)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -22,27 +22,60 @@ void AcDbDatabase::destroyContents()
     zhost::bumpDatabaseRevision(this);
     // Stubs go out of the live registry before the objects die, so an id
     // kept by someone turns invalid rather than dangling.
-    for (auto& [h, stub] : m_stubs)
-        zhost::unregisterStub(stub.get());
-    for (auto& [h, stub] : m_stubs)
+    std::vector<AcDbObject*> objects;
+    objects.reserve(m_stubs.size());
+    for (AcDbStub* stub : m_stubs)
     {
-        AcDbObject* o = stub->object;
-        stub->object = nullptr;
-        delete o;
+        if (stub->object)
+            objects.push_back(stub->object);
+        zhost::releaseStub(stub);
     }
     m_stubs.clear();
+    m_stubsSorted = true;
+    m_stubByHandle.clear();
+    m_sparseStubs.clear();
+    for (AcDbObject* o : objects)
+        delete o;
+}
+
+AcDbStub* AcDbDatabase::findStub(AcDbHandle h) const
+{
+    const uint64_t v = h.value();
+    if (v < m_stubByHandle.size())
+        return m_stubByHandle[v];
+    auto it = m_sparseStubs.find(v);
+    return it == m_sparseStubs.end() ? nullptr : it->second;
 }
 
 AcDbStub* AcDbDatabase::newStub(AcDbHandle h)
 {
-    auto stub = std::make_unique<AcDbStub>();
-    stub->db = this;
-    stub->handle = h;
-    AcDbStub* raw = stub.get();
-    m_stubs.emplace(h.value(), std::move(stub));
-    zhost::registerStub(raw);
+    AcDbStub* raw = zhost::allocStub(this, h);
+    const uint64_t v = h.value();
+    if (!m_stubs.empty() && !(m_stubs.back()->handle < h))
+        m_stubsSorted = false;
+    m_stubs.push_back(raw);
+    // The dense table grows to take handles up to a few times the number of
+    // objects; a drawing that jumps far ahead keeps those in the hash map.
+    if (v >= m_stubByHandle.size() && v < 4 * m_stubs.size() + 4096)
+    {
+        m_stubByHandle.resize(std::max<size_t>(v + 1, m_stubByHandle.size() * 3 / 2), nullptr);
+        for (auto it = m_sparseStubs.begin(); it != m_sparseStubs.end();)
+        {
+            if (it->first < m_stubByHandle.size())
+            {
+                m_stubByHandle[it->first] = it->second;
+                it = m_sparseStubs.erase(it);
+            }
+            else
+                ++it;
+        }
+    }
+    if (v < m_stubByHandle.size())
+        m_stubByHandle[v] = raw;
+    else
+        m_sparseStubs.emplace(v, raw);
     if (!(h < m_nextHandle))
-        m_nextHandle = AcDbHandle(h.value() + 1);
+        m_nextHandle = AcDbHandle(v + 1);
     return raw;
 }
 
@@ -62,15 +95,15 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObjectWithHandle(AcDbObjectId& id, AcDbOb
     AcDbStub* stub = nullptr;
     if (!wanted.isNull())
     {
-        auto it = m_stubs.find(wanted.value());
-        if (it == m_stubs.end())
+        AcDbStub* found = findStub(wanted);
+        if (!found)
             stub = newStub(wanted);
-        else if (!it->second->object)
-            stub = it->second.get(); // a reference read ahead of its object
+        else if (!found->object)
+            stub = found; // a reference read ahead of its object
     }
     if (!stub)
     {
-        while (m_stubs.count(m_nextHandle.value()))
+        while (findStub(m_nextHandle))
             ++m_nextHandle;
         stub = newStub(m_nextHandle);
     }
@@ -86,10 +119,9 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
     id = AcDbObjectId();
     if (handle.isNull())
         return Acad::eNullHandle;
-    auto it = m_stubs.find(handle.value());
-    if (it != m_stubs.end())
+    if (AcDbStub* found = findStub(handle))
     {
-        id = AcDbObjectId(it->second.get());
+        id = AcDbObjectId(found);
         return Acad::eOk;
     }
     if (!createIfNotFound)
@@ -100,23 +132,24 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
 
 std::vector<AcDbObjectId> AcDbDatabase::allObjectIds() const
 {
-    std::vector<AcDbStub*> stubs;
-    stubs.reserve(m_stubs.size());
-    for (auto& [h, stub] : m_stubs)
-        if (stub->object)
-            stubs.push_back(stub.get());
-    std::sort(stubs.begin(), stubs.end(), [](AcDbStub* a, AcDbStub* b) { return a->handle < b->handle; });
+    if (!m_stubsSorted)
+    {
+        std::sort(m_stubs.begin(), m_stubs.end(),
+                  [](AcDbStub* a, AcDbStub* b) { return a->handle < b->handle; });
+        m_stubsSorted = true;
+    }
     std::vector<AcDbObjectId> ids;
-    ids.reserve(stubs.size());
-    for (AcDbStub* s : stubs)
-        ids.emplace_back(s);
+    ids.reserve(m_stubs.size());
+    for (AcDbStub* s : m_stubs)
+        if (s->object)
+            ids.emplace_back(s);
     return ids;
 }
 
 size_t AcDbDatabase::objectCount() const
 {
     size_t n = 0;
-    for (auto& [h, stub] : m_stubs)
+    for (AcDbStub* stub : m_stubs)
         if (stub->object)
             ++n;
     return n;
@@ -177,8 +210,14 @@ void AcDbDatabase::takeContentsOf(AcDbDatabase& other)
     zhost::bumpDatabaseRevision(this);
     destroyContents();
     m_stubs = std::move(other.m_stubs);
+    m_stubsSorted = other.m_stubsSorted;
+    m_stubByHandle = std::move(other.m_stubByHandle);
+    m_sparseStubs = std::move(other.m_sparseStubs);
     other.m_stubs.clear();
-    for (auto& [h, stub] : m_stubs)
+    other.m_stubsSorted = true;
+    other.m_stubByHandle.clear();
+    other.m_sparseStubs.clear();
+    for (AcDbStub* stub : m_stubs)
         stub->db = this;
     m_nextHandle = other.m_nextHandle;
     other.m_nextHandle = AcDbHandle(1);

@@ -227,7 +227,16 @@ private:
     AcDbStub* newStub(AcDbHandle h);
     void destroyContents();
 
-    std::unordered_map<uint64_t, std::unique_ptr<AcDbStub>> m_stubs;
+    AcDbStub* findStub(AcDbHandle h) const;
+
+    // Stubs in handle order once sorted (a stub made with a lower handle than
+    // the last one leaves them to be sorted at the next walk); handles are
+    // looked up in a table indexed by handle while they are dense, in a hash
+    // map beyond it.
+    mutable std::vector<AcDbStub*> m_stubs;
+    mutable bool m_stubsSorted = true;
+    std::vector<AcDbStub*> m_stubByHandle;
+    std::unordered_map<uint64_t, AcDbStub*> m_sparseStubs;
     AcDbHandle m_nextHandle{1};
     bool m_noDocument = false;
     std::wstring m_fileName;

@@ -3,7 +3,9 @@
 #include "platform/host/dbobject.h"
 #include "platform/host/rx.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace
 {
@@ -143,7 +145,8 @@ std::vector<const DxfClassDecl*> dxfDeclChain(const AcRxClass* cls)
     std::vector<const DxfClassDecl*> chain;
     for (const AcRxClass* c = cls; c; c = c->myParent())
         if (c->dxfDecl())
-            chain.insert(chain.begin(), c->dxfDecl());
+            chain.push_back(c->dxfDecl());
+    std::reverse(chain.begin(), chain.end());
     return chain;
 }
 
@@ -155,14 +158,55 @@ struct FlatSection
     int index;
 };
 
-std::vector<FlatSection> flatten(const AcRxClass* cls)
+// The sections of a class and its parents, most basic first. Every object
+// read or written asks for them, so they are kept per class, and taken again
+// when a declaration of the chain was set or changed since.
+const std::vector<FlatSection>& flatten(const AcRxClass* cls)
 {
-    std::vector<FlatSection> out;
+    struct Link
+    {
+        const DxfClassDecl* decl;
+        const DxfSection* sections;
+        size_t count;
+        bool operator==(const Link& o) const
+        {
+            return decl == o.decl && sections == o.sections && count == o.count;
+        }
+    };
+    struct Entry
+    {
+        std::vector<Link> chain; // most derived first
+        std::vector<FlatSection> flat;
+    };
+    thread_local std::unordered_map<const AcRxClass*, Entry> cache;
+    Entry& e = cache[cls];
+    size_t n = 0;
+    bool same = true;
+    for (const AcRxClass* c = cls; c; c = c->myParent())
+        if (const DxfClassDecl* d = c->dxfDecl())
+        {
+            const Link link{d, d->sections.data(), d->sections.size()};
+            same = same && n < e.chain.size() && e.chain[n] == link;
+            ++n;
+        }
+    if (same && n == e.chain.size())
+        return e.flat;
+    e.chain.clear();
+    e.flat.clear();
+    for (const AcRxClass* c = cls; c; c = c->myParent())
+        if (const DxfClassDecl* d = c->dxfDecl())
+            e.chain.push_back({d, d->sections.data(), d->sections.size()});
     int k = 0;
-    for (const DxfClassDecl* decl : dxfDeclChain(cls))
-        for (const DxfSection& s : decl->sections)
-            out.push_back({&s, k++});
-    return out;
+    for (auto it = e.chain.rbegin(); it != e.chain.rend(); ++it)
+        for (const DxfSection& s : it->decl->sections)
+            e.flat.push_back({&s, k++});
+    return e.flat;
+}
+
+bool isMarker(const DxfGroup& g, const wchar_t* marker)
+{
+    const std::wstring* s = std::get_if<std::wstring>(&g.value);
+    return marker && s && *s == marker;
 }
 
 DxfValue toForm(const DxfAttr& a, DxfValue v, DxfForm form, bool& flat)
@@ -176,16 +220,19 @@ DxfValue toForm(const DxfAttr& a, DxfValue v, DxfForm form, bool& flat)
     return v;
 }
 
-DxfValue fromForm(const DxfAttr& a, const DxfValue& v, DxfForm form)
+// The value as the attribute holds it: v itself when it needs no
+// conversion, else the converted value in scratch.
+const DxfValue& fromForm(const DxfAttr& a, const DxfValue& v, DxfForm form, DxfValue& scratch)
 {
     if (a.type == DxfType::Angle && form == DxfForm::File)
     {
-        DxfGroup g(0, v);
-        if (g.isReal() || g.isInt())
-            return DxfValue(g.asReal() * kPi / 180.0);
+        if (auto d = std::get_if<double>(&v))
+            return scratch = DxfValue(*d * kPi / 180.0);
+        if (auto i = std::get_if<int64_t>(&v))
+            return scratch = DxfValue(static_cast<double>(*i) * kPi / 180.0);
     }
     if ((a.type == DxfType::Real || a.type == DxfType::Angle) && std::holds_alternative<int64_t>(v))
-        return DxfValue(static_cast<double>(std::get<int64_t>(v)));
+        return scratch = DxfValue(static_cast<double>(std::get<int64_t>(v)));
     return v;
 }
 
@@ -229,7 +276,7 @@ void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool w
 
 Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm form, bool keepUnknown)
 {
-    std::vector<FlatSection> sections = flatten(obj->isA());
+    const std::vector<FlatSection>& sections = flatten(obj->isA());
     std::vector<bool> begun(sections.size(), false);
     auto begin = [&](size_t k)
     {
@@ -260,13 +307,15 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
 
     bool embedded = false; // after group 101: an embedded object, kept whole
     std::vector<bool> markerGiven(sections.size(), false);
+    std::vector<size_t> order; // taken again for every group
+    order.reserve(sections.size());
     for (const DxfGroup& g : in)
     {
         if (g.code == 1001)
             break;
         if (g.code == 100)
             for (size_t k = 0; k < sections.size(); ++k)
-                if (sections[k].section->marker && g.asString() == sections[k].section->marker)
+                if (isMarker(g, sections[k].section->marker))
                     markerGiven[k] = true;
     }
     for (const DxfGroup& g : in)
@@ -295,11 +344,9 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
         if (g.code == 100)
         {
             sawMarker = true;
-            std::wstring m = g.asString();
             int found = -1;
             for (size_t k = 0; k < sections.size(); ++k)
-                if (static_cast<int>(k) > current && sections[k].section->marker &&
-                    m == sections[k].section->marker)
+                if (static_cast<int>(k) > current && isMarker(g, sections[k].section->marker))
                 {
                     found = static_cast<int>(k);
                     break;
@@ -308,7 +355,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
             {
                 // A marker met again (sloppy writers) or one we do not know.
                 for (size_t k = 0; k < sections.size(); ++k)
-                    if (sections[k].section->marker && m == sections[k].section->marker)
+                    if (isMarker(g, sections[k].section->marker))
                     {
                         found = static_cast<int>(k);
                         break;
@@ -336,7 +383,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
         // the sections whose marker the groups leave out (some writers give
         // only the entity's marker and put the class's groups behind it),
         // otherwise every section; each from the most derived class up.
-        std::vector<size_t> order;
+        order.clear();
         if (sawMarker && current >= 0)
             order.push_back(static_cast<size_t>(current));
         for (size_t k = sections.size(); k-- > 0;)
@@ -355,7 +402,8 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
                 done = true; // written for readers, derived on our side
                 break;
             }
-            Acad::ErrorStatus es = a->set(obj, fromForm(*a, g.value, form));
+            DxfValue scratch;
+            Acad::ErrorStatus es = a->set(obj, fromForm(*a, g.value, form, scratch));
             if (es != Acad::eOk)
             {
                 if (form == DxfForm::List && result == Acad::eOk)

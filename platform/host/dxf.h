@@ -11,6 +11,7 @@
 #include "platform/host/objectid.h"
 #include "platform/host/status.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -151,49 +152,45 @@ template <class C, class M> DxfAttr member(int code, DxfType type, M C::*mp)
     };
     a.set = [mp](AcDbObject* o, const DxfValue& dv) -> Acad::ErrorStatus {
         M& v = static_cast<C*>(o)->*mp;
-        DxfGroup g(0, dv);
+        // Read in place: a value of the wrong kind is refused, a number of
+        // the other kind converts (as DxfGroup::asInt and asReal do).
         if constexpr (std::is_same_v<M, std::wstring>)
         {
-            if (!g.isString())
+            const auto* s = std::get_if<std::wstring>(&dv);
+            if (!s)
                 return Acad::eInvalidInput;
-            v = g.asString();
+            v = *s;
         }
-        else if constexpr (std::is_same_v<M, AcGePoint3d>)
+        else if constexpr (std::is_same_v<M, AcGePoint3d> || std::is_same_v<M, AcGePoint2d> ||
+                           std::is_same_v<M, AcGeVector3d>)
         {
-            if (!g.isPoint())
+            const auto* p = std::get_if<AcGePoint3d>(&dv);
+            if (!p)
                 return Acad::eInvalidInput;
-            v = g.asPoint();
-        }
-        else if constexpr (std::is_same_v<M, AcGePoint2d>)
-        {
-            if (!g.isPoint())
-                return Acad::eInvalidInput;
-            v = AcGePoint2d(g.asPoint().x, g.asPoint().y);
-        }
-        else if constexpr (std::is_same_v<M, AcGeVector3d>)
-        {
-            if (!g.isPoint())
-                return Acad::eInvalidInput;
-            AcGePoint3d p = g.asPoint();
-            v = AcGeVector3d(p.x, p.y, p.z);
+            if constexpr (std::is_same_v<M, AcGePoint3d>)
+                v = *p;
+            else if constexpr (std::is_same_v<M, AcGePoint2d>)
+                v = AcGePoint2d(p->x, p->y);
+            else
+                v = AcGeVector3d(p->x, p->y, p->z);
         }
         else if constexpr (std::is_same_v<M, AcDbObjectId>)
         {
-            if (!g.isId())
+            const auto* id = std::get_if<AcDbObjectId>(&dv);
+            if (!id)
                 return Acad::eInvalidInput;
-            v = g.asId();
-        }
-        else if constexpr (std::is_floating_point_v<M>)
-        {
-            if (!g.isReal() && !g.isInt())
-                return Acad::eInvalidInput;
-            v = static_cast<M>(g.asReal());
+            v = *id;
         }
         else
         {
-            if (!g.isReal() && !g.isInt())
+            const auto* d = std::get_if<double>(&dv);
+            const auto* i = std::get_if<int64_t>(&dv);
+            if (!d && !i)
                 return Acad::eInvalidInput;
-            v = static_cast<M>(g.asInt());
+            if constexpr (std::is_floating_point_v<M>)
+                v = static_cast<M>(d ? *d : static_cast<double>(*i));
+            else
+                v = static_cast<M>(i ? *i : std::isfinite(*d) ? static_cast<int64_t>(std::llround(*d)) : 0);
         }
         return Acad::eOk;
     };

@@ -8,6 +8,7 @@
 #include "platform/host/status.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,15 @@ class AcDbDatabase;
 namespace zhost
 {
 // One group of a drawing file: the code and the value line (bytes as the
-// file has them, line ending and, for the code, blanks removed).
+// file has them, line ending and, for the code, blanks removed). Kept small,
+// as a drawing holds millions of them; its line is found from where the
+// value lies in the text (dxfLineAt).
 struct DxfFileToken
 {
+    const char* data = nullptr; // the value line, in the tokenized text
+    uint32_t size = 0;
     int code = 0;
-    std::string_view value;
-    size_t line = 0; // 1-based line of the code
+    std::string_view value() const { return std::string_view(data, size); }
 };
 
 // Splits DXF text into groups. Line endings may be LF, CR LF or CR; a UTF-8
@@ -33,7 +37,8 @@ class DxfTokenizer
 public:
     explicit DxfTokenizer(std::string_view text);
     // The next group; false at the end of the text or on a malformed code
-    // line (status() then says eBadDxfSequence, or eDwgNeedsRecovery for a
+    // line or a value line of 4 GiB or more (status() then says
+    // eBadDxfSequence, or eDwgNeedsRecovery for a
     // code line without its value line).
     bool next(DxfFileToken& token);
     Acad::ErrorStatus status() const { return m_status; }
@@ -46,6 +51,10 @@ private:
     size_t m_line = 0;
     Acad::ErrorStatus m_status = Acad::eOk;
 };
+
+// The 1-based line of text that holds the byte at (line ends as the
+// tokenizer takes them).
+size_t dxfLineAt(std::string_view text, const char* at);
 
 // The DXF variants this reader refuses: binary DXF and drawings in the
 // host's own binary format.
@@ -64,7 +73,8 @@ struct DxfReadReport
 // fresh database and taken over only when it parsed; on failure db is left
 // as it was and the status says why (eBadDxfSequence for malformed text,
 // eDwgNeedsRecovery for a truncated file, eInvalidDwgVersion for a binary
-// file). Handles are kept from the file; a duplicate gets a new one.
+// file, eOutOfMemory for text of 4 GiB or more). Handles are kept from the
+// file; a duplicate gets a new one.
 // References that name no object of the drawing are read as none.
 Acad::ErrorStatus dxfReadDrawing(AcDbDatabase& db, std::string_view bytes, DxfReadReport* report = nullptr);
 

@@ -15,8 +15,10 @@
 #include "platform/win/codepage.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
 #include <iconv.h>
@@ -38,15 +40,61 @@ DxfTokenizer::DxfTokenizer(std::string_view text) : m_text(text)
         m_pos = 3;
 }
 
+namespace
+{
+// The first CR or LF at or after from (n when there is none). Lines are
+// short, most within the first eight bytes: those are looked at together.
+size_t lineEnd(const char* text, size_t from, size_t n)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        for (; from + 8 <= n; from += 8)
+        {
+            uint64_t w;
+            std::memcpy(&w, text + from, 8);
+            const uint64_t lf = w ^ (ones * '\n'), cr = w ^ (ones * '\r');
+            // The lowest flagged byte of each is exact: the first LF or CR.
+            const uint64_t hit = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
+            if (hit)
+                return from + static_cast<size_t>(std::countr_zero(hit)) / 8;
+        }
+    }
+    while (from < n && text[from] != '\n' && text[from] != '\r')
+        ++from;
+    return from;
+}
+
+// A group code: digits with an optional minus, as std::from_chars takes
+// them; false for anything else or a code out of range.
+bool parseCode(std::string_view c, int& code)
+{
+    size_t i = 0;
+    const bool negative = !c.empty() && c[0] == '-';
+    if (negative)
+        ++i;
+    if (i == c.size())
+        return false;
+    int v = 0;
+    for (; i < c.size(); ++i)
+    {
+        if (c[i] < '0' || c[i] > '9')
+            return false;
+        if (v <= 5000)
+            v = v * 10 + (c[i] - '0');
+    }
+    code = negative ? -v : v;
+    return code >= -10 && code <= 5000;
+}
+} // namespace
+
 bool DxfTokenizer::readLine(std::string_view& line)
 {
     if (m_pos >= m_text.size())
         return false;
     size_t start = m_pos;
-    size_t end = start;
     const size_t n = m_text.size();
-    while (end < n && m_text[end] != '\n' && m_text[end] != '\r')
-        ++end;
+    size_t end = lineEnd(m_text.data(), start, n);
     line = m_text.substr(start, end - start);
     if (end < n && m_text[end] == '\r')
         ++end;
@@ -81,13 +129,11 @@ bool DxfTokenizer::next(DxfFileToken& token)
     std::string_view codeLine;
     if (!readLine(codeLine))
         return false;
-    token.line = m_line;
     std::string_view c = trim(codeLine);
     if (c.empty() && m_pos >= m_text.size())
         return false; // a blank last line
     int code = 0;
-    auto [ptr, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
-    if (ec != std::errc() || ptr != c.data() + c.size() || c.empty() || code < -10 || code > 5000)
+    if (!parseCode(c, code))
     {
         m_status = Acad::eBadDxfSequence;
         return false;
@@ -98,9 +144,31 @@ bool DxfTokenizer::next(DxfFileToken& token)
         m_status = Acad::eDwgNeedsRecovery;
         return false;
     }
+    if (value.size() > UINT32_MAX)
+    {
+        m_status = Acad::eBadDxfSequence;
+        return false;
+    }
     token.code = code;
-    token.value = value;
+    token.data = value.data();
+    token.size = static_cast<uint32_t>(value.size());
     return true;
+}
+
+size_t dxfLineAt(std::string_view text, const char* at)
+{
+    const char* p = text.data();
+    const char* last = p + text.size();
+    const char* end = at < last ? at : last;
+    size_t line = 1;
+    for (; p < end; ++p)
+    {
+        if (*p == '\n')
+            ++line;
+        else if (*p == '\r' && !(p + 1 < last && p[1] == '\n'))
+            ++line;
+    }
+    return line;
 }
 
 bool dxfLooksBinary(std::string_view bytes)
@@ -129,7 +197,16 @@ bool dxfLooksBinary(std::string_view bytes)
 
 namespace
 {
-using zhost::DxfFileToken;
+// A group as the reader keeps it (a drawing holds millions): where its value
+// line starts in the text, its code and the value's length (kLongValue for a
+// value longer than that, whose end is looked for again).
+struct Token
+{
+    uint32_t at;
+    int16_t code;
+    uint16_t size;
+};
+constexpr uint16_t kLongValue = 0xFFFF;
 
 constexpr double kPi = 3.14159265358979323846;
 // Handles above this are taken as damage rather than handles: real drawings
@@ -535,17 +612,16 @@ AcDbHandle parseHandle(std::string_view s)
 struct Record
 {
     std::string_view type;
-    const DxfFileToken* begin = nullptr; // the groups after group 0
-    const DxfFileToken* end = nullptr;
-    size_t line = 0;
+    const Token* begin = nullptr; // the groups after group 0
+    const Token* end = nullptr;
 };
 
 struct Section
 {
     std::string name;
     std::vector<Record> records;
-    const DxfFileToken* preambleBegin = nullptr; // groups before the first record (the header's variables)
-    const DxfFileToken* preambleEnd = nullptr;
+    const Token* preambleBegin = nullptr; // groups before the first record (the header's variables)
+    const Token* preambleEnd = nullptr;
 };
 
 // Groups of an object split into what the object header says and the
@@ -581,6 +657,15 @@ void aliasMarkers(const AcRxClass* cls, DxfGroupList& groups)
     static const std::pair<const wchar_t*, const wchar_t*> aliases[] = {
         {L"AcDbMInsertBlock", L"AcDbBlockReference"},
     };
+    // Most records carry none of the aliases: they need no list of markers.
+    auto isAlias = [&](const DxfGroup& g)
+    {
+        const auto* m = std::get_if<std::wstring>(&g.value);
+        return g.code == 100 && m &&
+               std::any_of(std::begin(aliases), std::end(aliases), [&](const auto& a) { return *m == a.first; });
+    };
+    if (std::none_of(groups.begin(), groups.end(), isAlias))
+        return;
     std::vector<std::wstring> declared;
     for (const DxfClassDecl* d : dxfDeclChain(cls))
         for (const DxfSection& s : d->sections)
@@ -610,9 +695,9 @@ public:
 private:
     Acad::ErrorStatus tokenize(std::string_view bytes);
     Acad::ErrorStatus split();
-    Acad::ErrorStatus convert(const DxfFileToken* b, const DxfFileToken* e, DxfGroupList& out);
+    Acad::ErrorStatus convert(const Token* b, const Token* e, DxfGroupList& out);
     std::wstring text(std::string_view v) const { return m_decoder.decode(v); }
-    Acad::ErrorStatus header(const DxfFileToken* b, const DxfFileToken* e);
+    Acad::ErrorStatus header(const Token* b, const Token* e);
     void configureDecoder();
     void reserveHandles();
     Acad::ErrorStatus classes(const Section& s);
@@ -637,7 +722,8 @@ public:
     size_t failedLine() const { return m_failLine; }
 
 private:
-    Acad::ErrorStatus splitHeader(const DxfGroupList& groups, int handleCode, ObjectHeader& h);
+    // The groups are moved into h.
+    Acad::ErrorStatus splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h);
     // Makes the object resident with its handle and reads its data.
     Acad::ErrorStatus load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id);
     AcRxClass* chooseObjectClass(const std::wstring& type, const DxfGroupList& groups) const;
@@ -657,12 +743,26 @@ private:
                            AcDbHandle wanted = AcDbHandle());
     AcDbObjectId ensureRecord(AcDbObjectId table, const wchar_t* className, const std::wstring& name);
 
+    // Lines are counted only for a file that is refused.
+    size_t codeLine(const Token& t) const { return zhost::dxfLineAt(m_bytes, m_bytes.data() + t.at) - 1; }
+    std::string_view value(const Token& t) const
+    {
+        if (t.size != kLongValue)
+            return m_bytes.substr(t.at, t.size);
+        size_t end = t.at;
+        while (end < m_bytes.size() && m_bytes[end] != '\n' && m_bytes[end] != '\r')
+            ++end;
+        return m_bytes.substr(t.at, end - t.at);
+    }
+
     AcDbDatabase& m_db;
-    std::vector<DxfFileToken> m_tokens;
+    std::string_view m_bytes;
+    std::vector<Token> m_tokens;
     std::vector<Section> m_sections;
     TextDecoder m_decoder;
     std::string_view m_acadver, m_codepage;
     std::unordered_set<uint64_t> m_usedHandles; // handles of objects made so far
+    std::vector<bool> m_used;                   // convert's, kept for its capacity
     AcDbHandle m_handseed;
     // Header variables naming records, resolved once the tables are read.
     std::wstring m_clayer, m_celtype, m_textstyle;
@@ -680,12 +780,36 @@ private:
 Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 {
     zhost::DxfTokenizer tok(bytes);
-    DxfFileToken t;
-    m_tokens.reserve(bytes.size() / 12);
+    zhost::DxfFileToken t;
+    // Every group takes two lines: counting the line ends first sizes the
+    // table once, where growing it would hold two copies at the end. A file
+    // ends its lines with LF, CR LF or CR, so the larger count is the number
+    // of lines (a file that mixes LF and lone CR grows the table instead).
+    size_t lf = 0, cr = 0, i = 0;
+    // In blocks of a fixed length, which the compiler turns into vector code.
+    for (; i + 64 <= bytes.size(); i += 64)
+    {
+        unsigned blockLf = 0, blockCr = 0;
+        for (size_t j = 0; j < 64; ++j)
+        {
+            blockLf += static_cast<unsigned>(bytes[i + j] == '\n');
+            blockCr += static_cast<unsigned>(bytes[i + j] == '\r');
+        }
+        lf += blockLf;
+        cr += blockCr;
+    }
+    for (; i < bytes.size(); ++i)
+    {
+        lf += static_cast<size_t>(bytes[i] == '\n');
+        cr += static_cast<size_t>(bytes[i] == '\r');
+    }
+    m_tokens.reserve(std::max(lf, cr) / 2 + 1);
     while (tok.next(t))
     {
-        m_tokens.push_back(t);
-        if (t.code == 0 && trimmed(t.value) == "EOF")
+        const size_t at = static_cast<size_t>(t.data - bytes.data());
+        m_tokens.push_back(Token{static_cast<uint32_t>(at), static_cast<int16_t>(t.code),
+                                 t.size < kLongValue ? static_cast<uint16_t>(t.size) : kLongValue});
+        if (t.code == 0 && trimmed(t.value()) == "EOF")
             return Acad::eOk; // what follows is not the drawing's
     }
     m_failLine = tok.line();
@@ -694,11 +818,11 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 
 Acad::ErrorStatus Reader::split()
 {
-    const DxfFileToken* p = m_tokens.data();
-    const DxfFileToken* end = p + m_tokens.size();
+    const Token* p = m_tokens.data();
+    const Token* end = p + m_tokens.size();
     auto fail = [&](Acad::ErrorStatus es)
     {
-        m_failLine = p < end ? p->line : (m_tokens.empty() ? 0 : m_tokens.back().line + 1);
+        m_failLine = p < end ? codeLine(*p) : (m_tokens.empty() ? 0 : codeLine(m_tokens.back()) + 1);
         return es;
     };
     auto skipComments = [&]()
@@ -716,7 +840,7 @@ Acad::ErrorStatus Reader::split()
             break;
         if (p->code != 0)
             return fail(Acad::eBadDxfSequence);
-        std::string_view v = trimmed(p->value);
+        std::string_view v = trimmed(value(*p));
         if (v == "EOF")
             return Acad::eOk;
         if (v != "SECTION")
@@ -728,7 +852,7 @@ Acad::ErrorStatus Reader::split()
         if (p->code != 2)
             return fail(Acad::eBadDxfSequence);
         Section s;
-        s.name = std::string(trimmed(p->value));
+        s.name = std::string(trimmed(value(*p)));
         ++p;
         s.preambleBegin = p;
         while (p < end && p->code != 0)
@@ -737,7 +861,7 @@ Acad::ErrorStatus Reader::split()
         bool closed = false;
         while (p < end)
         {
-            std::string_view type = trimmed(p->value);
+            std::string_view type = trimmed(value(*p));
             if (type == "ENDSEC")
             {
                 closed = true;
@@ -748,7 +872,6 @@ Acad::ErrorStatus Reader::split()
                 break;
             Record r;
             r.type = type;
-            r.line = p->line;
             ++p;
             r.begin = p;
             while (p < end && p->code != 0)
@@ -770,10 +893,10 @@ Acad::ErrorStatus Reader::split()
 // (old files write a line's coordinates as 10, 11, 20, 21). The part ends at
 // the next x of the same code, a subclass marker, an embedded object or the
 // extended data.
-const DxfFileToken* coordinate(const DxfFileToken* t, const DxfFileToken* e, int code,
-                               const std::vector<bool>& used, const DxfFileToken* b)
+const Token* coordinate(const Token* t, const Token* e, int code,
+                               const std::vector<bool>& used, const Token* b)
 {
-    for (const DxfFileToken* u = t + 1; u < e; ++u)
+    for (const Token* u = t + 1; u < e; ++u)
     {
         if (u->code == code && !used[u - b])
             return u;
@@ -783,17 +906,19 @@ const DxfFileToken* coordinate(const DxfFileToken* t, const DxfFileToken* e, int
     return nullptr;
 }
 
-Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, DxfGroupList& out)
+Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& out)
 {
     out.clear();
     out.reserve(e - b);
-    std::vector<bool> used(static_cast<size_t>(e - b), false);
-    auto bad = [&](const DxfFileToken* at)
+    // Groups taken as the y or z of a point before their turn.
+    std::vector<bool>& used = m_used;
+    used.assign(static_cast<size_t>(e - b), false);
+    auto bad = [&](const Token* at)
     {
-        m_failLine = at->line + 1; // the value line
+        m_failLine = codeLine(*at) + 1; // the value line
         return Acad::eBadDxfSequence;
     };
-    for (const DxfFileToken* t = b; t < e; ++t)
+    for (const Token* t = b; t < e; ++t)
     {
         int code = t->code;
         if (code == 999)
@@ -805,7 +930,7 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         case DxfKind::Real:
         {
             double d;
-            if (!parseReal(t->value, d))
+            if (!parseReal(value(*t), d))
                 return bad(t);
             out.push_back(DxfGroup::real(code, d));
             break;
@@ -816,7 +941,7 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         case DxfKind::Bool:
         {
             int64_t i;
-            if (!parseInt(t->value, i))
+            if (!parseInt(value(*t), i))
                 return bad(t);
             out.push_back(DxfGroup::integer(code, i));
             break;
@@ -824,23 +949,23 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         case DxfKind::Point:
         {
             double x, y = 0.0, z = 0.0;
-            if (!parseReal(t->value, x))
+            if (!parseReal(value(*t), x))
                 return bad(t);
-            const DxfFileToken* ty = coordinate(t, e, code + 10, used, b);
+            const Token* ty = coordinate(t, e, code + 10, used, b);
             if (!ty)
             {
                 out.push_back(DxfGroup::real(code, x)); // a lone coordinate is kept as it came
                 break;
             }
-            if (!parseReal(ty->value, y))
+            if (!parseReal(value(*ty), y))
                 return bad(ty);
             used[ty - b] = true;
             // Code 38 is an elevation, not the z of group 18, unless it follows at once.
-            const DxfFileToken* tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
+            const Token* tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
                                                 : coordinate(t, e, code + 20, used, b);
             if (tz)
             {
-                if (!parseReal(tz->value, z))
+                if (!parseReal(value(*tz), z))
                     return bad(tz);
                 used[tz - b] = true;
             }
@@ -849,7 +974,7 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         }
         case DxfKind::ObjectRef:
         {
-            AcDbHandle h = parseHandle(t->value);
+            AcDbHandle h = parseHandle(value(*t));
             AcDbObjectId id;
             if (!h.isNull())
                 m_db.getAcDbObjectId(id, true, h);
@@ -858,13 +983,13 @@ Acad::ErrorStatus Reader::convert(const DxfFileToken* b, const DxfFileToken* e, 
         }
         case DxfKind::Handle:
         case DxfKind::Binary:
-            out.push_back(DxfGroup::str(code, widenAscii(trimmed(t->value))));
+            out.push_back(DxfGroup::str(code, widenAscii(trimmed(value(*t)))));
             break;
         case DxfKind::String:
         case DxfKind::None:
         case DxfKind::Ename:
         {
-            std::wstring s = text(t->value);
+            std::wstring s = text(value(*t));
             decodeCarets(s);
             out.push_back(DxfGroup::str(code, std::move(s)));
             break;
@@ -880,15 +1005,15 @@ void Reader::configureDecoder()
     {
         if (s.name != "HEADER")
             continue;
-        for (const DxfFileToken* t = s.preambleBegin; t < s.preambleEnd; ++t)
+        for (const Token* t = s.preambleBegin; t < s.preambleEnd; ++t)
         {
             if (t->code != 9 || t + 1 >= s.preambleEnd)
                 continue;
-            std::string_view name = trimmed(t->value);
+            std::string_view name = trimmed(value(*t));
             if (name == "$ACADVER")
-                m_acadver = t[1].value;
+                m_acadver = value(t[1]);
             else if (name == "$DWGCODEPAGE")
-                m_codepage = t[1].value;
+                m_codepage = value(t[1]);
         }
     }
     m_decoder.configure(m_acadver, m_codepage);
@@ -905,14 +1030,14 @@ void Reader::reserveHandles()
         if (s.name == "HEADER")
             continue; // its 5 is the seed, not an object's handle
         for (const Record& r : s.records)
-            for (const DxfFileToken* t = r.begin; t < r.end; ++t)
+            for (const Token* t = r.begin; t < r.end; ++t)
                 if (t->code == 5 || t->code == 105)
-                    top = std::max(top, parseHandle(t->value).value());
+                    top = std::max(top, parseHandle(value(*t)).value());
     }
     m_db.setHandseed(AcDbHandle(top + 1));
 }
 
-Acad::ErrorStatus Reader::header(const DxfFileToken* b, const DxfFileToken* e)
+Acad::ErrorStatus Reader::header(const Token* b, const Token* e)
 {
     DxfGroupList groups;
     if (Acad::ErrorStatus es = convert(b, e, groups); es != Acad::eOk)
@@ -1006,16 +1131,17 @@ Acad::ErrorStatus Reader::classes(const Section& s)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus Reader::splitHeader(const DxfGroupList& groups, int handleCode, ObjectHeader& h)
+Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h)
 {
     bool marker = false, gotHandle = false, xdata = false;
+    h.body.reserve(groups.size());
     for (size_t i = 0; i < groups.size(); ++i)
     {
-        const DxfGroup& g = groups[i];
+        DxfGroup& g = groups[i];
         if (xdata || g.code == 1001)
         {
             xdata = true;
-            h.xdata.push_back(g);
+            h.xdata.push_back(std::move(g));
             continue;
         }
         if (!marker)
@@ -1062,8 +1188,9 @@ Acad::ErrorStatus Reader::splitHeader(const DxfGroupList& groups, int handleCode
             if (g.code == 100)
                 marker = true;
         }
-        h.body.push_back(g);
+        h.body.push_back(std::move(g));
     }
+    groups.clear();
     return Acad::eOk;
 }
 
@@ -1565,11 +1692,11 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
         if (modelOrPaper)
         {
             // Paper space entities of the ENTITIES section say so in group 67.
-            for (const DxfFileToken* t = r.begin; t < r.end; ++t)
+            for (const Token* t = r.begin; t < r.end; ++t)
                 if (t->code == 67)
                 {
                     int64_t v = 0;
-                    if (parseInt(t->value, v) && v == 1)
+                    if (parseInt(value(*t), v) && v == 1)
                         owner = m_db.paperSpaceId();
                     break;
                 }
@@ -1594,11 +1721,11 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
         if (type == L"POLYLINE")
             follows = true;
         else if (type == L"INSERT")
-            for (const DxfFileToken* t = r.begin; t < r.end; ++t)
+            for (const Token* t = r.begin; t < r.end; ++t)
                 if (t->code == 66)
                 {
                     int64_t v = 0;
-                    follows = parseInt(t->value, v) && v != 0;
+                    follows = parseInt(value(*t), v) && v != 0;
                     break;
                 }
         if (!follows)
@@ -1845,13 +1972,13 @@ void Reader::createMissingLayers(const std::vector<const Section*>& entitySectio
     std::unordered_set<std::string_view> seen;
     for (const Section* s : entitySections)
         for (const Record& r : s->records)
-            for (const DxfFileToken* t = r.begin; t < r.end; ++t)
+            for (const Token* t = r.begin; t < r.end; ++t)
             {
                 if (t->code == 1001)
                     break;
-                if (t->code != 8 || !seen.insert(t->value).second)
+                if (t->code != 8 || !seen.insert(value(*t)).second)
                     continue;
-                std::wstring name = text(t->value);
+                std::wstring name = text(value(*t));
                 decodeCarets(name);
                 if (!name.empty() && findRecord(table, name).isNull())
                 {
@@ -2171,6 +2298,9 @@ Acad::ErrorStatus Reader::run(std::string_view bytes)
 {
     if (zhost::dxfLooksBinary(bytes))
         return Acad::eInvalidDwgVersion;
+    if (bytes.size() > UINT32_MAX)
+        return Acad::eOutOfMemory; // a drawing of 4 GiB or more: positions are kept in 32 bits
+    m_bytes = bytes;
     if (Acad::ErrorStatus es = tokenize(bytes); es != Acad::eOk)
         return es;
     if (Acad::ErrorStatus es = split(); es != Acad::eOk)

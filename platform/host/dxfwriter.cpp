@@ -16,11 +16,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cwctype>
 #include <map>
 #include <set>
+#include <unordered_map>
 
-std::string zhost::dxfFormatReal(double v)
+namespace
+{
+// Writes the real into buf (at least 40 bytes) and gives its length.
+size_t formatReal(char* buf, double v)
 {
     if (std::isnan(v))
         v = 0.0;
@@ -28,24 +34,34 @@ std::string zhost::dxfFormatReal(double v)
         v = v > 0 ? 1e300 : -1e300;
     if (v == 0.0)
         v = 0.0; // no "-0.0"
-    char buf[40];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof(buf), v);
+    auto [p, ec] = std::to_chars(buf, buf + 36, v);
     if (ec != std::errc())
-        return "0.0";
-    std::string s(buf, p);
-    if (s.find_first_of(".eE") == std::string::npos)
-        s += ".0";
-    return s;
+    {
+        std::memcpy(buf, "0.0", 3);
+        return 3;
+    }
+    size_t n = static_cast<size_t>(p - buf);
+    if (std::string_view(buf, n).find_first_of(".eE") == std::string_view::npos)
+    {
+        std::memcpy(buf + n, ".0", 2);
+        n += 2;
+    }
+    return n;
+}
+} // namespace
+
+std::string zhost::dxfFormatReal(double v)
+{
+    char buf[40];
+    return std::string(buf, formatReal(buf, v));
 }
 
 namespace
 {
 const char* const kEol = "\r\n";
 
-std::string utf8(const std::wstring& w)
+void appendUtf8(std::string& out, const std::wstring& w)
 {
-    std::string out;
-    out.reserve(w.size());
     for (wchar_t wc : w)
     {
         auto c = static_cast<uint32_t>(wc);
@@ -74,19 +90,22 @@ std::string utf8(const std::wstring& w)
         else
             out += "\xEF\xBF\xBD";
     }
-    return out;
 }
 
 // A value line holds no line break: control characters are written as
 // "^" and a letter ("^J" for a line feed), and a caret that would read as
 // such an escape as "^ ".
-std::wstring escapeCarets(const std::wstring& s)
+bool needsCarets(const std::wstring& s)
 {
-    bool needed = false;
     for (wchar_t c : s)
         if (c < 0x20 || c == L'^')
-            needed = true;
-    if (!needed)
+            return true;
+    return false;
+}
+
+std::wstring escapeCarets(const std::wstring& s)
+{
+    if (!needsCarets(s))
         return s;
     std::wstring out;
     out.reserve(s.size() + 4);
@@ -221,7 +240,12 @@ private:
     void str(int c, const std::wstring& s)
     {
         code(m_out, c);
-        line(m_out, utf8(escapeCarets(s)));
+        // Straight into the output unless a caret escape is needed.
+        if (needsCarets(s))
+            appendUtf8(m_out, escapeCarets(s));
+        else
+            appendUtf8(m_out, s);
+        m_out += kEol;
     }
     void integer(int c, int64_t v)
     {
@@ -233,7 +257,8 @@ private:
     void real(int c, double v)
     {
         code(m_out, c);
-        line(m_out, zhost::dxfFormatReal(v));
+        char buf[40];
+        line(m_out, std::string_view(buf, formatReal(buf, v)));
     }
     void point(int c, const AcGePoint3d& p, bool flat = false)
     {
@@ -286,6 +311,7 @@ private:
 
     AcDbDatabase& m_db;
     std::string m_out;
+    DxfGroupList m_groups; // the groups of the object being written
     uint64_t m_maxHandle = 0;
     uint64_t m_nextExtra = 0;
     std::set<uint64_t> m_extraUsed;
@@ -294,7 +320,6 @@ private:
 void Writer::group(const DxfGroup& g)
 {
     const int c = g.code;
-    const DxfKind kind = dxfKindOfCode(c);
     if (g.isPoint())
     {
         point(c, g.asPoint(), g.flat);
@@ -305,30 +330,27 @@ void Writer::group(const DxfGroup& g)
         ref(c, g.asId());
         return;
     }
-    switch (kind)
+    if (const auto* s = std::get_if<std::wstring>(&g.value))
+    {
+        str(c, *s); // as it was read, whatever the code's kind
+        return;
+    }
+    switch (dxfKindOfCode(c))
     {
     case DxfKind::Real:
     case DxfKind::Point:
-        if (g.isString())
-            str(c, g.asString());
-        else
-            real(c, g.asReal());
+        real(c, g.asReal());
         return;
     case DxfKind::Int16:
     case DxfKind::Int32:
     case DxfKind::Int64:
     case DxfKind::Bool:
-        if (g.isString())
-            str(c, g.asString());
-        else
-            integer(c, g.asInt());
+        integer(c, g.asInt());
         return;
     default:
         break;
     }
-    if (g.isString())
-        str(c, g.asString());
-    else if (g.isInt())
+    if (g.isInt())
         integer(c, g.asInt());
     else if (g.isReal())
         real(c, g.asReal());
@@ -376,7 +398,9 @@ void Writer::object(AcDbObject* o, int handleCode, AcDbObjectId owner, bool noAt
 {
     ReadScope scope(o);
     objectHeader(o, o->dxfTypeName(), handleCode, owner);
-    DxfGroupList gs;
+    // One list for every object, so that it is not grown again for each.
+    DxfGroupList& gs = m_groups;
+    gs.clear();
     dxfOutFields(o, gs, DxfForm::File, true);
     if (noAttributesFollow)
         gs.erase(std::remove_if(gs.begin(), gs.end(), [](const DxfGroup& g) { return g.code == 66; }),
@@ -478,19 +502,47 @@ void Writer::header(std::string& out)
 
 void Writer::classes()
 {
-    // Instances of each type about to be written, for the counts.
-    std::map<std::wstring, int> counts;
-    std::map<std::wstring, AcRxClass*> classOf;
+    // Instances of each type about to be written, for the counts, and the
+    // class of the first of them that is not kept as a proxy. Counted by the
+    // type's own spelling first: few spellings, many objects.
+    struct Seen
+    {
+        int count = 0;
+        size_t firstClassAt = SIZE_MAX;
+        AcRxClass* cls = nullptr;
+    };
+    std::unordered_map<std::wstring, Seen> seen;
+    size_t at = 0;
     for (const AcDbObjectId& id : m_db.allObjectIds())
     {
         AcDbObject* o = live(id);
         if (!o)
             continue;
-        std::wstring t = upper(o->dxfTypeName());
-        ++counts[t];
-        if (!AcDbProxyObject::cast(o) && !AcDbProxyEntity::cast(o))
-            classOf.emplace(t, o->isA());
+        Seen& s = seen[o->dxfTypeName()];
+        ++s.count;
+        if (!s.cls && !AcDbProxyObject::cast(o) && !AcDbProxyEntity::cast(o))
+        {
+            s.cls = o->isA();
+            s.firstClassAt = at;
+        }
+        ++at;
     }
+    std::map<std::wstring, int> counts;
+    std::map<std::wstring, std::pair<size_t, AcRxClass*>> firstClass;
+    for (const auto& [type, s] : seen)
+    {
+        const std::wstring t = upper(type);
+        counts[t] += s.count;
+        if (s.cls)
+        {
+            auto [it, added] = firstClass.emplace(t, std::make_pair(s.firstClassAt, s.cls));
+            if (!added && s.firstClassAt < it->second.first)
+                it->second = {s.firstClassAt, s.cls};
+        }
+    }
+    std::map<std::wstring, AcRxClass*> classOf;
+    for (const auto& [t, c] : firstClass)
+        classOf.emplace(t, c.second);
     str(0, L"SECTION");
     str(2, L"CLASSES");
     std::set<std::wstring> written;
@@ -696,7 +748,10 @@ void Writer::objects()
 Acad::ErrorStatus Writer::run(std::string& out)
 {
     m_nextExtra = m_db.handseed().value();
-    m_out.reserve(1 << 16);
+    // Room for the whole drawing at once: growing the buffer would hold two
+    // copies at the last step. The pages reserved beyond what is written are
+    // never touched, so a generous guess costs no memory.
+    m_out.reserve(std::max<size_t>(size_t(1) << 16, m_db.objectCount() * 512));
     classes();
     tables();
     blocks();
@@ -705,8 +760,9 @@ Acad::ErrorStatus Writer::run(std::string& out)
     str(0, L"EOF");
     std::string head;
     header(head);
-    out = std::move(head);
-    out += m_out;
+    // The header goes in front in place, so that the drawing is held once.
+    m_out.insert(0, head);
+    out = std::move(m_out);
     return Acad::eOk;
 }
 } // namespace

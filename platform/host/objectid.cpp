@@ -2,47 +2,112 @@
 
 #include "platform/host/database.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cwchar>
+#include <deque>
+#include <functional>
 #include <mutex>
-#include <unordered_set>
+#include <new>
+#include <vector>
 
 const AcDbObjectId AcDbObjectId::kNull;
 
 namespace
 {
+// Blocks of stubs, never freed; a stub is live while its db is set. Freed
+// stubs wait in a queue so that an id kept past its database does not at
+// once name a new object. Checking an id takes no lock: blocks are only
+// added, and a block is listed only once it is made.
+constexpr size_t kFirstBlock = 1024;
+constexpr size_t kLargestBlock = 65536;
+constexpr size_t kMaxBlocks = 8192; // half a billion stubs
+constexpr size_t kQuarantine = 65536;
+
+struct StubBlock
+{
+    const AcDbStub* begin;
+    const AcDbStub* end;
+};
+
 struct StubRegistry
 {
-    std::mutex lock;
-    std::unordered_set<const AcDbStub*> live;
+    std::mutex lock; // taking and releasing stubs
+    StubBlock blocks[kMaxBlocks] = {};
+    std::atomic<size_t> blockCount{0};
+    AcDbStub* fresh = nullptr; // unused tail of the newest block
+    AcDbStub* freshEnd = nullptr;
+    size_t nextBlock = kFirstBlock;
+    std::deque<AcDbStub*> released;
+
+    bool contains(const AcDbStub* p) const
+    {
+        const auto at = reinterpret_cast<uintptr_t>(p);
+        // The newest blocks are the largest and hold most ids.
+        for (size_t k = blockCount.load(std::memory_order_acquire); k-- > 0;)
+        {
+            const auto b = reinterpret_cast<uintptr_t>(blocks[k].begin);
+            const auto e = reinterpret_cast<uintptr_t>(blocks[k].end);
+            if (at >= b && at < e)
+                return (at - b) % sizeof(AcDbStub) == 0;
+        }
+        return false;
+    }
+
+    AcDbStub* take()
+    {
+        if (released.size() > kQuarantine)
+        {
+            AcDbStub* s = released.front();
+            released.pop_front();
+            return s;
+        }
+        if (fresh == freshEnd)
+        {
+            const size_t k = blockCount.load(std::memory_order_relaxed);
+            if (k == kMaxBlocks)
+                throw std::bad_alloc();
+            auto* block = new AcDbStub[nextBlock];
+            fresh = block;
+            freshEnd = block + nextBlock;
+            blocks[k] = StubBlock{block, freshEnd};
+            blockCount.store(k + 1, std::memory_order_release);
+            nextBlock = std::min(nextBlock * 2, kLargestBlock);
+        }
+        return fresh++;
+    }
 };
+
 StubRegistry& stubs()
 {
-    static StubRegistry r;
-    return r;
+    static StubRegistry* r = new StubRegistry(); // outlives every database, even static ones
+    return *r;
 }
 } // namespace
 
 namespace zhost
 {
-void registerStub(AcDbStub* stub)
+AcDbStub* allocStub(AcDbDatabase* db, AcDbHandle h)
 {
     auto& r = stubs();
     std::lock_guard<std::mutex> g(r.lock);
-    r.live.insert(stub);
+    AcDbStub* s = r.take();
+    *s = AcDbStub();
+    s->db = db;
+    s->handle = h;
+    return s;
 }
-void unregisterStub(AcDbStub* stub)
+void releaseStub(AcDbStub* stub)
 {
     auto& r = stubs();
     std::lock_guard<std::mutex> g(r.lock);
-    r.live.erase(stub);
+    *stub = AcDbStub();
+    r.released.push_back(stub);
 }
 bool isLiveStub(const AcDbStub* stub)
 {
-    if (!stub)
-        return false;
-    auto& r = stubs();
-    std::lock_guard<std::mutex> g(r.lock);
-    return r.live.count(stub) != 0;
+    return stub && stubs().contains(stub) && stub->db != nullptr;
 }
 } // namespace zhost
 

@@ -81,10 +81,15 @@ template <> struct std::hash<AcDbObjectId>
 };
 
 // Live-stub registry: lets entity names coming back from scripts or old ids
-// be checked before use, so a stale name fails instead of crashing.
+// be checked before use, so a stale name fails instead of crashing. Stubs
+// live in pooled blocks that are never given back, so any value can be
+// checked without reading freed memory; a released stub is handed out again
+// only after many others were released after it.
 namespace zhost
 {
-void registerStub(AcDbStub* stub);
-void unregisterStub(AcDbStub* stub);
+// A live stub of db with the handle h (object null).
+AcDbStub* allocStub(AcDbDatabase* db, AcDbHandle h);
+// The stub stops being live; ids naming it turn invalid.
+void releaseStub(AcDbStub* stub);
 bool isLiveStub(const AcDbStub* stub);
 } // namespace zhost

@@ -12,8 +12,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     AcDbDatabase db(false, true);
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (zhost::dxfReadDrawing(db, bytes) != Acad::eOk)
+    // Every group the tokenizer gives lies in the text, and a refusal names
+    // a line the text has (or the one after its end).
+    zhost::DxfTokenizer tok(bytes);
+    zhost::DxfFileToken t;
+    while (tok.next(t))
+        if (t.data < bytes.data() || t.data + t.size > bytes.data() + bytes.size())
+            std::abort();
+    zhost::DxfReadReport report;
+    if (zhost::dxfReadDrawing(db, bytes, &report) != Acad::eOk)
+    {
+        if (report.line > zhost::dxfLineAt(bytes, bytes.data() + bytes.size()) + 1)
+            std::abort();
         return 0;
+    }
     std::string out;
     zhost::dxfWriteDrawing(db, out);
     AcDbDatabase again(false, true);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 class ZTestThing : public AcDbObject
@@ -223,6 +226,68 @@ TEST_F(CoreObjects, OldIdsRoundTripOnlyForLiveObjects)
     EXPECT_EQ(back, id);
     back.setFromOldId(12345);
     EXPECT_TRUE(back.isNull());
+}
+
+// Handles far apart, given out of order, and ids kept past their database
+// (entity names held by a script, say).
+TEST_F(CoreObjects, HandlesAnyWhereAndIdsThatOutliveTheirDatabase)
+{
+    const uint64_t handles[] = {0x40, 0x10, 0xFFFFFFF00ull, 0x11, 0x3000000, 0x12};
+    std::vector<AcDbObjectId> ids;
+    for (uint64_t h : handles)
+    {
+        auto* t = new ZTestThing();
+        AcDbObjectId id;
+        ASSERT_EQ(db.addAcDbObjectWithHandle(id, t, AcDbHandle(h)), Acad::eOk);
+        EXPECT_EQ(id.handle().value(), h);
+        t->close();
+        ids.push_back(id);
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        AcDbObjectId found;
+        ASSERT_EQ(db.getAcDbObjectId(found, false, AcDbHandle(handles[i])), Acad::eOk);
+        EXPECT_EQ(found, ids[i]);
+    }
+    // Every walk is in handle order, however the objects came.
+    std::vector<AcDbObjectId> all = db.allObjectIds();
+    ASSERT_EQ(all.size(), ids.size());
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(),
+                               [](const AcDbObjectId& a, const AcDbObjectId& b)
+                               { return a.handle() < b.handle(); }));
+    AcDbObjectId next;
+    auto* t = new ZTestThing();
+    ASSERT_EQ(db.addAcDbObject(next, t), Acad::eOk);
+    t->close();
+    EXPECT_EQ(next.handle().value(), 0xFFFFFFF01ull);
+    EXPECT_EQ(db.allObjectIds().back(), next);
+
+    AcDbObjectId kept;
+    int64_t keptName = 0;
+    {
+        AcDbDatabase gone(false);
+        ZTestThing* g = nullptr;
+        kept = addThing(gone, g);
+        g->close();
+        keptName = kept.asOldId();
+        EXPECT_TRUE(kept.isValid());
+    }
+    EXPECT_FALSE(kept.isValid());
+    // Many objects later (more than a drawing's worth), the name still names nothing.
+    AcDbDatabase big(false);
+    for (int i = 0; i < 70000; ++i)
+    {
+        ZTestThing* b = nullptr;
+        addThing(big, b);
+        b->close();
+        ASSERT_FALSE(kept.isValid()) << i;
+    }
+    AcDbObjectId back;
+    EXPECT_TRUE(back.setFromOldId(keptName).isNull());
+    EXPECT_TRUE(back.setFromOldId(big.allObjectIds()[5].asOldId() + 1).isNull()); // inside a stub
+    int local = 0;
+    EXPECT_TRUE(back.setFromOldId(reinterpret_cast<int64_t>(&local)).isNull());
+    EXPECT_EQ(back.setFromOldId(big.allObjectIds()[5].asOldId()), big.allObjectIds()[5]);
 }
 
 TEST_F(CoreObjects, DxfDeclarationWritesAndReadsBothForms)

@@ -18,14 +18,8 @@ template <class T> T* peek(AcDbObjectId id)
 
 std::string minimalLine(const std::string& eol)
 {
-    std::string s = "0|SECTION|2|ENTITIES|0|LINE|8|WALLS|10|1.5|20|2.5|30|0|11|4|21|6|31|0|0|ENDSEC|0|EOF|";
-    std::string out;
-    for (char c : s)
-        if (c == '|')
-            out += eol;
-        else
-            out += c;
-    return out;
+    return withLineEnds("0|SECTION|2|ENTITIES|0|LINE|8|WALLS|10|1.5|20|2.5|30|0|11|4|21|6|31|0|0|ENDSEC|0|EOF|", '|',
+                        eol);
 }
 
 AcDbLine* onlyLine(AcDbDatabase& db)
@@ -54,10 +48,10 @@ TEST(DxfReader, TokenizerTakesEveryLineEndAndBlanksAroundCodes)
     zhost::DxfFileToken t;
     ASSERT_TRUE(tok.next(t));
     EXPECT_EQ(t.code, 10);
-    EXPECT_EQ(t.value, "  1.5");
+    EXPECT_EQ(t.value(), "  1.5");
     ASSERT_TRUE(tok.next(t));
     EXPECT_EQ(t.code, 0);
-    EXPECT_EQ(t.value, "EOF");
+    EXPECT_EQ(t.value(), "EOF");
     EXPECT_FALSE(tok.next(t));
     EXPECT_EQ(tok.status(), Acad::eOk);
 }

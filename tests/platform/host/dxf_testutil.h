@@ -65,6 +65,19 @@ inline std::string firstDifference(const std::string& a, const std::string& b)
            b.substr(from, 400);
 }
 
+// The text with every sep replaced by eol (a drawing written with the line
+// ends of some other program).
+inline std::string withLineEnds(std::string_view text, char sep, const std::string& eol)
+{
+    std::string out;
+    for (char c : text)
+        if (c == sep)
+            out += eol;
+        else
+            out += c;
+    return out;
+}
+
 inline Acad::ErrorStatus readText(AcDbDatabase& db, std::string_view text)
 {
     return zhost::dxfReadDrawing(db, text);
