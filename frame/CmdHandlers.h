@@ -18,6 +18,7 @@
 #include "commands/SnapAngle.h"
 #include "commands/UnitToolDlg.h"
 #include "commands/Yszt.h"
+#include "drawings/ExternRefClone.h"
 #include "drawings/FloorCopyDlg.h"
 #include "drawings/FloorOperDlg.h"
 #include "drawings/FloorRect.h"

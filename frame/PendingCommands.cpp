@@ -18,10 +18,6 @@ void CmdCompareDrawings()
 {
     PrintPendingNotice(L"tzbd");
 }
-void CmdCloneFromXref()
-{
-    PrintPendingNotice(L"tckl");
-}
 
 // commands/
 void CmdCopyAndPlace()

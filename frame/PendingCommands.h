@@ -12,7 +12,6 @@ void PrintPendingNotice(const wchar_t* what);
 
 // drawings/
 void CmdCompareDrawings();
-void CmdCloneFromXref();
 
 // commands/
 void CmdCopyAndPlace();

@@ -2,6 +2,7 @@
 // drawing-scale functions the module calls by name.
 #pragma once
 
+#include "platform/host/acarray.h"
 #include "platform/host/ads.h"
 #include "platform/host/objectid.h"
 #include "platform/kernel/entset.h"
@@ -76,6 +77,8 @@ int GetSafeSelectionEx(int mode, const TADSGePoint3d& p1, const TADSGePoint3d& p
 // Frees a host selection set / empties a kernel one.
 void ReleaseEntSet(ads_name ss);
 void ReleaseEntSet(TPickEntSet& set);
+// Deletes the entities of an array (pieces of an explode) and empties it.
+void ReleaseEntSet(AcDbVoidPtrArray& entities);
 
 // Defines member of the drawing library archive (a path, ".DWB" added when
 // it lacks it; found without regard to case, also in the search folders)
