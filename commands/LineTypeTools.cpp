@@ -10,6 +10,7 @@
 #include "platform/kernel/ktypes.h"
 #include "platform/pipe/pipeents.h"
 #include "toolkit/DbHelpers.h"
+#include "toolkit/PlanAngles.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -46,7 +47,9 @@ TRBList LineTypeFilter(const wchar_t* types, const wchar_t* lineType)
 
 bool IsReversedDirection(double angle)
 {
-    return angle > 1.5707963705062866 && angle < 4.713388992309571;
+    // The band ends a thousandth past straight down, so that a line drawn
+    // straight down is reversed.
+    return angle > kHalfPiF && angle < kThreeHalfPiF + 0.001;
 }
 
 const wchar_t* DashLineTypeFor(int answer)

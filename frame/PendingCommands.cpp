@@ -20,19 +20,7 @@ void CmdCompareDrawings()
 }
 
 // commands/
-void CmdCopyAndPlace()
-{
-    PrintPendingNotice(L"qwkb");
-}
-void CmdFilterSelect()
-{
-    PrintPendingNotice(L"glxz");
-}
 void CmdScreenCapture()
 {
     PrintPendingNotice(L"tzzp");
-}
-void CmdSetElevation()
-{
-    PrintPendingNotice(L"szbg");
 }

@@ -14,9 +14,6 @@ void PrintPendingNotice(const wchar_t* what);
 void CmdCompareDrawings();
 
 // commands/
-void CmdCopyAndPlace();
-void CmdFilterSelect();
 void CmdScreenCapture();
-void CmdSetElevation();
 
 // frame/: settings export and import

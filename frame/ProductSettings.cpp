@@ -3,15 +3,14 @@
 #include "frame/ProductSettings.h"
 
 #include "frame/Globals.h"
+#include "layers/LayerData.h"
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/kregistry.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/laynames.h"
 #include "platform/kernel/zorexport.h"
 #include "platform/win/codepage.h"
-#include "platform/win/crt.h"
 
-#include <cstdio>
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -88,21 +87,6 @@ std::wstring Numbered(const wchar_t* format, int n)
     return name;
 }
 
-// A whole line of the file, however long; false at the end of the file
-// with nothing read.
-bool ReadWholeLine(FILE* file, std::string& line)
-{
-    line.clear();
-    char chunk[256];
-    while (fgets(chunk, sizeof chunk, file))
-    {
-        line += chunk;
-        if (!line.empty() && line.back() == '\n')
-            return true;
-    }
-    return !line.empty();
-}
-
 // Sets the line type of every kind whose layer is named on a line of the
 // layer definition file (field 2 the name, field 4 the line type).
 int ReadLayerLineTypes(const wchar_t* fileName, const wchar_t* (*layerOf)(int), int kindCount,
@@ -115,27 +99,24 @@ int ReadLayerLineTypes(const wchar_t* fileName, const wchar_t* (*layerOf)(int), 
     wchar_t path[256] = {};
     if (!ZorExport::FindFile(fileName, path, 256))
         return 0;
-    FILE* file = _wfopen(path, L"rt");
-    if (!file)
+    std::vector<SLayerDefLine> lines;
+    if (!ReadLayerDefLines(path, lines))
         return 0;
 
     // Each kind counts once, so a layer listed twice cannot end the reading
     // before a later layer is reached; a repeat met before then wins.
     std::vector<bool> found(kindCount, false);
     int matched = 0;
-    std::string bytes;
-    while (matched < kindCount && ReadWholeLine(file, bytes))
+    for (size_t l = 0; l < lines.size() && matched < kindCount; ++l)
     {
-        std::wstring line = GbkToWide(bytes);
-        wchar_t name[256] = {};
-        wchar_t type[256] = {};
-        ZorExport::GetStringAtIndex(line.c_str(), 2, name, 256);
-        ZorExport::GetStringAtIndex(line.c_str(), 4, type, 256);
-        if (!type[0])
-            wcscpy(type, L"Continuous");
+        std::wstring line = GbkToWide(lines[l].bytes);
+        CString name = LayerDefField(line, 2);
+        CString type = LayerDefField(line, 4);
+        if (type.IsEmpty())
+            type = L"Continuous";
         for (int i = 0; i < kindCount; ++i)
         {
-            if (!layers[i] || wcscmp(name, layers[i]) != 0)
+            if (!layers[i] || name != layers[i])
                 continue;
             lineTypes[i] = type;
             if (!found[i])
@@ -145,7 +126,6 @@ int ReadLayerLineTypes(const wchar_t* fileName, const wchar_t* (*layerOf)(int), 
             }
         }
     }
-    fclose(file);
     return 1;
 }
 

@@ -33,14 +33,6 @@ bool IsSeparator(wchar_t c)
     return c == L' ' || c == L'\t' || c == L',' || c == L'\r' || c == L'\n';
 }
 
-// Field `index` (from 1) of a line, however long the field is.
-CString Field(const std::wstring& line, int index)
-{
-    std::vector<wchar_t> buf(line.size() + 1, 0);
-    ZorExport::GetStringAtIndex(line.c_str(), index, buf.data(), static_cast<int>(buf.size()));
-    return CString(buf.data());
-}
-
 // What follows the fifth field of a line, from the separator on; empty
 // when the line has at most five fields.
 std::wstring ExtraFields(const std::wstring& line)
@@ -142,6 +134,13 @@ CString FormatLayerLine(const CLayerData& rec)
     return line;
 }
 
+CString LayerDefField(const std::wstring& line, int index)
+{
+    std::vector<wchar_t> buf(line.size() + 1, 0);
+    ZorExport::GetStringAtIndex(line.c_str(), index, buf.data(), static_cast<int>(buf.size()));
+    return CString(buf.data());
+}
+
 bool ReadLayerDefLines(const wchar_t* path, std::vector<SLayerDefLine>& lines)
 {
     std::string bytes;
@@ -188,7 +187,7 @@ LayerDefRead TLayerDefFile::Read(TDPtrList<CLayerData>& records)
 
         std::wstring wide = GbkToWide(line.bytes);
         for (int f = 0; f < 5; ++f)
-            line.fields[f] = Field(wide, f + 1);
+            line.fields[f] = LayerDefField(wide, f + 1);
         line.isRecord = !line.fields[0].IsEmpty() && !line.fields[1].IsEmpty();
         if (line.isRecord)
         {

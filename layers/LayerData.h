@@ -55,6 +55,10 @@ struct SLayerDefLine
 // file does not open or read.
 bool ReadLayerDefLines(const wchar_t* path, std::vector<SLayerDefLine>& lines);
 
+// Field `index` (from 1) of a line read from the file, whole however long
+// it is; empty when the line has fewer fields.
+CString LayerDefField(const std::wstring& line, int index);
+
 class TLayerDefFile
 {
 public:

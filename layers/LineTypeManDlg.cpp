@@ -15,6 +15,7 @@
 #include "platform/kernel/zorexport_more.h"
 #include "platform/mfc/ddx.h"
 #include "platform/mfc/hostdlg.h"
+#include "toolkit/TypedNumber.h"
 
 #include <cmath>
 
@@ -342,8 +343,7 @@ void CLineTypeManDlg::UpdatePreview()
     // edits, there is nothing to show yet.
     if (m_bExchanging || !m_preview.GetSafeHwnd())
         return;
-    if (!UpdateData(TRUE))
-        return;
+    ReadEditsForPreview();
     bool hasPreviewLineType = false;
     AcDbLinetypeTable* table = nullptr;
     if (WorkingDb()->getLinetypeTable(table, AcDb::kForWrite) == Acad::eOk)
@@ -371,6 +371,27 @@ void CLineTypeManDlg::UpdatePreview()
                               0.2 * h, AcGsView::kParallel);
     m_preview.view()->add(&line, m_preview.model());
     m_preview.Invalidate();
+}
+
+void CLineTypeManDlg::ReadEditsForPreview()
+{
+    GetDlgItemText(IDC_LTMAN_TEXT, m_csText);
+    const struct
+    {
+        int id;
+        double& value;
+    } numbers[] = {
+        {IDC_LTMAN_LENGTH, m_dLength},
+        {IDC_LTMAN_MARGIN, m_dMargin},
+        {IDC_LTMAN_GAP, m_dGap},
+        {IDC_LTMAN_VERTICAL, m_dVertical},
+    };
+    for (const auto& n : numbers)
+    {
+        CString text;
+        GetDlgItemText(n.id, text);
+        ReadTypedNumber(text, n.value);
+    }
 }
 
 void CLineTypeManDlg::ErasePreviewLineType()

@@ -70,6 +70,12 @@ private:
     // mark.
     void SelectRow(int row);
     void UpdatePreview();
+    // The edits as the preview reads them on every keystroke: a number
+    // field that does not read as a number yet (a lone "-", an emptied
+    // field) keeps its last value. The framework's check, with its message
+    // box, waits for the buttons: on a keystroke its box would select the
+    // field's text and the next keystroke replace it, losing a typed sign.
+    void ReadEditsForPreview();
     // Erases the preview line type when nothing refers to it; once.
     void ErasePreviewLineType();
 

@@ -7,13 +7,11 @@
 #include "platform/host/symtab.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/kwall.h"
+#include "toolkit/PlanAngles.h"
 #include "toolkit/XBlock.h"
 
 namespace
 {
-constexpr double kHalfPiF = 1.5707963705062866;
-constexpr double kPiF = 3.1415927410125732;
-
 // The wall side nearer the point (the second on a tie), untransformed
 // sides brought into the world first so that the pick is measured where
 // it was made.

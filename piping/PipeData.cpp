@@ -11,10 +11,10 @@
 #include "platform/win/crt.h"
 #include "platform/pipe/pipeents.h"
 #include "toolkit/DbfTable.h"
+#include "toolkit/PlanAngles.h"
 
 #include <cmath>
 #include <cwchar>
-#include <numbers>
 #include <vector>
 
 namespace
@@ -141,8 +141,7 @@ bool EvaluateDn(const CString& material, int dn, double q, double c, double leng
 {
     double dj = GetPipeDjByDn(material, dn);
     // pi / 4 as the single-precision value the tables were made with.
-    const double quarterPi = static_cast<double>(static_cast<float>(std::numbers::pi / 4.0));
-    velocity = q / (quarterPi * dj * dj);
+    velocity = q / (kQuarterPiF * dj * dj);
     if (dj < 0.0)
         return false;
     gradient = 105.0 * std::pow(dj, -4.87) * std::pow(q, 1.85) * std::pow(c, -1.85) / 10.0;

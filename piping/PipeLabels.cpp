@@ -14,6 +14,7 @@
 #include "platform/pipe/pipesymbols.h"
 #include "platform/win/crt.h"
 #include "toolkit/DbHelpers.h"
+#include "toolkit/PlanAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,7 +246,7 @@ void RebindVPipeDim(AcDbObjectId dimId)
             at = TADSGePoint3d(dim->GetStartPt());
     }
     // 45 degrees as the single-precision angle it has always been.
-    const double angle = static_cast<double>(0.7853981852531433f);
+    const double angle = kQuarterPiF;
     AcGeVector3d v = AcGeVector3d(std::cos(angle), std::sin(angle), 0.0) * (3.0 * DocGetPScale());
     TADSGePoint3d lo = WcsToUcs(TADSGePoint3d(at.x - v.x, at.y - v.y, at.z - v.z), 0);
     TADSGePoint3d hi = WcsToUcs(TADSGePoint3d(at.x + v.x, at.y + v.y, at.z + v.z), 0);

@@ -9,6 +9,7 @@
 #include "platform/kernel/tpdlist.h"
 #include "platform/kernel/zorexport_more.h"
 #include "platform/pipe/pipesymbols.h"
+#include "toolkit/PlanAngles.h"
 
 #include <cmath>
 
@@ -149,14 +150,13 @@ bool TPipeMultDimCheck::Show(AcDbObjectId labelId)
     double d = s.distanceTo(t);
     ZorExport::ArxZoomTo(TADSGePoint3d(m[0], m[1], m[2]), 2.0 * d, 3.0 * d);
 
-    const double halfPi = 1.5707963267948966, pi = 3.141592653589793;
     ads_point right, upperRight, lowerRight, left, upperLeft, lowerLeft;
     acutPolar(m, 0.0, r, right);
-    acutPolar(right, halfPi, r, upperRight);
-    acutPolar(right, -halfPi, r, lowerRight);
-    acutPolar(m, pi, r, left);
-    acutPolar(left, halfPi, r, upperLeft);
-    acutPolar(left, -halfPi, r, lowerLeft);
+    acutPolar(right, kHalfPiExact, r, upperRight);
+    acutPolar(right, -kHalfPiExact, r, lowerRight);
+    acutPolar(m, kPiExact, r, left);
+    acutPolar(left, kHalfPiExact, r, upperLeft);
+    acutPolar(left, -kHalfPiExact, r, lowerLeft);
     acedGrDraw(upperRight, lowerLeft, 2, 0);
     acedGrDraw(upperLeft, lowerRight, 2, 0);
     return true;

@@ -7,6 +7,7 @@
 #include "platform/kernel/laynames.h"
 #include "platform/kernel/zorexport.h"
 #include "platform/pipe/pipeents.h"
+#include "toolkit/PlanAngles.h"
 #include "toolkit/XText.h"
 
 #include <cwchar>
@@ -88,7 +89,7 @@ int DoDimSerialNumber(AcDbObjectId node, int n)
     if (IsWell(node))
         d = d * g_nWellRadius / 2.0;
     ads_point p0 = {base.x, base.y, base.z}, p1, p2;
-    acutPolar(p0, 1.5707963705062866, d, p1);
+    acutPolar(p0, kHalfPiF, d, p1);
     acutPolar(p1, 0.0, d, p2);
     XText xt(text, TADSGePoint3d(p2[0], p2[1], p2[2]), g_nKuvDimHeight * DocGetPScale(), g_nDimScale,
              g_csKuvDimStyle, LAY_CALC_TEXT);

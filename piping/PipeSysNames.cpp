@@ -5,20 +5,8 @@
 #include "platform/kernel/zorexport.h"
 #include "platform/win/codepage.h"
 
-#include <cwchar>
 #include <string>
 #include <vector>
-
-namespace
-{
-// Field `index` of a line, whole however long it is.
-std::wstring FieldOf(const std::wstring& line, int index)
-{
-    std::vector<wchar_t> buf(line.size() + 1, L'\0');
-    ZorExport::GetStringAtIndex(line.c_str(), index, buf.data(), static_cast<int>(buf.size()));
-    return buf.data();
-}
-} // namespace
 
 int ReadLayerDefDat(const wchar_t* layerName, CString& sysName)
 {
@@ -31,15 +19,15 @@ int ReadLayerDefDat(const wchar_t* layerName, CString& sysName)
     std::vector<SLayerDefLine> lines;
     if (!ReadLayerDefLines(path, lines))
         return 0;
-    const std::wstring wanted = layerName ? layerName : L"";
+    const wchar_t* wanted = layerName ? layerName : L"";
     for (const SLayerDefLine& l : lines)
     {
         if (l.bytes.empty())
             continue;
         std::wstring line = GbkToWide(l.bytes);
-        if (FieldOf(line, 2) == wanted)
+        if (LayerDefField(line, 2) == wanted)
         {
-            sysName = FieldOf(line, 5).c_str();
+            sysName = LayerDefField(line, 5);
             break;
         }
     }

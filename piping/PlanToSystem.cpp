@@ -10,21 +10,18 @@
 #include "platform/kernel/zorexport_more.h"
 #include "platform/pipe/pipesymbols.h"
 #include "toolkit/DbHelpers.h"
+#include "toolkit/PlanAngles.h"
 #include "toolkit/SeriesLabel.h"
 
 #include <cmath>
 #include <cwchar>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 namespace
 {
-// The single-precision limits the diagrams have always used.
-constexpr double kHalfPiF = 1.5707963705062866;
-constexpr double kPiF = 3.1415927410125732;
-constexpr double kThreeHalfPiF = 4.71238899230957;
-constexpr double kTwoPiF = 6.2831854820251465;
+// The single-precision limits the diagrams have always used, beside those of
+// PlanAngles.h.
 constexpr double kHalfPiLessF = 1.5707863705062866;
 constexpr double kPiLessF = 3.1315927410125735;
 
@@ -382,7 +379,7 @@ AcDbObjectId PlanValve2Sys(AcDbObjectId id, TDbPipe* planPipe, double angle, con
     double direction = acutAngle(start.asAdsPoint(), end.asAdsPoint()) - AngleUcsToWcs(0.0);
     // A pipe along the UCS x axis is horizontal whichever way the UCS turns.
     if (direction < 0)
-        direction += 2 * std::numbers::pi;
+        direction += kTwoPiExact;
 
     copy->SetVariants(L"");
     const CString upright = Last8(variants);

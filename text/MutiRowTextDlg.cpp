@@ -20,6 +20,7 @@
 #include "text/TextResources.h"
 #include "text/TextServices.h"
 #include "toolkit/DbHelpers.h"
+#include "toolkit/PlanAngles.h"
 
 #include <cwchar>
 
@@ -31,9 +32,6 @@ int CMutiRowTextDlg::s_nLayoutIndex = 0;
 
 namespace
 {
-// The angle unit the pipe library's texts were made with.
-constexpr double kPi = 3.1415927410125732;
-
 const int kAlignCodes[] = {10, 12, 11, 14};
 
 void RegisterTemplate()
@@ -296,7 +294,8 @@ void CMutiRowTextDlg::LoadFromEntity(TDbMTextNew* text)
     g_MutiRowTextMemory[kMemPageDist] = Formatted(L"%.1f", text->GetPageDist(1));
     g_MutiRowTextMemory[kMemPageHeight] = Formatted(L"%.1f", text->GetPageHeight(1));
     s_nLayoutIndex = text->GetPageStyle();
-    g_MutiRowTextMemory[kMemRotation] = FormatAngleByAuprec(text->GetRotation() * 180.0 / kPi);
+    // Degrees through the float pi the pipe library's texts were made with.
+    g_MutiRowTextMemory[kMemRotation] = FormatAngleByAuprec(text->GetRotation() * 180.0 / kPiF);
     const CString style = StyleNameOf(text->GetStyleId());
     if (style.IsEmpty())
         AfxMessageBox(L"文字风格已删除！");
@@ -324,7 +323,7 @@ void CMutiRowTextDlg::SaveToEntity(TDbMTextNew* text)
     s_nLayoutIndex = m_nLayout;
     // Character heights live in the run codes.
     text->SetHeight(kRunDefaultHeight, 1);
-    text->SetRotation(wcstod(g_MutiRowTextMemory[kMemRotation], nullptr) * kPi / 180.0);
+    text->SetRotation(wcstod(g_MutiRowTextMemory[kMemRotation], nullptr) * kPiF / 180.0);
     text->SetText(m_csText);
     text->SetPageDist(wcstod(m_csPageDist, nullptr), 1);
     text->SetPageHeight(wcstod(m_csPageHeight, nullptr), 1);

@@ -9,10 +9,9 @@
 #include "toolkit/DbHelpers.h"
 #include "toolkit/PickHelpers.h"
 #include "toolkit/GeomUtil.h"
+#include "toolkit/TypedNumber.h"
 
 #include <cmath>
-#include <cwchar>
-#include <cwctype>
 
 namespace
 {
@@ -35,26 +34,6 @@ int MoveCallback(ads_point pt, ads_matrix mt)
     TADSGePoint3d to = UcsToWcs(TADSGePoint3d(pt), 0);
     from.GetMoveMatrix(to).getAsAdsMatrix(mt);
     return RTNORM;
-}
-
-// The typed text as a number; false for empty text or anything that is not
-// wholly a number, so that nothing but a number reaches ROTATE.
-bool ParseAngle(const wchar_t* text, double& value)
-{
-    while (*text && std::iswspace(static_cast<wint_t>(*text)))
-        ++text;
-    if (!*text)
-        return false;
-    wchar_t* end = nullptr;
-    double v = std::wcstod(text, &end);
-    if (end == text)
-        return false;
-    while (*end && std::iswspace(static_cast<wint_t>(*end)))
-        ++end;
-    if (*end || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
 }
 
 int SendRotate(const TPickEntSet& set, TADSGePoint3d base, double degrees)
@@ -97,7 +76,8 @@ int DragRotate(TPickEntSet& set, TADSGePoint3d base, const wchar_t* prompt)
         if (status == RTSTR)
             acedGetInput(text, 134);
         double degrees = 0.0;
-        if (!ParseAngle(text, degrees) || std::fabs(degrees) < ZorGeLib::_angSnap)
+        // Nothing but a number reaches ROTATE.
+        if (!ReadTypedNumber(text, degrees) || std::fabs(degrees) < ZorGeLib::_angSnap)
             return RTERROR;
         return SendRotate(set, base, degrees);
     }

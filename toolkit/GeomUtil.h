@@ -4,14 +4,7 @@
 #include "platform/host/ads.h"
 #include "platform/kernel/kgeom.h"
 #include "platform/kernel/tpoint.h"
-
-// Multiples of pi as the single-precision values the callers' thresholds
-// and turns were written with, widened to double. They are not the double
-// values: an angle compared with one of them must meet the same bound.
-inline constexpr double kPiF = 3.1415927410125732;
-inline constexpr double kHalfPiF = 1.5707963705062866;
-inline constexpr double kThreeHalfPiF = 4.71238899230957;
-inline constexpr double kTwoPiF = 6.2831854820251465;
+#include "toolkit/PlanAngles.h"
 
 // The point `dist` away from `from` in the direction `angle`, at its height.
 inline TADSGePoint3d PolarPoint(const TADSGePoint3d& from, double angle, double dist)

@@ -13,41 +13,34 @@
 #include "toolkit/DbHelpers.h"
 #include "toolkit/XrefBlocks.h"
 #include "toolkit/GeomUtil.h"
+#include "toolkit/PlanAngles.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
 // Contacts measured by distance.
 constexpr double kContact = 0.001;
 
-double NormAngle(double a)
+// The angle of p about the centre. Not PlanAngle: a point a hair below the
+// centre's x axis is a whole turn here, as the sweeps were measured.
+double AngleAbout(const TADSGePoint3d& centre, const TADSGePoint3d& p)
 {
-    a = std::fmod(a, kTwoPi);
-    if (a < 0.0)
-        a += kTwoPi;
-    return a;
-}
-
-double PlanAngle(const TADSGePoint3d& centre, const TADSGePoint3d& p)
-{
-    return NormAngle(std::atan2(p.y - centre.y, p.x - centre.x));
+    return FoldAngle(std::atan2(p.y - centre.y, p.x - centre.x), kTwoPiExact);
 }
 
 // The unsigned angle at the centre between the two points, 0 to pi.
 double UnsignedAngle(const TADSGePoint3d& centre, const TADSGePoint3d& p, const TADSGePoint3d& q)
 {
-    double d = std::fabs(PlanAngle(centre, q) - PlanAngle(centre, p));
-    return d > kPi ? kTwoPi - d : d;
+    double d = std::fabs(AngleAbout(centre, q) - AngleAbout(centre, p));
+    return d > kPiExact ? kTwoPiExact - d : d;
 }
 
 // The turn from p to q about the centre in the sense given, [0, 2pi).
 double Sweep(const TADSGePoint3d& centre, const TADSGePoint3d& p, const TADSGePoint3d& q, bool ccw)
 {
-    double a = PlanAngle(centre, p), b = PlanAngle(centre, q);
-    return NormAngle(ccw ? b - a : a - b);
+    double a = AngleAbout(centre, p), b = AngleAbout(centre, q);
+    return FoldAngle(ccw ? b - a : a - b, kTwoPiExact);
 }
 
 // The included angle of the path's piece from p to q on the arc,
@@ -204,8 +197,8 @@ const LUGeCurveSegment& NearerSide(const LUGeCurveSegment& side1, const LUGeCurv
 double ArcPosition(const LUGeArc& arc, const TADSGePoint3d& p)
 {
     double included = arc.IncludedAngle();
-    double pos = NormAngle(PlanAngle(arc.Center(), p) - arc.StartAngle());
-    if (pos > included && kTwoPi - pos < pos - included)
+    double pos = FoldAngle(AngleAbout(arc.Center(), p) - arc.StartAngle(), kTwoPiExact);
+    if (pos > included && kTwoPiExact - pos < pos - included)
         return 0.0;
     return pos;
 }

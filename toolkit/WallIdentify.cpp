@@ -7,6 +7,7 @@
 
 #include "platform/kernel/zorgelib.h"
 #include "toolkit/GeomUtil.h"
+#include "toolkit/PlanAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,18 +30,7 @@ constexpr double kMaxThick = 800.0;                  // sides this far apart are
 constexpr double kMinRun = 20.0;                     // side by side for more than this
 constexpr double kCentreSnap = 20.0;
 constexpr double kOverlapTie = 1e-05;
-constexpr double k2Pi = 6.283185307179586;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-double PlanAngle(double dx, double dy)
-{
-    double a = std::atan2(dy, dx);
-    if (a < 0.0)
-        a += k2Pi;
-    if (a >= k2Pi)
-        a -= k2Pi;
-    return a;
-}
 
 double PlanDist(const AcGePoint3d& p, const AcGePoint3d& q)
 {
@@ -86,18 +76,17 @@ double ArcOverlap(const CSortCircArcData& a, const CSortCircArcData& b)
         const AcGeVector3d& u = a.vecStart;
         const AcGeVector3d& w = b.vecStart;
         double cr = (u.x * w.y - u.y * w.x) * a.vecNormal.z;
-        double s = std::atan2(cr, u.x * w.x + u.y * w.y);
-        if (s < 0.0)
-            s += k2Pi;
-        if (s >= k2Pi)
-            s -= k2Pi;
+        double s = PlanAngle(u.x * w.x + u.y * w.y, cr);
         ang = std::max(std::min(a.dSweep - s, b.dSweep), std::min(s + b.dSweep - kTwoPiF, a.dSweep));
     }
     return ang * a.dRadius;
 }
 
-// Sides whose offsets (or radii) differ by no more than the point snap lie
-// on one carrier: rounding must not turn two pieces of one line into a wall.
+// Sides whose offsets (or radii) differ by no more than the kernel's point
+// snap (0.001) lie on one carrier and make no wall. A difference merely
+// above 0 is not enough: two pieces of one line, or two arcs of one circle,
+// have their offsets measured from different points and differ by rounding,
+// and that must not turn them into the two sides of a wall.
 double CarrierTol()
 {
     return ZorGeLib::_DIST_SNAP;
@@ -409,7 +398,7 @@ void CWallIdentify::OnCreateLinearWallData(AcArray<CSortLineData*>& arpLines)
         order.clear();
         for (const Item& it : run)
             order.push_back(it.p);
-        m_vecRunNormal = AcGeVector3d(nx, ny, 0.0);
+        const AcGeVector3d runNormal(nx, ny, 0.0);
         // Groups from the largest offset down.
         int end = static_cast<int>(run.size());
         while (end > 0)
@@ -417,10 +406,9 @@ void CWallIdentify::OnCreateLinearWallData(AcArray<CSortLineData*>& arpLines)
             int begin = end - 1;
             while (begin > 0 && run[begin - 1].group == run[end - 1].group)
                 --begin;
-            OnCalcLinePair(order.data() + begin, end - begin);
+            PairLineGroup(order.data() + begin, end - begin, &runNormal);
             end = begin;
         }
-        m_vecRunNormal = AcGeVector3d();
         top = low - 1;
     }
 
@@ -430,6 +418,11 @@ void CWallIdentify::OnCreateLinearWallData(AcArray<CSortLineData*>& arpLines)
 }
 
 void CWallIdentify::OnCalcLinePair(CSortLineData** pDataArray, int iCount)
+{
+    PairLineGroup(pDataArray, iCount, nullptr);
+}
+
+void CWallIdentify::PairLineGroup(CSortLineData** pDataArray, int iCount, const AcGeVector3d* pRunNormal)
 {
     ASSERT(0 != pDataArray && iCount > 0);
     if (!pDataArray || iCount <= 1)
@@ -454,10 +447,10 @@ void CWallIdentify::OnCalcLinePair(CSortLineData** pDataArray, int iCount)
 
     // The frame along the run: its direction u and normal n. The offsets
     // were measured along n, so two partners' midpoints lie less than
-    // kMaxThick apart across it. Called outside the line pass, the first
-    // record gives the frame and the group's whole spread bounds that.
-    bool runFrame = m_vecRunNormal.x != 0.0 || m_vecRunNormal.y != 0.0;
-    double nx = m_vecRunNormal.x, ny = m_vecRunNormal.y;
+    // kMaxThick apart across it. Without the run's frame, the first record
+    // gives the frame and the group's whole spread bounds that.
+    const bool runFrame = pRunNormal && (pRunNormal->x != 0.0 || pRunNormal->y != 0.0);
+    double nx = runFrame ? pRunNormal->x : 0.0, ny = runFrame ? pRunNormal->y : 0.0;
     if (!runFrame)
     {
         const CSortLineData* f = pDataArray[0];
@@ -683,7 +676,7 @@ void CWallIdentify::OnCalcCircArcPair(CSortCircArcData** pDataArray, int iCount)
         const CSortCircArcData& r = *pDataArray[i];
         start[i] = PlanAngle(r.vecStart.x, r.vecStart.y);
         double lo = IsFullTurn(r) ? -10.0 : start[i];
-        double hi = IsFullTurn(r) ? 2 * k2Pi + 10.0 : start[i] + r.dSweep;
+        double hi = IsFullTurn(r) ? 2 * kTwoPiExact + 10.0 : start[i] + r.dSweep;
         entries[static_cast<size_t>(i)] = {StripOf(r.dRadius, rMin), lo, hi, i};
     }
     TStripIndex index;
@@ -720,7 +713,7 @@ void CWallIdentify::OnCalcCircArcPair(CSortCircArcData** pDataArray, int iCount)
             if (IsFullTurn(*pData))
                 index.Query(k, -kInf, kInf, weigh);
             else
-                for (double shift : {-k2Pi, 0.0, k2Pi})
+                for (double shift : {-kTwoPiExact, 0.0, kTwoPiExact})
                     index.Query(k, start[i] + shift - kAngSlack, start[i] + pData->dSweep + shift + kAngSlack,
                                 weigh);
         }

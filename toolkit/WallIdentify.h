@@ -105,7 +105,9 @@ protected:
     void OnCorrectLinearArcData(AcArray<CSortCircArcData*>& arpCircArcs);
 
 private:
-    // The normal of the run whose groups the line pass is pairing (zero
-    // outside the pass): the frame the offsets were measured in.
-    AcGeVector3d m_vecRunNormal;
+    // Pairs one group of lines. The line pass hands in the normal of the
+    // run the group was cut from, the frame its offsets were measured in;
+    // without one (OnCalcLinePair called alone) the first record gives the
+    // frame.
+    void PairLineGroup(CSortLineData** pDataArray, int iCount, const AcGeVector3d* pRunNormal);
 };

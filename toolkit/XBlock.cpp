@@ -8,15 +8,17 @@
 #include "platform/host/symtab.h"
 #include "wiring/DorFun.h"
 #include "toolkit/GeomUtil.h"
+#include "toolkit/PlanAngles.h"
 
 #include <cwchar>
 #include <utility>
 
 namespace
 {
-// pi/4 and 5pi/4 as the float constants the break rectangle has always used.
-constexpr double kAngUpRight = 0.7853981852531433;
-constexpr double kAngLowLeft = 3.9269909262657166;
+// The corner directions of the break gap, in the float angles it has always
+// been built with.
+constexpr double kAngUpRight = kQuarterPiF;
+constexpr double kAngLowLeft = kFiveQuarterPiF;
 
 AcDbDatabase* WorkingDb()
 {

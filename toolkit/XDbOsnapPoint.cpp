@@ -9,9 +9,9 @@
 #include "toolkit/AutoSnap.h"
 #include "toolkit/DbHelpers.h"
 #include "toolkit/GeomUtil.h"
+#include "toolkit/PlanAngles.h"
 
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -175,7 +175,7 @@ void XDbOsnapPoint::DrawShape(AcGiWorldDraw* wd)
     TADSGePoint3d c1, c2;
     // The angle comes in [0, 2pi): one just below a whole turn is along the
     // axes as well.
-    if (std::fabs(std::remainder(ucsAngle, 2 * std::numbers::pi)) < kFlatAngle)
+    if (std::fabs(std::remainder(ucsAngle, kTwoPiExact)) < kFlatAngle)
     {
         // Along the UCS axes: the corners are found in the UCS and drawn
         // back in the world, so that the rectangle sits on the two points

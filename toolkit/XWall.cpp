@@ -7,11 +7,13 @@
 #include "platform/kernel/laynames.h"
 #include "platform/kernel/zorexport2.h"
 #include "platform/mfc/msgbox.h"
+#include "toolkit/CurveSampling.h"
 #include "toolkit/DbHelpers.h"
 #include "toolkit/PickHelpers.h"
 #include "toolkit/XBlock.h"
 #include "wiring/DorFun.h"
 #include "toolkit/GeomUtil.h"
+#include "toolkit/PlanAngles.h"
 
 #include <cmath>
 
@@ -48,14 +50,6 @@ bool IsParallel(double a1, double a2, double tol)
 {
     const double d = std::fabs(a1 - a2);
     return d < tol || std::fabs(d - kPiF) < tol || std::fabs(d - kTwoPiF) < tol;
-}
-
-// The direction of a wall line from its start to its end point.
-double LineAngle(TEntitySet line)
-{
-    TADSGePoint3d s, e;
-    GetWire2Point(line, s, e);
-    return PolarAngle(s, e);
 }
 
 // The face behind a window runs on in the line of the interrupted face: a
@@ -327,7 +321,7 @@ int XWall::IsEndWall(TEntitySet wall)
     if (!atStart || !atEnd)
         return 0;
     if (atStart.Is(L"LINE") && atEnd.Is(L"LINE"))
-        return IsParallel(LineAngle(atStart), LineAngle(atEnd), 0.1) ? 1 : 0;
+        return IsParallel(GetLineAngle(atStart), GetLineAngle(atEnd), 0.1) ? 1 : 0;
     if (atStart.Is(L"ARC") && atEnd.Is(L"ARC"))
     {
         TADSGePoint3d c1, c2;

@@ -3,10 +3,10 @@
 #include "platform/kernel/kentities.h"
 #include "platform/kernel/ktypes.h"
 #include "toolkit/GeomUtil.h"
+#include "toolkit/PlanAngles.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
@@ -18,7 +18,7 @@ bool IsPiOrMore(double angle)
 
 double BandAngleBelowPi(double angle)
 {
-    return IsPiOrMore(angle) ? angle - std::numbers::pi : angle;
+    return IsPiOrMore(angle) ? angle - kPiExact : angle;
 }
 
 double GetWireWidth(TEntitySet wire)

@@ -3,12 +3,14 @@
 #include "platform/host/ads.h"
 #include "platform/kernel/kgeom.h"
 #include "toolkit/GeomUtil.h"
+#include "toolkit/PlanAngles.h"
 
 namespace
 {
-// pi/4 and 5pi/4 as the float constants the break rectangle is built with.
-constexpr double kAngUpRight = 0.7853981852531433;
-constexpr double kAngLowLeft = 3.9269909262657166;
+// The corner directions of the break gap, in the float angles it has always
+// been built with.
+constexpr double kAngUpRight = kQuarterPiF;
+constexpr double kAngLowLeft = kFiveQuarterPiF;
 
 bool IsStrictlyInside(const TADSGePoint3d& pt, const LUGeRectAngle& rect)
 {

@@ -6,6 +6,7 @@
 #include "platform/mfc/wnd.h"
 #include "toolkit/DbHelpers.h"
 #include "toolkit/GeomUtil.h"
+#include "toolkit/PlanAngles.h"
 
 #include <cmath>
 
@@ -21,11 +22,7 @@ constexpr int kXorColor = -1;
 
 double FoldTurn(double angle)
 {
-    double d = std::fmod(angle, kTwoPiF);
-    if (d < 0.0)
-        d += kTwoPiF;
-    // fmod of a tiny negative value plus one turn rounds up to the turn.
-    return d >= kTwoPiF ? 0.0 : d;
+    return FoldDirection(angle, kTwoPiF);
 }
 
 TADSGePoint3d MovePointToLine(const TADSGePoint3d& p, const TADSGePoint3d& cursor, double direction)

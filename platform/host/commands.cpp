@@ -84,9 +84,12 @@ int runBody(const std::wstring& name, int flags, zhost::Module* module, const st
     if (outermost)
         notifyReactors(name, true);
     auto& state = doc->state();
+    // Either flag lets the command read the pick-first set; the redraw flag
+    // also keeps it when the command has read it.
+    const bool readsPickFirst = (flags & (ACRX_CMD_USEPICKSET | ACRX_CMD_REDRAW)) != 0;
     if (outermost && !state.pickFirst.empty() && g_pickFirstListener)
-        g_pickFirstListener((flags & ACRX_CMD_USEPICKSET) != 0);
-    if (outermost && !(flags & ACRX_CMD_USEPICKSET))
+        g_pickFirstListener(readsPickFirst);
+    if (outermost && !readsPickFirst)
         state.pickFirst.clear();
     const size_t locksBefore = state.locks.size();
     const bool lock = !(flags & ACRX_CMD_NOINTERNALLOCK);

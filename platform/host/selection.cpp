@@ -130,8 +130,15 @@ std::vector<AcDbObjectId> everyEntity()
                 out.push_back(id);
         }
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const AcDbObjectId& a, const AcDbObjectId& b) { return a.handle() < b.handle(); });
+    // Each handle is looked up once, not at every comparison of the sort.
+    std::vector<std::pair<uint64_t, AcDbObjectId>> keyed;
+    keyed.reserve(out.size());
+    for (const AcDbObjectId& id : out)
+        keyed.emplace_back(id.handle().value(), id);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        out[i] = keyed[i].second;
     return out;
 }
 

@@ -717,7 +717,11 @@ void TPickEntSet::IncludeEnd()
     ads_name_set(m_lastBefore, cur);
     while (acdbEntNext(ads_name_nil(cur) ? nullptr : cur, next) == RTNORM)
     {
-        Add(TEntitySet(next));
+        // The walk passes through the attributes and vertices of what it
+        // meets; a selection holds their owners only, which carry them.
+        TEntitySet ent(next);
+        if (!ent.Is(L"ATTRIB,VERTEX,SEQEND"))
+            Add(ent);
         ads_name_set(next, cur);
     }
 }

@@ -128,7 +128,8 @@ public:
     AcDbObjectId GetId(int index) const;
     const std::vector<AcDbObjectId>& Ids() const { return m_ids; }
     int Index(const TEntitySet& ent) const;
-    bool In(const TEntitySet& ent) const { return Index(ent) >= 0; }
+    // A lookup, not a walk of the members.
+    bool In(const TEntitySet& ent) const { return In(ent.GetId()); }
     bool In(AcDbObjectId id) const;
 
     // Adds once; false when it was a member already or is empty.
@@ -151,7 +152,8 @@ public:
     // Empties the set; for the set DocGetPickFirst gave, the document's
     // pick-first selection is cleared too.
     void Free();
-    // Entities made between the two calls are added at IncludeEnd.
+    // Entities made between the two calls are added at IncludeEnd (not the
+    // attributes or vertices they own).
     void IncludeBegin();
     void IncludeEnd();
 

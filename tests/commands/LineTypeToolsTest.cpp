@@ -6,6 +6,8 @@
 #include "frame/Globals.h"
 #include "layers/LineTypes.h"
 #include "platform/host/curves.h"
+#include "platform/host/docman.h"
+#include "platform/host/ucs.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/pipe/pipeents.h"
 #include "tests/toolkit/EntityBuilders.h"
@@ -181,6 +183,21 @@ TEST_F(LineTypeToolsTest, FixDirectionReversesLeftAndDownOfThePickedType)
         pl->getWidthsAt(0, s, e);
         EXPECT_EQ(s, 2.0); // widths stay with their vertex index
     }
+}
+
+TEST_F(LineTypeToolsTest, FixDirectionInATwistedViewGoesByTheUcsDirection)
+{
+    // The plan view of a UCS turned a quarter: UCS X is world Y.
+    ASSERT_EQ(acedSetCurrentUCS(AcGeMatrix3d::coordSystem(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 1, 0),
+                                                          AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 0, 1))),
+              Acad::eOk);
+    doc()->state().view.twist = kPi / 2;
+    AcDbObjectId worldRight = lineOf(0, 0, 10, 0, L"DASH"); // down the screen
+    AcDbObjectId worldLeft = lineOf(0, 5, -10, 5, L"DASH"); // up the screen
+    input().pick(worldRight, AcGePoint3d(5, 0, 0));
+    CmdFixLineTypeDirection();
+    EXPECT_TRUE(startOf(worldRight).isEqualTo(AcGePoint3d(10, 0, 0)));
+    EXPECT_TRUE(startOf(worldLeft).isEqualTo(AcGePoint3d(0, 5, 0)));
 }
 
 TEST_F(LineTypeToolsTest, FixDirectionReversesAPipe)

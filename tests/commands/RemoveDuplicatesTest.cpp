@@ -14,6 +14,7 @@
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/driver.h"
 #include "platform/pipe/pipesymbols.h"
+#include "platform/pipe/trays.h"
 #include "tests/toolkit/EntityBuilders.h"
 
 #include <random>
@@ -194,6 +195,32 @@ TEST_F(RemoveDuplicatesTest, ADuplicateOnALockedLayerStaysUncountedAndStillShado
     EXPECT_TRUE(transcriptHas(L"\n没有发现重合的文本对象!"));
 }
 
+TEST_F(RemoveDuplicatesTest, TraysAndFittingsCompareByTheirCornersAlone)
+{
+    auto tray = [](double x1, double x2, double width)
+    {
+        auto* t = new TDbECabletry();
+        t->SetStartPoint(AcGePoint3d(x1, 0, 0));
+        t->SetEndPoint(AcGePoint3d(x2, 0, 0));
+        t->SetWidth(width);
+        return AppendToModel(t);
+    };
+    AcDbObjectId first = tray(-5, 5, 10);
+    AcDbObjectId reversed = tray(5, -5, 10); // the same band drawn the other way
+    auto* f = new TDbEFitting();
+    f->SetPosition(AcGePoint3d(0, 0, 0));
+    f->SetWidth(10); // a square with the band's corners
+    AcDbObjectId fitting = AppendToModel(f);
+    AcDbObjectId wider = tray(-5, 5, 12);
+    input().enter();
+    run(L"xcty2");
+    EXPECT_TRUE(alive(first));
+    EXPECT_FALSE(alive(reversed));
+    EXPECT_FALSE(alive(fitting));
+    EXPECT_TRUE(alive(wider));
+    EXPECT_TRUE(transcriptHas(L"\n删除2个桥架!"));
+}
+
 TEST_F(RemoveDuplicatesTest, TheCurvePassServesBothBoxesAndBoxesClearedDuringThePromptSkipTheirPass)
 {
     AcDbObjectId l1 = addLine(0, 0, 10, 0);
@@ -244,6 +271,27 @@ TEST_F(RemoveDuplicatesTest, EscCancelsWhileEnterTakesTheWholeDrawingAndAPickOnl
     run(L"xcty2");
     EXPECT_FALSE(alive(ids[1]));
     EXPECT_EQ(aliveCount(ids), 2);
+}
+
+TEST_F(RemoveDuplicatesTest, APickFirstSelectionIsTheSelectionAndIsUsedUp)
+{
+    std::vector<AcDbObjectId> ids = {hostText(L"A", 0, 0), hostText(L"A", 0, 0), hostText(L"B", 50, 0),
+                                     hostText(L"B", 50, 0)};
+    AcDbObjectId poly = AppendToModel(new AcDbPolyline());
+    doc()->state().pickFirst = {ids[2], ids[3]};
+    run(L"xcty2");
+    EXPECT_FALSE(transcriptHas(L"请选择要消除重复的图块")) << "the selection made before is taken as it is";
+    EXPECT_FALSE(alive(ids[3]));
+    EXPECT_TRUE(alive(ids[1])) << "outside the selection";
+    EXPECT_TRUE(doc()->state().pickFirst.empty());
+
+    // A selection made before that holds none of the types asks as usual.
+    doc()->state().pickFirst = {poly};
+    input().enter();
+    run(L"xcty2");
+    EXPECT_TRUE(transcriptHas(L"请选择要消除重复的图块<整张图>:"));
+    EXPECT_FALSE(alive(ids[1]));
+    EXPECT_TRUE(doc()->state().pickFirst.empty());
 }
 
 TEST_F(RemoveDuplicatesTest, AWindowClosedDuringThePromptLeavesTheBoxesAsTheyWere)

@@ -13,6 +13,7 @@
 #include "platform/kernel/entset.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
+#include "platform/mfc/ddx.h"
 #include "platform/mfc/driver.h"
 #include "platform/mfc/msgbox.h"
 #include "platform/win/codepage.h"
@@ -427,6 +428,44 @@ TEST_F(LineTypeManDlgTest, ThePreviewLineTypeFollowsTheEditsWhileTheDialogIsOpen
     EXPECT_TRUE(drawn);
     EXPECT_FALSE(has(L"TempLineType"));
     EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(LineTypeManDlgTest, ATypedMinusSignStaysAndAFieldThatIsNoNumberWaitsForTheCheckAtCreate)
+{
+    std::wstring shown;
+    std::vector<std::wstring> whileTyping;
+    Dashes typed, emptied;
+    runMan(
+        [&](DialogDriver& d)
+        {
+            // Key by key: "-", "-0", "-0." and "-0.5"; the first is no number yet.
+            d.type(IDC_LTMAN_LENGTH, L"-0.5");
+            shown = Text(d.text(IDC_LTMAN_LENGTH));
+            typed = read(dialogOf(d)->PreviewLineTypeName());
+            d.click(IDOK);
+            d.type(IDC_LTMAN_TEXT, L"Q");
+            d.type(IDC_LTMAN_GAP, L"");
+            emptied = read(dialogOf(d)->PreviewLineTypeName());
+            whileTyping = boxes();
+            d.click(IDOK);
+            d.cancel();
+        });
+    EXPECT_EQ(shown, L"-0.5");
+    EXPECT_TRUE(whileTyping.empty()) << "no box while typing";
+    ASSERT_EQ(typed.lengths.size(), 3u);
+    EXPECT_DOUBLE_EQ(typed.lengths[0], -0.5);
+
+    Dashes j = read(L"LU_J");
+    ASSERT_EQ(j.lengths.size(), 3u);
+    EXPECT_DOUBLE_EQ(j.lengths[0], -0.5);
+
+    // The emptied gap keeps its last value in the preview; creating checks
+    // it, shows the framework's box and makes nothing.
+    ASSERT_EQ(emptied.lengths.size(), 3u);
+    EXPECT_EQ(emptied.text, L"Q");
+    EXPECT_DOUBLE_EQ(emptied.lengths[1], -0.3);
+    EXPECT_EQ(boxes(), (std::vector<std::wstring>{zmfc::kMsgEnterNumber}));
+    EXPECT_FALSE(has(L"LU_Q"));
 }
 
 TEST_F(LineTypeManDlgTest, ADrawingsOwnTempLineTypeIsLeftAlone)

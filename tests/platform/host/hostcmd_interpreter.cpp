@@ -182,6 +182,27 @@ TEST_F(HostCmdTest, PausesAreAnsweredFromTheScript)
     EXPECT_STREQ(zhost::pendingHostCommand(), L"");
 }
 
+TEST_F(HostCmdTest, RotatePausesForTheAngleAndEscThereTurnsNothing)
+{
+    AcDbObjectId a = line(10, 0, 20, 0);
+    zhost::makeSet({a}, ss);
+    ads_point base = {0, 0, 0};
+    input().text(L"90");
+    EXPECT_EQ(acedCommand(RTSTR, L".ROTATE", RTPICKS, ss, RTSTR, L"", RT3DPOINT, base, RTSTR, L"\\", RTNONE),
+              RTNORM);
+    EXPECT_TRUE(start(a).isEqualTo(AcGePoint3d(0, 10, 0)));
+    // A point answers with the angle from the base to it: half a turn.
+    input().text(L"-5,0");
+    acedCommand(RTSTR, L".ROTATE", RTPICKS, ss, RTSTR, L"", RT3DPOINT, base, RTSTR, L"\\", RTNONE);
+    EXPECT_TRUE(start(a).isEqualTo(AcGePoint3d(0, -10, 0)));
+    input().esc();
+    EXPECT_EQ(acedCommand(RTSTR, L".ROTATE", RTPICKS, ss, RTSTR, L"", RT3DPOINT, base, RTSTR, L"\\", RTNONE),
+              RTCAN);
+    acedSSFree(ss);
+    EXPECT_TRUE(start(a).isEqualTo(AcGePoint3d(0, -10, 0)));
+    EXPECT_STREQ(zhost::pendingHostCommand(), L"");
+}
+
 TEST_F(HostCmdTest, CopyTakesAReferencesAttributesAlongMovedWithIt)
 {
     AcDbObjectId blk = block(L"DOOR", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))});

@@ -64,6 +64,7 @@ protected:
         acedRegCmds->addCommand(L"ZT", L"zctxpick", L"zctxpick", ACRX_CMD_USEPICKSET, CmdRecordContext);
         acedRegCmds->addCommand(L"ZT", L"zctxkeep", L"zctxkeep", ACRX_CMD_USEPICKSET | ACRX_CMD_REDRAW,
                                 CmdRecordContext);
+        acedRegCmds->addCommand(L"ZT", L"zctxredraw", L"zctxredraw", ACRX_CMD_REDRAW, CmdRecordContext);
         acedRegCmds->addCommand(L"ZT", L"zpost", L"zpost", ACRX_CMD_MODAL, CmdPostNext);
     }
 };
@@ -153,9 +154,10 @@ TEST_F(CommandTest, PickFirstSetOnlyForCommandsThatUseIt)
         size_t seen;
         size_t after;
     } cases[] = {
-        {L"zctx", 0, 0},     // cleared before the command starts
-        {L"zctxpick", 2, 0}, // available, then used up
-        {L"zctxkeep", 2, 2}, // available and kept (redraw flag)
+        {L"zctx", 0, 0},       // cleared before the command starts
+        {L"zctxpick", 2, 0},   // available, then used up
+        {L"zctxkeep", 2, 2},   // available and kept (redraw flag)
+        {L"zctxredraw", 2, 2}, // the redraw flag alone reads it too
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,6 @@
 // Entities and selections of the kernel over the host's selection sets.
 #include "KSessionFixture.h"
+#include "platform/host/entities.h"
 #include "platform/host/selection.h"
 #include "platform/host/symtab.h"
 #include "platform/kernel/entset.h"
@@ -177,6 +178,41 @@ TEST_F(KSelectionTest, IncludeCollectsEntitiesMadeMeanwhile)
     AcDbObjectId b = addLine(0, 1, 1, 1), c = addCircle(5, 5, 1);
     set.IncludeEnd();
     EXPECT_EQ(set.Ids(), (std::vector<AcDbObjectId>{b, c}));
+}
+
+TEST_F(KSelectionTest, IncludeTakesReferencesWithoutTheirAttributes)
+{
+    // A reference with an attribute, made before and while collecting.
+    AcDbBlockTable* table = nullptr;
+    ASSERT_EQ(db()->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+    auto* def = new AcDbBlockTableRecord;
+    def->setName(L"TAGGED");
+    AcDbObjectId defId;
+    ASSERT_EQ(table->add(defId, def), Acad::eOk);
+    def->close();
+    table->close();
+    auto reference = [&]
+    {
+        AcDbBlockTableRecord* ms = nullptr;
+        EXPECT_EQ(acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        auto* ref = new AcDbBlockReference(AcGePoint3d(0, 0, 0), defId);
+        AcDbObjectId id;
+        EXPECT_EQ(ms->appendAcDbEntity(id, ref), Acad::eOk);
+        ms->close();
+        auto* a = new AcDbAttribute;
+        a->setTag(L"NO");
+        a->setTextString(L"1");
+        EXPECT_EQ(ref->appendAttribute(a), Acad::eOk);
+        a->close();
+        ref->close();
+        return id;
+    };
+    reference();
+    TPickEntSet set;
+    set.IncludeBegin();
+    AcDbObjectId made = reference();
+    set.IncludeEnd();
+    EXPECT_EQ(set.Ids(), (std::vector<AcDbObjectId>{made}));
 }
 
 TEST_F(KSelectionTest, EntityClassDataAndLast)

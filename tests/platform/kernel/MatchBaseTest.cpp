@@ -35,20 +35,20 @@ TEST_F(MatchBaseTest, NamesIgnoreCaseTextsAreExactAndPatternsAreLiteral)
         resbuf* list;
         bool match;
     } cases[] = {
-        {"a star is no wildcard in a name", plain, acutBuildList(8, L"A*", RTNONE), false},
-        {"a question mark neither", plain, acutBuildList(8, L"A?", RTNONE), false},
-        {"layer names ignore case", mixed, acutBuildList(8, L"PIPE", RTNONE), true},
-        {"a comma is no list", mixed, acutBuildList(8, L"Pipe,AB", RTNONE), false},
-        {"a tilde is no negation", mixed, acutBuildList(8, L"~AB", RTNONE), false},
-        {"a text with a star matches itself", starred, acutBuildList(1, L"DN*1", RTNONE), true},
-        {"a starred text matches no other", plain, acutBuildList(1, L"DN*", RTNONE), false},
-        {"a hash is no digit", plain, acutBuildList(1, L"DN#", RTNONE), false},
-        {"texts keep their case", mixed, acutBuildList(1, L"ABC", RTNONE), false},
-        {"the type ignores case", circle, acutBuildList(RTDXF0, L"circle", RTNONE), true},
-        {"a radius under the tolerance", circle, acutBuildList(40, 2.0004, RTNONE), true},
-        {"a radius past the tolerance", circle, acutBuildList(40, 2.002, RTNONE), false},
-        {"every item must hold", starred, acutBuildList(RTDXF0, L"TEXT", 8, L"PIPE", RTNONE), false},
-        {"a group the entity lacks", circle, acutBuildList(1, L"x", RTNONE), false},
+        {"a star is no wildcard in a name", plain, acutBuildList(8, L"A*", 0), false},
+        {"a question mark neither", plain, acutBuildList(8, L"A?", 0), false},
+        {"layer names ignore case", mixed, acutBuildList(8, L"PIPE", 0), true},
+        {"a comma is no list", mixed, acutBuildList(8, L"Pipe,AB", 0), false},
+        {"a tilde is no negation", mixed, acutBuildList(8, L"~AB", 0), false},
+        {"a text with a star matches itself", starred, acutBuildList(1, L"DN*1", 0), true},
+        {"a starred text matches no other", plain, acutBuildList(1, L"DN*", 0), false},
+        {"a hash is no digit", plain, acutBuildList(1, L"DN#", 0), false},
+        {"texts keep their case", mixed, acutBuildList(1, L"ABC", 0), false},
+        {"the type ignores case", circle, acutBuildList(RTDXF0, L"circle", 0), true},
+        {"a radius under the tolerance", circle, acutBuildList(40, 2.0004, 0), true},
+        {"a radius past the tolerance", circle, acutBuildList(40, 2.002, 0), false},
+        {"every item must hold", starred, acutBuildList(RTDXF0, L"TEXT", 8, L"PIPE", 0), false},
+        {"a group the entity lacks", circle, acutBuildList(1, L"x", 0), false},
     };
     for (const auto& c : cases)
     {
