@@ -101,7 +101,8 @@ protected:
     }
 
     // The plan, in its own coordinates: two walls (WALL, DASH), a door block
-    // with its base point at (1, 1) inserted at (3, -2) on DOORS and, turned
+    // (with a handle block in it) with its base point at (1, 1) inserted at
+    // (3, -2) on DOORS and, turned
     // and doubled with an attribute, at (7, 2) on OTHER; a pump on WALL
     // with two blocks; a circle on OTHER (DOT); sub.dxf attached at (20, 0).
     void writePlan()
@@ -115,8 +116,11 @@ protected:
         AcDbObjectId ms = plan.modelSpaceId();
         line(ms, P(0, 0), P(10, 0), L"WALL", L"DASH");
         line(ms, P(0, 5), P(10, 5), L"WALL", L"DASH");
+        AcDbObjectId handle = addBlock(&plan, L"HANDLE");
+        append(handle, new AcDbCircle(P(0, 0), AcGeVector3d::kZAxis, 0.1));
         AcDbObjectId door = addBlock(&plan, L"DOOR", P(1, 1));
         line(door, P(1, 1), P(2, 1));
+        append(door, new AcDbBlockReference(P(1.8, 1.3), handle));
         insert(ms, door, P(3, -2), L"DOORS");
         insert(ms, door, P(7, 2), L"OTHER", kPi / 2, 2, L"D2", P(7, 4));
         AcDbObjectId pump1 = addBlock(&plan, L"PUMP1");
@@ -331,6 +335,15 @@ TEST_F(CloneFromXrefTest, LayerModeClonesEverythingOnThePickedLayersWhereItIsSee
     ASSERT_EQ(acdbOpenObject(copied, findBlock(db(), L"DOOR"), AcDb::kForRead), Acad::eOk);
     EXPECT_TRUE(copied->origin().isEqualTo(P(1, 1)));
     copied->close();
+    // The nested block is copied under its own bare name.
+    std::vector<AcDbObjectId> inDoor = entitiesOf(findBlock(db(), L"DOOR"));
+    ASSERT_EQ(inDoor.size(), 2u);
+    AcDbBlockReference* handle = nullptr;
+    ASSERT_EQ(acdbOpenObject(handle, inDoor[1], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(handle->blockTableRecord(), findBlock(db(), L"HANDLE"));
+    EXPECT_TRUE(handle->position().isEqualTo(P(1.8, 1.3)));
+    handle->close();
+    EXPECT_EQ(entitiesOf(findBlock(db(), L"HANDLE")).size(), 1u);
     EXPECT_EQ(findBlock(db(), L"PUMP2"), ownPump2);
     EXPECT_EQ(entitiesOf(ownPump2).size(), 1u);
     expectNoXrefRecords();
@@ -344,6 +357,8 @@ TEST_F(CloneFromXrefTest, LayerModeClonesEverythingOnThePickedLayersWhereItIsSee
 
 TEST_F(CloneFromXrefTest, SingleModeClonesThePicksOnceEachWhereTheyAreSeen)
 {
+    // A line of the drawing itself, outside the reference.
+    line(db()->modelSpaceId(), P(200, 200), P(210, 200));
     input().pick(m_xref);
     input().text(L"A");
     input().pickAt(world(7, 3));    // inside the turned, doubled door: the door
@@ -351,12 +366,15 @@ TEST_F(CloneFromXrefTest, SingleModeClonesThePicksOnceEachWhereTheyAreSeen)
     input().pickAt(world(8, 5));    // the same wall again
     input().pickAt(world(20, 1));   // the nested xref's pipe
     input().pickAt(world(3.5, -2)); // inside the other door, on DOORS
+    input().pickAt(P(205, 200));    // outside the reference: cloned all the same
     input().enter();
     run(L"tckl");
-    EXPECT_TRUE(transcriptHas(L"成功克隆4个实体！")) << transcript();
+    EXPECT_TRUE(transcriptHas(L"成功克隆5个实体！")) << transcript();
 
     std::vector<Seen> all = clones();
-    ASSERT_EQ(all.size(), 4u);
+    ASSERT_EQ(all.size(), 6u); // with the drawing's own line
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Seen& s) { return s.a.isEqualTo(P(200, 200)); }),
+              2);
     // Both insertions of the door told apart, each where it is seen.
     const Seen* turned = find(all, L"INSERT", L"OTHER", world(7, 2));
     ASSERT_TRUE(turned);
@@ -384,12 +402,12 @@ TEST_F(CloneFromXrefTest, SingleModeClonesThePicksOnceEachWhereTheyAreSeen)
                 r->explode(pieces);
             r->close();
         }
-    ASSERT_EQ(pieces.length(), 1);
+    ASSERT_EQ(pieces.length(), 2); // the line and the handle
     auto* l = AcDbLine::cast(static_cast<AcDbEntity*>(pieces[0]));
-    ASSERT_TRUE(l);
-    EXPECT_TRUE(l->startPoint().isEqualTo(world(7, 2)));
-    EXPECT_TRUE(l->endPoint().isEqualTo(world(7, 4)));
-    delete l;
+    EXPECT_TRUE(l && l->startPoint().isEqualTo(world(7, 2)));
+    EXPECT_TRUE(l && l->endPoint().isEqualTo(world(7, 4)));
+    for (void* p : pieces)
+        delete static_cast<AcDbEntity*>(p);
     expectNoXrefRecords();
 }
 
