@@ -170,6 +170,14 @@ TEST_F(XrefTest, AResolvedXrefShowsItsDrawingAndListsItsRecords)
     EXPECT_TRUE(findLayer(db.get(), L"X|0").isNull());
     EXPECT_TRUE(findLinetype(db.get(), L"X|Continuous").isNull());
     EXPECT_EQ(findLayer(db.get(), L"0"), db->layerZero());
+    // Their names are the xref's.
+    for (AcDbObjectId id : {door, wallLayer})
+    {
+        AcDbSymbolTableRecord* r = nullptr;
+        ASSERT_EQ(acdbOpenObject(r, id, AcDb::kForWrite), Acad::eOk);
+        EXPECT_EQ(r->setName(L"MINE"), Acad::eIllegalReplacement);
+        r->close();
+    }
 
     // The nested xref stays an xref record of its own drawing.
     AcDbObjectId s = findBlock(db.get(), L"X|S");
