@@ -23,6 +23,7 @@
 #include "commands/UnitToolDlg.h"
 #include "commands/Yszt.h"
 #include "drawings/CompareDrawingsCmd.h"
+#include "drawings/ExternRefClone.h"
 #include "drawings/FloorCopyDlg.h"
 #include "drawings/FloorOperDlg.h"
 #include "drawings/FloorRect.h"

@@ -14,9 +14,5 @@ void PrintPendingNotice(const wchar_t* what)
 // piping/
 
 // drawings/
-void CmdCloneFromXref()
-{
-    PrintPendingNotice(L"tckl");
-}
 
 // commands/

@@ -11,7 +11,6 @@ void PrintPendingNotice(const wchar_t* what);
 // piping/
 
 // drawings/
-void CmdCloneFromXref();
 
 // commands/
 

@@ -40,6 +40,11 @@ void mergeTextStyles(AcDbDatabase* dst, AcDbDatabase* src, IdMap& map);
 // Line types and layers that dst lacks, by name; only those named in
 // `only` when it is given.
 void mergeLinetypes(AcDbDatabase* dst, AcDbDatabase* src, const IdMap& styles, const NameSet* only);
+// New records (in no table) with the data of a source record under a name;
+// null when the name is refused. A layer's line type is left to the caller.
+AcDbLinetypeTableRecord* newLinetypeLike(const AcDbLinetypeTableRecord* s, const std::wstring& name,
+                                         const IdMap& styles);
+AcDbLayerTableRecord* newLayerLike(const AcDbLayerTableRecord* s, const std::wstring& name);
 void mergeLayers(AcDbDatabase* dst, AcDbDatabase* src, const NameSet* only);
 std::wstring freeBlockName(AcDbBlockTable* t, const std::wstring& name);
 AcDbObjectId copyEntity(const AcDbEntity* e, AcDbBlockTableRecord* d, const IdMap& blocks,

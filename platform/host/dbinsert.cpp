@@ -93,6 +93,47 @@ void mergeTextStyles(AcDbDatabase* dst, AcDbDatabase* src, IdMap& map)
     t->close();
 }
 
+AcDbLinetypeTableRecord* newLinetypeLike(const AcDbLinetypeTableRecord* s, const std::wstring& name,
+                                         const IdMap& styles)
+{
+    auto* rec = new AcDbLinetypeTableRecord();
+    if (rec->setName(name.c_str()) != Acad::eOk)
+    {
+        delete rec;
+        return nullptr;
+    }
+    rec->setComments(s->comments().c_str());
+    rec->setPatternLength(s->patternLength());
+    rec->setIsScaledToFit(s->isScaledToFit());
+    rec->zhostDashes() = s->dashes();
+    for (AcDbLinetypeTableRecord::Dash& d : rec->zhostDashes())
+    {
+        auto it = styles.find(d.style);
+        d.style = it != styles.end() ? it->second : AcDbObjectId();
+    }
+    return rec;
+}
+
+AcDbLayerTableRecord* newLayerLike(const AcDbLayerTableRecord* s, const std::wstring& name)
+{
+    // Built afresh rather than copied: a layer refers to its line type and
+    // plot style by id, which must be the new drawing's.
+    auto* rec = new AcDbLayerTableRecord();
+    if (rec->setName(name.c_str()) != Acad::eOk)
+    {
+        delete rec;
+        return nullptr;
+    }
+    rec->setColor(s->color());
+    rec->setIsOff(s->isOff());
+    rec->setIsFrozen(s->isFrozen());
+    rec->setIsLocked(s->isLocked());
+    rec->setVPDFLT(s->VPDFLT());
+    rec->setIsPlottable(s->isPlottable());
+    rec->setLineWeight(s->lineWeight());
+    return rec;
+}
+
 void mergeLinetypes(AcDbDatabase* dst, AcDbDatabase* src, const IdMap& styles, const NameSet* only)
 {
     AcDbLinetypeTable* t = nullptr;
@@ -107,21 +148,8 @@ void mergeLinetypes(AcDbDatabase* dst, AcDbDatabase* src, const IdMap& styles, c
             continue;
         if (t->zhostFind(s->name()).isNull())
         {
-            auto* rec = new AcDbLinetypeTableRecord();
-            bool ok = rec->setName(s->name().c_str()) == Acad::eOk;
-            if (ok)
-            {
-                rec->setComments(s->comments().c_str());
-                rec->setPatternLength(s->patternLength());
-                rec->setIsScaledToFit(s->isScaledToFit());
-                rec->zhostDashes() = s->dashes();
-                for (AcDbLinetypeTableRecord::Dash& d : rec->zhostDashes())
-                {
-                    auto it = styles.find(d.style);
-                    d.style = it != styles.end() ? it->second : AcDbObjectId();
-                }
-                ok = t->add(rec) == Acad::eOk;
-            }
+            AcDbLinetypeTableRecord* rec = newLinetypeLike(s, s->name(), styles);
+            bool ok = rec && t->add(rec) == Acad::eOk;
             if (ok)
                 rec->close();
             else
@@ -146,19 +174,10 @@ void mergeLayers(AcDbDatabase* dst, AcDbDatabase* src, const NameSet* only)
             continue;
         if (t->zhostFind(s->name()).isNull())
         {
-            // Built afresh rather than copied: a layer refers to its line
-            // type and plot style by id, which must be this drawing's.
-            auto* rec = new AcDbLayerTableRecord();
-            bool ok = rec->setName(s->name().c_str()) == Acad::eOk;
+            AcDbLayerTableRecord* rec = newLayerLike(s, s->name());
+            bool ok = rec != nullptr;
             if (ok)
             {
-                rec->setColor(s->color());
-                rec->setIsOff(s->isOff());
-                rec->setIsFrozen(s->isFrozen());
-                rec->setIsLocked(s->isLocked());
-                rec->setVPDFLT(s->VPDFLT());
-                rec->setIsPlottable(s->isPlottable());
-                rec->setLineWeight(s->lineWeight());
                 rec->zhostSetLinetypeName(s->linetypeName());
                 std::wstring text = s->description();
                 ok = t->add(rec) == Acad::eOk;

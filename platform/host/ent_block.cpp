@@ -6,6 +6,7 @@
 #include "platform/host/entprotocol.h"
 #include "platform/host/symtab.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zhost::attr;
@@ -168,6 +169,12 @@ AcDbBlockReference::AcDbBlockReference(const AcGePoint3d& position, AcDbObjectId
         m_block.setId(blockTableRecord);
 }
 
+AcDbBlockReference::~AcDbBlockReference()
+{
+    for (AcDbAttribute* a : m_heldAttributes)
+        delete a;
+}
+
 AcDbObjectId AcDbBlockReference::blockTableRecord() const
 {
     return m_block.id(database());
@@ -308,7 +315,13 @@ Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& id, AcDbAttr
         return Acad::eNullObjectPointer;
     AcDbDatabase* db = database();
     if (!db)
-        return Acad::eNoDatabase;
+    {
+        if (!attr->objectId().isNull())
+            return Acad::eAlreadyInDb;
+        if (std::find(m_heldAttributes.begin(), m_heldAttributes.end(), attr) == m_heldAttributes.end())
+            m_heldAttributes.push_back(attr);
+        return Acad::eOk;
+    }
     ZHOST_WRITE();
     Acad::ErrorStatus es = attr->objectId().isNull() ? db->addAcDbObject(id, attr) : Acad::eAlreadyInDb;
     if (es != Acad::eOk)
@@ -320,6 +333,12 @@ Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& id, AcDbAttr
 
 AcDbObjectIterator* AcDbBlockReference::attributeIterator() const
 {
+    if (!m_heldAttributes.empty())
+    {
+        auto* held = new AcDbObjectIterator(std::vector<AcDbEntity*>(m_heldAttributes.begin(), m_heldAttributes.end()));
+        held->start();
+        return held;
+    }
     auto* it = new AcDbObjectIterator(m_attributes);
     it->start();
     return it;
@@ -358,6 +377,22 @@ void AcDbBlockReference::subSetDatabaseDefaults(AcDbDatabase* db)
     if (!id.isNull() && id.database() != db)
         m_block.setName(zhost::symbolName(id));
     m_block.id(db);
+    // Held attributes become resident with the reference.
+    if (!db)
+        return;
+    for (AcDbAttribute* a : m_heldAttributes)
+    {
+        AcDbObjectId id;
+        if (db->addAcDbObject(id, a) != Acad::eOk)
+        {
+            delete a;
+            continue;
+        }
+        a->setOwnerId(objectId());
+        a->close();
+        m_attributes.push_back(id);
+    }
+    m_heldAttributes.clear();
 }
 
 Acad::ErrorStatus AcDbBlockReference::copyFrom(const AcRxObject* other)
@@ -394,6 +429,8 @@ Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& xform)
     m_rotation = p.rotation;
     m_normal = p.normal;
     // The attributes go with the reference.
+    for (AcDbAttribute* a : m_heldAttributes)
+        a->transformBy(xform);
     for (const AcDbObjectId& id : m_attributes)
         withWriteAccess(id,
                         [&](AcDbObject* o)
@@ -427,6 +464,18 @@ void placePiece(const AcDbEntity* ent, const AcGeMatrix3d& m, AcDbVoidPtrArray& 
         AcDbBlockReference* copy = zhost::cloneOf(ref);
         if (copy && copy->setBlockTransform(m * ref->blockTransform()) == Acad::eOk)
         {
+            // A nested reference comes out with its attributes, as it is seen.
+            for (const AcDbObjectId& aid : ref->zhostAttributeIds())
+            {
+                auto* a = AcDbAttribute::cast(zhost::peekObject(aid));
+                AcDbEntity* placed = nullptr;
+                if (a && !a->isErased() && a->getTransformedCopy(m, placed) == Acad::eOk)
+                {
+                    if (auto* pa = AcDbAttribute::cast(placed); pa && copy->appendAttribute(pa) == Acad::eOk)
+                        continue;
+                    delete placed;
+                }
+            }
             out.append(copy);
             return;
         }

@@ -337,6 +337,7 @@ class AcDbBlockReference : public AcDbEntity
 public:
     AcDbBlockReference() = default;
     AcDbBlockReference(const AcGePoint3d& position, AcDbObjectId blockTableRecord);
+    ~AcDbBlockReference() override;
 
     AcDbObjectId blockTableRecord() const;
     Acad::ErrorStatus setBlockTableRecord(AcDbObjectId block);
@@ -363,12 +364,13 @@ public:
     // are perpendicular (eCannotScaleNonUniformly for a sheared one).
     Acad::ErrorStatus setBlockTransform(const AcGeMatrix3d& xform);
 
-    // Attributes are owned by the reference; the reference must be in a
-    // database (eNoDatabase otherwise). The attribute becomes resident, open
-    // for write for the caller to close.
+    // Attributes are owned by the reference. In a database the attribute
+    // becomes resident, open for write for the caller to close; a reference
+    // outside one holds it (id null) until the reference is added.
     Acad::ErrorStatus appendAttribute(AcDbAttribute* attr);
     Acad::ErrorStatus appendAttribute(AcDbObjectId& id, AcDbAttribute* attr);
-    // The caller deletes the iterator.
+    // The caller deletes the iterator. Outside a database it walks the held
+    // attributes (entity(), no ids).
     AcDbObjectIterator* attributeIterator() const;
     Acad::ErrorStatus openAttribute(AcDbAttribute*& attr, AcDbObjectId id, AcDb::OpenMode mode,
                                     bool openErased = false);
@@ -378,7 +380,8 @@ public:
     Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& xform, AcDbEntity*& copy) const override;
     // The definition's entities, transformed: attribute definitions are
     // kept, the reference's attributes are not, nested references stay
-    // references; circles and arcs scaled unevenly become ellipses.
+    // references (with copies of their attributes); circles and arcs
+    // scaled unevenly become ellipses.
     Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
     // Explodes into the space that owns the reference (which must be open
     // for write or closed); the new ids are appended.
@@ -390,6 +393,7 @@ public:
 
     // For the file reader and writer.
     const std::vector<AcDbObjectId>& zhostAttributeIds() const { return m_attributes; }
+    const std::vector<AcDbAttribute*>& zhostHeldAttributes() const { return m_heldAttributes; }
     Acad::ErrorStatus zhostAppendAttributeId(AcDbObjectId id);
     // The groups of the SEQEND that closed the attributes in a file (its
     // handle, layer), kept for the writer.
@@ -408,6 +412,7 @@ protected:
     double m_rotation = 0.0;
     AcGeVector3d m_normal{0, 0, 1};
     std::vector<AcDbObjectId> m_attributes;
+    std::vector<AcDbAttribute*> m_heldAttributes; // outside a database
     DxfGroupList m_seqend;
 };
 

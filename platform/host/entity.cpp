@@ -3,6 +3,7 @@
 #include "platform/host/database.h"
 #include "platform/host/entattr.h"
 #include "platform/host/symtab.h"
+#include "platform/host/xref.h"
 
 #include <cwctype>
 #include <vector>
@@ -63,7 +64,14 @@ AcDbObjectId findSymbol(const AcDbDatabase* db, SymbolRef::Table table, const st
     if (name.empty())
         return AcDbObjectId();
     auto* t = AcDbSymbolTable::cast(peekObject(symbolTableId(db, table)));
-    return t ? t->zhostFind(name) : AcDbObjectId();
+    if (!t)
+        return AcDbObjectId();
+    AcDbObjectId found = t->zhostFind(name);
+    // A referenced drawing's records carry its xref's prefix now.
+    if (found.isNull())
+        if (std::wstring prefix = xrefPrefixOf(db); !prefix.empty())
+            found = t->zhostFind(prefix + L"|" + name);
+    return found;
 }
 
 std::wstring symbolName(AcDbObjectId record)

@@ -150,6 +150,9 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const wchar_t* name)
         return Acad::eInvalidSymbolTableName;
     if (hasFixedName() && owningTable() && zhost::foldName(name) != zhost::foldName(m_name))
         return Acad::eIllegalReplacement;
+    // A record of an external reference keeps the name its xref gave it.
+    if (m_name.find(L'|') != std::wstring::npos)
+        return Acad::eIllegalReplacement;
     return zhostRename(name);
 }
 

@@ -68,8 +68,9 @@ public:
     // Refuses invalid names (eInvalidSymbolTableName), for a record in a
     // table the name of another record of that table (eDuplicateRecordName),
     // and a new name for the records a drawing cannot do without (layer
-    // "0", the line types "ByLayer", "ByBlock" and "Continuous", the spaces:
-    // eIllegalReplacement); the name is unchanged on failure.
+    // "0", the line types "ByLayer", "ByBlock" and "Continuous", the spaces,
+    // and a record of an external reference, "X|WALL": eIllegalReplacement);
+    // the name is unchanged on failure.
     virtual Acad::ErrorStatus setName(const wchar_t* name);
 
     // Names from an external reference carry a '|' ("X|WALL").

@@ -8,6 +8,7 @@
 #include "platform/win/path.h"
 
 #include <algorithm>
+#include <map>
 #include <sys/stat.h>
 
 using zhost::XrefState;
@@ -66,6 +67,30 @@ void AcDbSymbolTable::zhostUnlist(AcDbObjectId id)
 }
 
 // ---------------------------------------------------------------- resolving
+
+namespace
+{
+// Referenced drawings by the prefix their records took; several states may
+// share a drawing (a copy keeps it alive while it is bound).
+std::map<const AcDbDatabase*, std::wstring>& prefixes()
+{
+    // Never destroyed: drawings may outlive static destruction.
+    static auto* m = new std::map<const AcDbDatabase*, std::wstring>();
+    return *m;
+}
+} // namespace
+
+zhost::XrefState::~XrefState()
+{
+    if (db && db.use_count() == 1)
+        prefixes().erase(db.get());
+}
+
+std::wstring zhost::xrefPrefixOf(const AcDbDatabase* db)
+{
+    auto it = prefixes().find(db);
+    return it == prefixes().end() ? std::wstring() : it->second;
+}
 
 namespace
 {
@@ -287,6 +312,7 @@ Acad::ErrorStatus zhost::resolveXref(AcDbDatabase* host, AcDbObjectId xref)
         if (es == Acad::eOk)
         {
             settleNames(db.get());
+            prefixes()[db.get()] = name;
             prefixRecords<AcDbBlockTable>(db.get(), name);
             prefixRecords<AcDbLayerTable>(db.get(), name);
             prefixRecords<AcDbLinetypeTable>(db.get(), name);
@@ -450,24 +476,15 @@ struct Binder
                 AcDbObjectId made = t->zhostFind(n);
                 if (made.isNull())
                 {
-                    auto* rec = new AcDbLinetypeTableRecord();
-                    rec->zhostSetNameRaw(n);
-                    rec->setComments(s->comments().c_str());
-                    rec->setPatternLength(s->patternLength());
-                    rec->setIsScaledToFit(s->isScaledToFit());
-                    rec->zhostDashes() = s->dashes();
-                    for (AcDbLinetypeTableRecord::Dash& d : rec->zhostDashes())
-                    {
-                        auto it = styles.find(d.style);
-                        d.style = it != styles.end() ? it->second : AcDbObjectId();
-                    }
-                    if (t->add(made, rec) == Acad::eOk)
+                    AcDbLinetypeTableRecord* rec = newLinetypeLike(s, n, styles);
+                    if (rec && t->add(made, rec) == Acad::eOk)
                         rec->close();
                     else
                         delete rec;
                 }
                 if (!made.isNull())
                     linetypes[id] = made;
+
                 t->close();
             }
             s->close();
@@ -488,16 +505,9 @@ struct Binder
                 AcDbObjectId made = t->zhostFind(n);
                 if (made.isNull())
                 {
-                    auto* rec = new AcDbLayerTableRecord();
-                    rec->zhostSetNameRaw(n);
-                    rec->setColor(s->color());
-                    rec->setIsOff(s->isOff());
-                    rec->setIsFrozen(s->isFrozen());
-                    rec->setIsLocked(s->isLocked());
-                    rec->setIsPlottable(s->isPlottable());
-                    rec->setLineWeight(s->lineWeight());
+                    AcDbLayerTableRecord* rec = newLayerLike(s, n);
                     auto lt = linetypes.find(s->linetypeObjectId());
-                    if (t->add(made, rec) == Acad::eOk)
+                    if (rec && t->add(made, rec) == Acad::eOk)
                     {
                         if (lt != linetypes.end())
                             rec->setLinetypeObjectId(lt->second);

@@ -33,6 +33,9 @@ namespace zhost
 {
 struct XrefState
 {
+    XrefState() = default;
+    XrefState(const XrefState&) = default;
+    ~XrefState();
     std::shared_ptr<AcDbDatabase> db; // the referenced drawing, null unless read
     AcDb::XrefStatus status = AcDb::kXrfUnresolved;
     std::wstring foundPath; // the file that was read (Windows form)
@@ -46,6 +49,10 @@ struct XrefState
 // whose drawing is already being read further up (a circular reference)
 // stays unresolved.
 Acad::ErrorStatus resolveXref(AcDbDatabase* host, AcDbObjectId xref);
+// The xref name a referenced drawing's records were prefixed with ("" for
+// any other database): names its objects still hold from the file ("WALL")
+// are found as "X|WALL".
+std::wstring xrefPrefixOf(const AcDbDatabase* db);
 // Resolves every xref record of db that is not resolved yet.
 void resolveXrefs(AcDbDatabase* db);
 // The name a dependent record takes when its xref is bound: "X|DOOR"

@@ -541,6 +541,13 @@ void ReleaseEntSet(TPickEntSet& set)
 {
     set.Free();
 }
+
+void ReleaseEntSet(AcDbVoidPtrArray& entities)
+{
+    for (void* p : entities)
+        delete static_cast<AcDbEntity*>(p);
+    entities.setLogicalLength(0);
+}
 } // namespace ZorExport
 
 AcDbObjectId InitLayer(const wchar_t* name, int flag, AcDbDatabase* db)

@@ -5,6 +5,7 @@
 // by name.
 #pragma once
 
+#include "platform/host/acarray.h"
 #include "platform/host/ads.h"
 #include "platform/host/objectid.h"
 #include "platform/host/symtab.h"
@@ -132,6 +133,8 @@ bool IsArxAppLoaded(const wchar_t* moduleName);
 // Frees a host selection set / empties a kernel one.
 void ReleaseEntSet(ads_name ss);
 void ReleaseEntSet(TPickEntSet& set);
+// Deletes the entities of an array (pieces of an explode) and empties it.
+void ReleaseEntSet(AcDbVoidPtrArray& entities);
 
 // Defines member of the drawing library archive (a path, ".DWB" added when
 // it lacks it; found without regard to case, also in the search folders)

@@ -20,7 +20,14 @@ template <class C> DxfAttr symbolAttr(int code, zhost::SymbolRef C::*ref)
 {
     return dxfattr::custom(
         code, DxfType::String,
-        [ref](const AcDbObject* o) { return DxfValue((static_cast<const C*>(o)->*ref).name()); },
+        [ref](const AcDbObject* o)
+        {
+            // A name kept from a file is looked up in its own drawing first,
+            // which may have renamed the record since (an xref's "X|").
+            const zhost::SymbolRef& r = static_cast<const C*>(o)->*ref;
+            r.id(o->database());
+            return DxfValue(r.name());
+        },
         [ref](AcDbObject* o, const DxfValue& v)
         {
             DxfGroup g(0, v);

@@ -84,6 +84,8 @@ public:
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     // A point at the position.
     Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
+    // Moves the position (the interfaces keep their pipes).
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
 
 private:
     friend struct TPipeDecls;

@@ -96,6 +96,8 @@ public:
     // The block's entities placed at the position and rotation; a point at
     // the position when the block cannot be found or is empty.
     Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
+    // The position and the rotation's direction.
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
 
 private:
     friend struct TPipeSymbolDecls;
@@ -116,6 +118,7 @@ public:
     void SetPosition(const AcGePoint3d& pt) override;
     AcGePoint3d GetSecondPoint() const { return m_ptSecond; }
     void SetSecondPoint(const AcGePoint3d& pt);
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
 
     // The library reference of the system counterpart, "LIB(member)".
     const wchar_t* GetSysBlockRef() const { return m_sSysRef.c_str(); }

@@ -5,60 +5,14 @@
 #include "platform/host/entities.h"
 #include "platform/host/symtab.h"
 #include "tests/platform/host/session_fixture.h"
+#include "tests/support/XrefDrawings.h"
 
 namespace
 {
-AcDbObjectId addLayer(AcDbDatabase* db, const wchar_t* name, int color)
-{
-    AcDbLayerTable* t = nullptr;
-    EXPECT_EQ(db->getLayerTable(t, AcDb::kForWrite), Acad::eOk);
-    auto* rec = new AcDbLayerTableRecord();
-    rec->setName(name);
-    rec->setColorIndex(color);
-    AcDbObjectId id;
-    EXPECT_EQ(t->add(id, rec), Acad::eOk);
-    rec->close();
-    t->close();
-    return id;
-}
-
-AcDbObjectId addBlock(AcDbDatabase* db, const wchar_t* name)
-{
-    AcDbBlockTable* t = nullptr;
-    EXPECT_EQ(db->getBlockTable(t, AcDb::kForWrite), Acad::eOk);
-    auto* rec = new AcDbBlockTableRecord();
-    rec->setName(name);
-    AcDbObjectId id;
-    EXPECT_EQ(t->add(id, rec), Acad::eOk);
-    rec->close();
-    t->close();
-    return id;
-}
-
-AcDbObjectId append(AcDbObjectId block, AcDbEntity* ent, const wchar_t* layer = nullptr)
-{
-    AcDbBlockTableRecord* b = nullptr;
-    EXPECT_EQ(acdbOpenObject(b, block, AcDb::kForWrite), Acad::eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(b->appendAcDbEntity(id, ent), Acad::eOk);
-    if (layer)
-    {
-        EXPECT_EQ(ent->setLayer(layer), Acad::eOk);
-    }
-    ent->close();
-    b->close();
-    return id;
-}
-
-AcDbObjectId findBlock(AcDbDatabase* db, const wchar_t* name)
-{
-    AcDbBlockTable* t = nullptr;
-    if (db->getBlockTable(t, AcDb::kForRead) != Acad::eOk)
-        return AcDbObjectId();
-    AcDbObjectId id = t->zhostFind(name);
-    t->close();
-    return id;
-}
+using xreftest::addBlock;
+using xreftest::addLayer;
+using xreftest::append;
+using xreftest::findBlock;
 
 int layerColor(AcDbDatabase* db, const wchar_t* name)
 {

@@ -302,3 +302,46 @@ TEST_F(Explode, AnAlignedDimensionIsMeasuredByItsBlockAlone)
     EXPECT_TRUE(near(ext.minPoint(), P(0, 0)));
     EXPECT_TRUE(near(ext.maxPoint(), P(10, 5)));
 }
+
+TEST_F(Explode, ANestedReferenceComesOutWithItsAttributesAndTakesThemIntoTheDrawing)
+{
+    AcDbObjectId inner = makeBlock(L"INNER", {new AcDbLine(P(0, 0), P(1, 0))});
+    AcDbObjectId outer = makeBlock(L"OUTER", {});
+    AcDbBlockTableRecord* b = nullptr;
+    ASSERT_EQ(acdbOpenObject(b, outer, AcDb::kForWrite), Acad::eOk);
+    auto* nested = new AcDbBlockReference(P(2, 0), inner);
+    AcDbObjectId nestedId;
+    ASSERT_EQ(b->appendAcDbEntity(nestedId, nested), Acad::eOk);
+    auto* a = new AcDbAttribute();
+    a->setTag(L"NO");
+    a->setTextString(L"7");
+    a->setPosition(P(2, 1));
+    ASSERT_EQ(nested->appendAttribute(a), Acad::eOk);
+    a->close();
+    nested->close();
+    b->close();
+
+    AcDbBlockReference ref(P(100, 50), outer);
+    Pieces out;
+    ASSERT_EQ(ref.explode(out.arr), Acad::eOk);
+    ASSERT_EQ(out.length(), 1);
+    auto* piece = AcDbBlockReference::cast(out[0]);
+    ASSERT_NE(piece, nullptr);
+    std::unique_ptr<AcDbObjectIterator> it(piece->attributeIterator());
+    ASSERT_FALSE(it->done());
+    auto* held = AcDbAttribute::cast(it->entity());
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->textString(), L"7");
+    EXPECT_TRUE(near(held->position(), P(102, 51)));
+
+    // Added to the drawing, the piece's attribute becomes the drawing's.
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId added;
+    ASSERT_EQ(ms->appendAcDbEntity(added, piece), Acad::eOk);
+    out.arr.removeAt(0);
+    ASSERT_EQ(piece->zhostAttributeIds().size(), 1u);
+    EXPECT_EQ(piece->zhostAttributeIds()[0].database(), db.get());
+    piece->close();
+    ms->close();
+}

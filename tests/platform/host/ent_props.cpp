@@ -322,9 +322,13 @@ TEST_F(EntityTransform, AttributesFollowTheirDefinitionAndIterateInOrder)
     def.setInvisible(true);
     AcDbObjectId blk = makeBlock(L"NUMBERED", {new AcDbLine(P(0, 0), P(1, 0))});
     AcDbBlockReference offline(P(0, 0), blk);
-    auto* lost = new AcDbAttribute();
-    EXPECT_EQ(offline.appendAttribute(lost), Acad::eNoDatabase);
-    delete lost;
+    // Outside a database the reference holds the attribute (and deletes it).
+    auto* held = new AcDbAttribute();
+    EXPECT_EQ(offline.appendAttribute(held), Acad::eOk);
+    std::unique_ptr<AcDbObjectIterator> heldIt(offline.attributeIterator());
+    ASSERT_FALSE(heldIt->done());
+    EXPECT_EQ(heldIt->entity(), held);
+    EXPECT_TRUE(heldIt->objectId().isNull());
 
     AcDbObjectId refId = add(new AcDbBlockReference(P(5, 5), blk));
     AcDbBlockReference* r = nullptr;

@@ -1,6 +1,10 @@
 // External references: resolving (by attaching and by reading a drawing),
 // nested and circular references, reloading, binding and their drawing files.
 #include "platform/host/xref.h"
+
+#include "platform/host/editor.h"
+#include "platform/host/entname.h"
+#include "platform/host/pick.h"
 #include "tests/platform/host/session_fixture.h"
 #include "tests/support/XrefDrawings.h"
 
@@ -166,6 +170,14 @@ TEST_F(XrefTest, AResolvedXrefShowsItsDrawingAndListsItsRecords)
     EXPECT_TRUE(findLayer(db.get(), L"X|0").isNull());
     EXPECT_TRUE(findLinetype(db.get(), L"X|Continuous").isNull());
     EXPECT_EQ(findLayer(db.get(), L"0"), db->layerZero());
+    // Their names are the xref's.
+    for (AcDbObjectId id : {door, wallLayer})
+    {
+        AcDbSymbolTableRecord* r = nullptr;
+        ASSERT_EQ(acdbOpenObject(r, id, AcDb::kForWrite), Acad::eOk);
+        EXPECT_EQ(r->setName(L"MINE"), Acad::eIllegalReplacement);
+        r->close();
+    }
 
     // The nested xref stays an xref record of its own drawing.
     AcDbObjectId s = findBlock(db.get(), L"X|S");
@@ -379,4 +391,46 @@ TEST_F(XrefTest, InsertingADrawingWithAnXrefKeepsItAnXref)
     rec->close();
     EXPECT_EQ(shown(copy).size(), 4u);
     EXPECT_FALSE(findLayer(db, L"X|WALL").isNull());
+}
+
+TEST_F(XrefTest, ANestedPickGoesIntoTheXrefWithItsMatrixAndContainers)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbObjectId x;
+    ASSERT_EQ(acdbAttachXref(db, L"C:\\xr\\plan.dxf", L"X", x), Acad::eOk);
+    auto* ref = new AcDbBlockReference(AcGePoint3d(100, 0, 0), x);
+    ref->setRotation(3.14159265358979323846 / 2);
+    AcDbObjectId top = append(db->modelSpaceId(), ref);
+    // The nested xref's pipe, (20, 0)-(20, 5) in the plan, seen at x 100 - y.
+    input().pickAt(AcGePoint3d(99, 20, 0));
+    ads_name picked;
+    ads_point pt;
+    ads_matrix m;
+    resbuf* containers = nullptr;
+    ASSERT_EQ(acedNEntSelP(L"\n选择: ", picked, pt, 0, m, &containers), RTNORM);
+    AcDbObjectId id;
+    ASSERT_EQ(acdbGetObjectId(id, picked), Acad::eOk);
+    EXPECT_EQ(layerOf(id), L"S|PIPE/ByLayer");
+    std::vector<AcDbObjectId> chain;
+    for (resbuf* rb = containers; rb; rb = rb->rbnext)
+    {
+        AcDbObjectId c;
+        acdbGetObjectId(c, rb->resval.rlname);
+        chain.push_back(c);
+    }
+    acutRelRb(containers);
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[1], top);
+    EXPECT_EQ(chain[0], entitiesOf(x)[3]); // the S insertion inside the plan
+    AcGeMatrix3d toWorld(m);
+    EXPECT_TRUE((toWorld * AcGePoint3d(0, 5, 0)).isEqualTo(AcGePoint3d(95, 20, 0)));
+    // The entity stays the nested drawing's, owned by its model space.
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(acdbOpenObject(e, id, AcDb::kForRead), Acad::eOk);
+    AcDbBlockTableRecord* owner = openBlock(e->ownerId());
+    e->close();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->name(), L"*Model_Space");
+    EXPECT_NE(owner->database(), db);
+    owner->close();
 }
