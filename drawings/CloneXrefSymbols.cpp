@@ -7,10 +7,9 @@
 #include "platform/host/database.h"
 #include "platform/host/entities.h"
 #include "platform/host/symtab.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 #include "platform/kernel/ktypes.h"
 #include "platform/kernel/zorexport.h"
-#include "platform/kernel/zorexport_more.h"
 #include "platform/pipe/pipesymbols.h"
 
 namespace

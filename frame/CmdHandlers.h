@@ -28,7 +28,6 @@
 #include "drawings/FloorOperDlg.h"
 #include "drawings/FloorRect.h"
 #include "drawings/SplitFrames.h"
-#include "frame/PendingCommands.h"
 #include "frame/QuickToolbarDlg.h"
 #include "frame/SettingsTransfer.h"
 #include "layers/ChangeLayer.h"

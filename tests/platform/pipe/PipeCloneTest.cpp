@@ -3,7 +3,7 @@
 // the pipe nodes moved and turned as a reference's explode places them.
 #include "platform/host/dxf.h"
 #include "platform/host/entities.h"
-#include "platform/kernel/kentities2.h"
+#include "platform/kernel/kopenings.h"
 #include "platform/pipe/pipesymbols.h"
 #include "tests/platform/kernel/KSessionFixture.h"
 #include "tests/support/XrefDrawings.h"
