@@ -43,14 +43,11 @@ public:
 
     operator HGDIOBJ() const { return m_hObject; }
     HGDIOBJ GetSafeHandle() const { return m_hObject; }
-    static CGdiObject* PASCAL FromHandle(HGDIOBJ h);
-    static void PASCAL DeleteTempMap();
     BOOL Attach(HGDIOBJ h);
     HGDIOBJ Detach();
     BOOL DeleteObject();
     int GetObject(int nCount, LPVOID lpObject) const;
     UINT GetObjectType() const;
-    BOOL CreateStockObject(int nIndex);
     BOOL UnrealizeObject() { return m_hObject != nullptr; }
     BOOL operator==(const CGdiObject& other) const { return m_hObject == other.m_hObject; }
     BOOL operator!=(const CGdiObject& other) const { return m_hObject != other.m_hObject; }
@@ -62,9 +59,7 @@ class CPen : public CGdiObject
 public:
     CPen() = default;
     CPen(int nPenStyle, int nWidth, COLORREF crColor);
-    static CPen* PASCAL FromHandle(HPEN h);
     BOOL CreatePen(int nPenStyle, int nWidth, COLORREF crColor);
-    BOOL CreatePenIndirect(LPLOGPEN lpLogPen);
     operator HPEN() const { return static_cast<HPEN>(m_hObject); }
     int GetLogPen(LOGPEN* pLogPen) { return GetObject(sizeof(LOGPEN), pLogPen); }
 };
@@ -75,11 +70,8 @@ class CBrush : public CGdiObject
 public:
     CBrush() = default;
     explicit CBrush(COLORREF crColor);
-    CBrush(int nIndex, COLORREF crColor); // hatched
-    static CBrush* PASCAL FromHandle(HBRUSH h);
     BOOL CreateSolidBrush(COLORREF crColor);
     BOOL CreateHatchBrush(int nIndex, COLORREF crColor);
-    BOOL CreateBrushIndirect(const LOGBRUSH* lpLogBrush);
     // A solid brush of the system colour (a new brush the object owns).
     BOOL CreateSysColorBrush(int nIndex);
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
@@ -90,7 +82,6 @@ class CFont : public CGdiObject
 {
     DECLARE_DYNAMIC(CFont)
 public:
-    static CFont* PASCAL FromHandle(HFONT h);
     BOOL CreateFontIndirect(const LOGFONT* lpLogFont);
     BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
                     BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
@@ -108,12 +99,10 @@ class CBitmap : public CGdiObject
 {
     DECLARE_DYNAMIC(CBitmap)
 public:
-    static CBitmap* PASCAL FromHandle(HBITMAP h);
     // Bitmap resources, through the resource loader (zmfc::SetBitmapLoader).
     BOOL LoadBitmap(UINT nIDResource);
     BOOL LoadBitmap(LPCTSTR lpszResourceName);
     BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
-    BOOL CreateBitmapIndirect(LPBITMAP lpBitmap);
     BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
     int GetBitmap(BITMAP* pBitMap) { return GetObject(sizeof(BITMAP), pBitMap); }
     CSize GetBitmapDimension() const;
@@ -145,11 +134,9 @@ public:
     operator HDC() const { return m_hDC; }
     HDC GetSafeHdc() const { return m_hDC; }
     static CDC* PASCAL FromHandle(HDC hDC);
-    static void PASCAL DeleteTempMap();
     BOOL Attach(HDC hDC);
     virtual HDC Detach();
     BOOL CreateCompatibleDC(CDC* pDC);
-    BOOL DeleteDC();
     CWnd* GetWindow() const;
     BOOL IsPrinting() const { return m_bPrinting; }
 
@@ -164,12 +151,9 @@ public:
     CBrush* SelectObject(CBrush* pBrush);
     virtual CFont* SelectObject(CFont* pFont);
     CBitmap* SelectObject(CBitmap* pBitmap);
-    CGdiObject* SelectObject(CGdiObject* pObject);
     virtual CGdiObject* SelectStockObject(int nIndex);
     CPen* GetCurrentPen() const;
-    CBrush* GetCurrentBrush() const;
     CFont* GetCurrentFont() const;
-    CBitmap* GetCurrentBitmap() const;
 
     COLORREF GetTextColor() const { return ::GetTextColor(m_hDC); }
     virtual COLORREF SetTextColor(COLORREF crColor) { return ::SetTextColor(m_hDC, crColor); }
@@ -185,14 +169,12 @@ public:
     virtual int SetMapMode(int nMapMode) { return ::SetMapMode(m_hDC, nMapMode); }
 
     // ---- Coordinates (MM_TEXT: only the origins move points)
-    CPoint GetViewportOrg() const;
     virtual CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(POINT point) { return SetViewportOrg(point.x, point.y); }
     virtual CPoint OffsetViewportOrg(int nWidth, int nHeight);
     CPoint GetWindowOrg() const;
     CPoint SetWindowOrg(int x, int y);
     CPoint SetWindowOrg(POINT point) { return SetWindowOrg(point.x, point.y); }
-    CPoint OffsetWindowOrg(int nWidth, int nHeight);
     void LPtoDP(LPPOINT lpPoints, int nCount = 1) const { ::LPtoDP(m_hDC, lpPoints, nCount); }
     void LPtoDP(LPRECT lpRect) const { ::LPtoDP(m_hDC, reinterpret_cast<LPPOINT>(lpRect), 2); }
     void LPtoDP(LPSIZE) const {}
@@ -213,7 +195,6 @@ public:
     int SelectClipRgn(void* pRgn) { return ::SelectClipRgn(m_hDC, pRgn); } // null only
 
     // ---- Lines and shapes
-    CPoint GetCurrentPosition() const;
     CPoint MoveTo(int x, int y);
     CPoint MoveTo(POINT point) { return MoveTo(point.x, point.y); }
     BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
@@ -271,13 +252,9 @@ public:
     BOOL DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
     BOOL DrawIcon(POINT point, HICON hIcon) { return DrawIcon(point.x, point.y, hIcon); }
     BOOL DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH hBrush = nullptr);
-    BOOL DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush* pBrush = nullptr);
     BOOL DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, HBRUSH hBrush = nullptr);
-    BOOL DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, CBrush* pBrush);
     BOOL DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText = TRUE,
                    int nTextLen = 0, HBRUSH hBrush = nullptr);
-    BOOL DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText, int nTextLen,
-                   CBrush* pBrush);
 
     // ---- Pixels and blits
     COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
@@ -337,7 +314,6 @@ public:
     {
         return ::GetTextFaceW(m_hDC, nCount, lpszFacename);
     }
-    int GetTextFace(CString& rString) const;
 };
 
 // The DC of a WM_PAINT: the window's framebuffer, the paint rectangle in
@@ -370,7 +346,6 @@ class CWindowDC : public CDC
 {
     DECLARE_DYNAMIC(CWindowDC)
 public:
-    explicit CWindowDC(CWnd* pWnd);
     ~CWindowDC() override;
     HWND m_hWnd = nullptr;
 };

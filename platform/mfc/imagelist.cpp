@@ -273,18 +273,6 @@ BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyl
     return TRUE;
 }
 
-BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy)
-{
-    ListData* d = dataOf(himl);
-    if (!d)
-        return FALSE;
-    if (cx)
-        *cx = d->cx;
-    if (cy)
-        *cy = d->cy;
-    return TRUE;
-}
-
 BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy)
 {
     ListData* d = dataOf(himl);
@@ -387,20 +375,6 @@ BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow)
     return Attach(ImageList_Create(cx, cy, nFlags, nInitial, nGrow));
 }
 
-BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask)
-{
-    HBITMAP bmp = LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nBitmapID));
-    if (!bmp)
-        return FALSE;
-    BITMAP info{};
-    GetObjectW(bmp, sizeof(info), &info);
-    BOOL ok = Create(cx, info.bmHeight, crMask != CLR_NONE ? ILC_MASK : 0, 0, nGrow);
-    if (ok)
-        ImageList_AddMasked(m_hImageList, bmp, crMask);
-    DeleteObject(bmp);
-    return ok;
-}
-
 BOOL CImageList::Attach(HIMAGELIST hImageList)
 {
     ListData* d = dataOf(hImageList);
@@ -440,49 +414,11 @@ int CImageList::GetImageCount() const
 {
     return ImageList_GetImageCount(m_hImageList);
 }
-BOOL CImageList::SetImageCount(UINT uNewCount)
-{
-    return ImageList_SetImageCount(m_hImageList, uNewCount);
-}
-int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask)
-{
-    return ImageList_Add(m_hImageList, pbmImage ? static_cast<HBITMAP>(*pbmImage) : nullptr,
-                         pbmMask ? static_cast<HBITMAP>(*pbmMask) : nullptr);
-}
 int CImageList::Add(CBitmap* pbmImage, COLORREF crMask)
 {
     return ImageList_AddMasked(m_hImageList, pbmImage ? static_cast<HBITMAP>(*pbmImage) : nullptr, crMask);
 }
-int CImageList::Add(HICON hIcon)
-{
-    return ImageList_ReplaceIcon(m_hImageList, -1, hIcon);
-}
-BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask)
-{
-    return ImageList_Replace(m_hImageList, nImage, pbmImage ? static_cast<HBITMAP>(*pbmImage) : nullptr,
-                             pbmMask ? static_cast<HBITMAP>(*pbmMask) : nullptr);
-}
-int CImageList::Replace(int nImage, HICON hIcon)
-{
-    return ImageList_ReplaceIcon(m_hImageList, nImage, hIcon);
-}
 BOOL CImageList::Remove(int nImage)
 {
     return ImageList_Remove(m_hImageList, nImage);
-}
-BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle)
-{
-    return pDC ? ImageList_Draw(m_hImageList, nImage, pDC->m_hDC, pt.x, pt.y, nStyle) : FALSE;
-}
-COLORREF CImageList::SetBkColor(COLORREF cr)
-{
-    return ImageList_SetBkColor(m_hImageList, cr);
-}
-COLORREF CImageList::GetBkColor() const
-{
-    return ImageList_GetBkColor(m_hImageList);
-}
-HICON CImageList::ExtractIcon(int nImage)
-{
-    return ImageList_GetIcon(m_hImageList, nImage, ILD_NORMAL);
 }

@@ -60,7 +60,6 @@ inline BOOL ImageList_RemoveAll(HIMAGELIST himl)
     return ImageList_Remove(himl, -1);
 }
 BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
-BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
 BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy);
 COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk);
 COLORREF ImageList_GetBkColor(HIMAGELIST himl);
@@ -95,22 +94,11 @@ public:
     static CImageList* PASCAL FromHandle(HIMAGELIST h);
 
     BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
-    // From a bitmap resource of the current resource module.
-    BOOL Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask);
     BOOL Attach(HIMAGELIST hImageList);
     HIMAGELIST Detach();
     BOOL DeleteImageList();
 
     int GetImageCount() const;
-    BOOL SetImageCount(UINT uNewCount);
-    int Add(CBitmap* pbmImage, CBitmap* pbmMask);
     int Add(CBitmap* pbmImage, COLORREF crMask);
-    int Add(HICON hIcon);
-    BOOL Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask);
-    int Replace(int nImage, HICON hIcon);
     BOOL Remove(int nImage);
-    BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
-    COLORREF SetBkColor(COLORREF cr);
-    COLORREF GetBkColor() const;
-    HICON ExtractIcon(int nImage);
 };

@@ -404,10 +404,6 @@ void AnswerMenuText(const std::wstring& text)
 {
     zwin::AnswerQueues::instance().push(L"menu", text);
 }
-void AnswerMenuCancel()
-{
-    zwin::AnswerQueues::instance().push(L"menu", L"");
-}
 } // namespace zmfc
 
 // ---- CMenu ------------------------------------------------------------------------------
@@ -435,10 +431,6 @@ CMenu* PASCAL CMenu::FromHandle(HMENU hMenu)
     return d->temp.get();
 }
 
-BOOL CMenu::CreateMenu()
-{
-    return Attach(::CreateMenu());
-}
 BOOL CMenu::CreatePopupMenu()
 {
     return Attach(::CreatePopupMenu());
@@ -446,10 +438,6 @@ BOOL CMenu::CreatePopupMenu()
 BOOL CMenu::LoadMenu(UINT nIDResource)
 {
     return Attach(::LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource)));
-}
-BOOL CMenu::LoadMenu(LPCTSTR lpszResourceName)
-{
-    return Attach(::LoadMenuW(nullptr, lpszResourceName));
 }
 BOOL CMenu::DestroyMenu()
 {
@@ -490,17 +478,9 @@ BOOL CMenu::InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR
 {
     return ::InsertMenuW(m_hMenu, nPosition, nFlags, nIDNewItem, lpszNewItem);
 }
-BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem)
-{
-    return ::ModifyMenuW(m_hMenu, nPosition, nFlags, nIDNewItem, lpszNewItem);
-}
 BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags)
 {
     return ::DeleteMenu(m_hMenu, nPosition, nFlags);
-}
-BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags)
-{
-    return ::RemoveMenu(m_hMenu, nPosition, nFlags);
 }
 CMenu* CMenu::GetSubMenu(int nPos) const
 {

@@ -98,7 +98,6 @@ void RegisterMenuResource(UINT id, const std::vector<MenuItemTemplate>& bar);
 // Script answers for the next popup menu.
 void AnswerMenu(UINT commandId);
 void AnswerMenuText(const std::wstring& text);
-void AnswerMenuCancel();
 } // namespace zmfc
 
 class CMenu : public CObject
@@ -115,19 +114,15 @@ public:
     HMENU GetSafeHmenu() const { return m_hMenu; }
     static CMenu* PASCAL FromHandle(HMENU hMenu);
 
-    BOOL CreateMenu();
     BOOL CreatePopupMenu();
     BOOL LoadMenu(UINT nIDResource); // named LoadMenuW, as the Win32 name is
-    BOOL LoadMenu(LPCTSTR lpszResourceName);
     BOOL DestroyMenu();
     BOOL Attach(HMENU hMenu);
     HMENU Detach();
 
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
     BOOL InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
-    BOOL ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
     BOOL DeleteMenu(UINT nPosition, UINT nFlags);
-    BOOL RemoveMenu(UINT nPosition, UINT nFlags);
     CMenu* GetSubMenu(int nPos) const;
     int GetMenuItemCount() const;
     UINT GetMenuItemID(int nPos) const;
