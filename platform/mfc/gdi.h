@@ -159,13 +159,9 @@ public:
     virtual COLORREF SetTextColor(COLORREF crColor) { return ::SetTextColor(m_hDC, crColor); }
     COLORREF GetBkColor() const { return ::GetBkColor(m_hDC); }
     virtual COLORREF SetBkColor(COLORREF crColor) { return ::SetBkColor(m_hDC, crColor); }
-    int GetBkMode() const { return ::GetBkMode(m_hDC); }
     int SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
-    UINT GetTextAlign() const { return ::GetTextAlign(m_hDC); }
     UINT SetTextAlign(UINT nFlags) { return ::SetTextAlign(m_hDC, nFlags); }
-    int GetROP2() const { return ::GetROP2(m_hDC); }
     int SetROP2(int nDrawMode) { return ::SetROP2(m_hDC, nDrawMode); }
-    int GetMapMode() const { return ::GetMapMode(m_hDC); }
     virtual int SetMapMode(int nMapMode) { return ::SetMapMode(m_hDC, nMapMode); }
 
     // ---- Coordinates (MM_TEXT: only the origins move points)
@@ -178,9 +174,6 @@ public:
     void LPtoDP(LPPOINT lpPoints, int nCount = 1) const { ::LPtoDP(m_hDC, lpPoints, nCount); }
     void LPtoDP(LPRECT lpRect) const { ::LPtoDP(m_hDC, reinterpret_cast<LPPOINT>(lpRect), 2); }
     void LPtoDP(LPSIZE) const {}
-    void DPtoLP(LPPOINT lpPoints, int nCount = 1) const { ::DPtoLP(m_hDC, lpPoints, nCount); }
-    void DPtoLP(LPRECT lpRect) const { ::DPtoLP(m_hDC, reinterpret_cast<LPPOINT>(lpRect), 2); }
-    void DPtoLP(LPSIZE) const {}
 
     // ---- Clipping
     virtual int GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
@@ -200,17 +193,8 @@ public:
     BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
     BOOL LineTo(POINT point) { return LineTo(point.x, point.y); }
     BOOL Polyline(const POINT* lpPoints, int nCount) { return ::Polyline(m_hDC, lpPoints, nCount); }
-    BOOL Polygon(const POINT* lpPoints, int nCount) { return ::Polygon(m_hDC, lpPoints, nCount); }
     BOOL Rectangle(int x1, int y1, int x2, int y2) { return ::Rectangle(m_hDC, x1, y1, x2, y2); }
     BOOL Rectangle(LPCRECT r) { return Rectangle(r->left, r->top, r->right, r->bottom); }
-    BOOL RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
-    {
-        return ::RoundRect(m_hDC, x1, y1, x2, y2, x3, y3);
-    }
-    BOOL RoundRect(LPCRECT r, POINT point)
-    {
-        return RoundRect(r->left, r->top, r->right, r->bottom, point.x, point.y);
-    }
     BOOL Ellipse(int x1, int y1, int x2, int y2) { return ::Ellipse(m_hDC, x1, y1, x2, y2); }
     BOOL Ellipse(LPCRECT r) { return Ellipse(r->left, r->top, r->right, r->bottom); }
     BOOL Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
@@ -220,14 +204,6 @@ public:
     BOOL Pie(LPCRECT r, POINT ptStart, POINT ptEnd)
     {
         return Pie(r->left, r->top, r->right, r->bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
-    }
-    BOOL Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
-    {
-        return ::Arc(m_hDC, x1, y1, x2, y2, x3, y3, x4, y4);
-    }
-    BOOL Arc(LPCRECT r, POINT ptStart, POINT ptEnd)
-    {
-        return Arc(r->left, r->top, r->right, r->bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
     }
     void FillRect(LPCRECT lpRect, CBrush* pBrush)
     {
