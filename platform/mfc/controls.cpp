@@ -1810,14 +1810,6 @@ BOOL CComboBox::SetEditSel(int nStartChar, int nEndChar)
 {
     return sendAs<BOOL>(this, CB_SETEDITSEL, 0, MAKELPARAM(nStartChar, nEndChar));
 }
-DWORD_PTR CComboBox::GetItemData(int nIndex) const
-{
-    return sendAs<DWORD_PTR>(this, CB_GETITEMDATA, static_cast<WPARAM>(nIndex));
-}
-int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
-{
-    return sendAs<int>(this, CB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData));
-}
 int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const
 {
     return sendAs<int>(this, CB_GETLBTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszText));

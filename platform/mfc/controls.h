@@ -123,8 +123,6 @@ public:
     int SetCurSel(int nSelect);
     DWORD GetEditSel() const;
     BOOL SetEditSel(int nStartChar, int nEndChar);
-    DWORD_PTR GetItemData(int nIndex) const;
-    int SetItemData(int nIndex, DWORD_PTR dwItemData);
     int GetLBText(int nIndex, LPTSTR lpszText) const;
     void GetLBText(int nIndex, CString& rString) const;
     int GetLBTextLen(int nIndex) const;

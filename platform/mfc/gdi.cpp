@@ -191,11 +191,6 @@ BOOL CBrush::CreateSolidBrush(COLORREF crColor)
     return Attach(::CreateSolidBrush(crColor));
 }
 
-BOOL CBrush::CreateHatchBrush(int nIndex, COLORREF crColor)
-{
-    return Attach(::CreateHatchBrush(nIndex, crColor));
-}
-
 BOOL CBrush::CreateSysColorBrush(int nIndex)
 {
     return Attach(::CreateSolidBrush(::GetSysColor(nIndex)));
@@ -508,12 +503,6 @@ void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeL
     if (lpRectLast)
         frame(*lpRectLast, sizeLast);
     frame(*lpRect, size);
-}
-
-BOOL CDC::DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH hBrush)
-{
-    return ::DrawStateW(m_hDC, hBrush, nullptr, reinterpret_cast<LPARAM>(hBitmap), 0, pt.x, pt.y, size.cx,
-                        size.cy, nFlags | DST_BITMAP);
 }
 
 BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, HBRUSH hBrush)

@@ -71,7 +71,6 @@ public:
     CBrush() = default;
     explicit CBrush(COLORREF crColor);
     BOOL CreateSolidBrush(COLORREF crColor);
-    BOOL CreateHatchBrush(int nIndex, COLORREF crColor);
     // A solid brush of the system colour (a new brush the object owns).
     BOOL CreateSysColorBrush(int nIndex);
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
@@ -227,7 +226,6 @@ public:
                       CBrush* pBrushLast = nullptr);
     BOOL DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
     BOOL DrawIcon(POINT point, HICON hIcon) { return DrawIcon(point.x, point.y, hIcon); }
-    BOOL DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH hBrush = nullptr);
     BOOL DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, HBRUSH hBrush = nullptr);
     BOOL DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText = TRUE,
                    int nTextLen = 0, HBRUSH hBrush = nullptr);
@@ -286,10 +284,6 @@ public:
     CSize GetOutputTextExtent(const CString& str) const { return GetTextExtent(str); }
     BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const { return ::GetTextMetricsW(m_hDC, lpMetrics); }
     BOOL GetOutputTextMetrics(LPTEXTMETRIC lpMetrics) const { return GetTextMetrics(lpMetrics); }
-    int GetTextFace(int nCount, LPTSTR lpszFacename) const
-    {
-        return ::GetTextFaceW(m_hDC, nCount, lpszFacename);
-    }
 };
 
 // The DC of a WM_PAINT: the window's framebuffer, the paint rectangle in

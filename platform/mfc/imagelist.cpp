@@ -4,7 +4,6 @@
 #include "platform/mfc/hostdlg.h"
 #include "platform/win/resources.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -86,23 +85,6 @@ COLORREF colorOf(DWORD p)
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-// A mask bitmap: white (any colour but black) marks the transparent pixels.
-std::function<bool(int, int, DWORD)> maskTest(HBITMAP mask)
-{
-    int stride = 0, w = 0, h = 0;
-    BYTE* bits = mask ? zwin::BitmapPixels(mask, &stride, &w, &h) : nullptr;
-    if (!bits)
-        return [](int, int, DWORD) { return false; };
-    return [bits, stride, w, h](int x, int y, DWORD)
-    {
-        if (x >= w || y >= h)
-            return false;
-        DWORD m =
-            reinterpret_cast<const DWORD*>(bits + static_cast<size_t>(y) * static_cast<size_t>(stride))[x];
-        return (m & 0x00FFFFFF) != 0;
-    };
-}
-
 int append(ListData& d, std::vector<Image> imgs)
 {
     if (imgs.empty())
@@ -150,26 +132,6 @@ int ImageList_GetImageCount(HIMAGELIST himl)
     return d ? static_cast<int>(d->images.size()) : 0;
 }
 
-BOOL ImageList_SetImageCount(HIMAGELIST himl, UINT uNewCount)
-{
-    ListData* d = dataOf(himl);
-    if (!d)
-        return FALSE;
-    Image blank;
-    blank.pixels.assign(static_cast<size_t>(d->cx) * static_cast<size_t>(d->cy), 0);
-    d->images.resize(uNewCount, blank);
-    return TRUE;
-}
-
-int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask)
-{
-    ListData* d = dataOf(himl);
-    if (!d)
-        return -1;
-    auto test = masked(*d) ? maskTest(hbmMask) : [](int, int, DWORD) { return false; };
-    return append(*d, cut(*d, hbmImage, test));
-}
-
 int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask)
 {
     ListData* d = dataOf(himl);
@@ -178,38 +140,6 @@ int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask)
     bool useMask = masked(*d) && crMask != CLR_NONE;
     return append(*d, cut(*d, hbmImage,
                           [&](int, int, DWORD p) { return useMask && colorOf(p) == (crMask & 0x00FFFFFF); }));
-}
-
-int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon)
-{
-    ListData* d = dataOf(himl);
-    ICONINFO info{};
-    if (!d || (i != -1 && (i < 0 || i >= static_cast<int>(d->images.size()))) || !GetIconInfo(hicon, &info))
-        return -1;
-    std::vector<Image> imgs = cut(*d, info.hbmColor, maskTest(info.hbmMask));
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    if (imgs.empty())
-        return -1;
-    if (i == -1)
-        return append(*d, {imgs.front()});
-    d->images[static_cast<size_t>(i)] = imgs.front();
-    return i;
-}
-
-BOOL ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask)
-{
-    ListData* d = dataOf(himl);
-    if (!d || i < 0 || i >= static_cast<int>(d->images.size()))
-        return FALSE;
-    auto test = masked(*d) ? maskTest(hbmMask) : [](int, int, DWORD) { return false; };
-    std::vector<Image> imgs = cut(*d, hbmImage, test);
-    if (imgs.empty())
-        return FALSE;
-    d->images[static_cast<size_t>(i)] = imgs.front();
-    return TRUE;
 }
 
 BOOL ImageList_Remove(HIMAGELIST himl, int i)
@@ -283,51 +213,6 @@ BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy)
     d->cy = cy;
     d->images.clear();
     return TRUE;
-}
-
-COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk)
-{
-    ListData* d = dataOf(himl);
-    if (!d)
-        return CLR_NONE;
-    COLORREF old = d->bk;
-    d->bk = clrBk;
-    return old;
-}
-
-COLORREF ImageList_GetBkColor(HIMAGELIST himl)
-{
-    ListData* d = dataOf(himl);
-    return d ? d->bk : CLR_NONE;
-}
-
-HICON ImageList_GetIcon(HIMAGELIST himl, int i, UINT)
-{
-    ListData* d = dataOf(himl);
-    if (!d || i < 0 || i >= static_cast<int>(d->images.size()))
-        return nullptr;
-    HBITMAP color = CreateBitmap(d->cx, d->cy, 1, 32, nullptr);
-    HBITMAP mask = CreateBitmap(d->cx, d->cy, 1, 32, nullptr);
-    int cs = 0, ms = 0;
-    BYTE* cbits = zwin::BitmapPixels(color, &cs, nullptr, nullptr);
-    BYTE* mbits = zwin::BitmapPixels(mask, &ms, nullptr, nullptr);
-    const Image& img = d->images[static_cast<size_t>(i)];
-    for (int y = 0; cbits && mbits && y < d->cy; ++y)
-        for (int x = 0; x < d->cx; ++x)
-        {
-            DWORD p =
-                img.pixels[static_cast<size_t>(y) * static_cast<size_t>(d->cx) + static_cast<size_t>(x)];
-            bool clear = (p & 0xFF000000) == 0;
-            reinterpret_cast<DWORD*>(cbits + static_cast<size_t>(y) * static_cast<size_t>(cs))[x] =
-                clear ? 0xFF000000 : p;
-            reinterpret_cast<DWORD*>(mbits + static_cast<size_t>(y) * static_cast<size_t>(ms))[x] =
-                clear ? 0xFFFFFFFF : 0xFF000000;
-        }
-    ICONINFO info{TRUE, 0, 0, mask, color};
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(color);
-    DeleteObject(mask);
-    return icon;
 }
 
 namespace zmfc

@@ -42,17 +42,7 @@ constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow);
 BOOL ImageList_Destroy(HIMAGELIST himl);
 int ImageList_GetImageCount(HIMAGELIST himl);
-BOOL ImageList_SetImageCount(HIMAGELIST himl, UINT uNewCount);
-// The index of the first image added, -1 on failure.
-int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask);
 int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask);
-// i -1 appends; the index of the image.
-int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon);
-inline int ImageList_AddIcon(HIMAGELIST himl, HICON hicon)
-{
-    return ImageList_ReplaceIcon(himl, -1, hicon);
-}
-BOOL ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask);
 // i -1 removes every image.
 BOOL ImageList_Remove(HIMAGELIST himl, int i);
 inline BOOL ImageList_RemoveAll(HIMAGELIST himl)
@@ -61,10 +51,6 @@ inline BOOL ImageList_RemoveAll(HIMAGELIST himl)
 }
 BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
 BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy);
-COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk);
-COLORREF ImageList_GetBkColor(HIMAGELIST himl);
-// A new icon of the image (the caller destroys it).
-HICON ImageList_GetIcon(HIMAGELIST himl, int i, UINT flags);
 
 namespace zmfc
 {

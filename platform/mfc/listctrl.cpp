@@ -1148,10 +1148,6 @@ int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const
 {
     return sendAs<int>(this, LVM_FINDITEMW, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(pFindInfo));
 }
-int CListCtrl::HitTest(LVHITTESTINFO* pHitTestInfo) const
-{
-    return sendAs<int>(this, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo));
-}
 BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData)
 {
     return sendAs<BOOL>(this, LVM_SORTITEMS, static_cast<WPARAM>(dwData),

@@ -340,7 +340,6 @@ public:
     int SetHotItem(int iIndex);
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     int FindItem(LVFINDINFO* pFindInfo, int nStart = -1) const;
-    int HitTest(LVHITTESTINFO* pHitTestInfo) const;
     BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
 
     // ---- Looks

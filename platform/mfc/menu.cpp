@@ -182,11 +182,6 @@ HMENU build(const std::vector<zmfc::MenuItemTemplate>& items, bool popup)
 }
 } // namespace
 
-HMENU CreateMenu()
-{
-    return make(false);
-}
-
 HMENU CreatePopupMenu()
 {
     return make(true);
@@ -242,15 +237,6 @@ BOOL InsertMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, 
     return TRUE;
 }
 
-BOOL ModifyMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem)
-{
-    Item* it = findItem(hMenu, uPosition, uFlags);
-    if (!it)
-        return FALSE;
-    *it = makeItem(uFlags, uIDNewItem, lpNewItem);
-    return TRUE;
-}
-
 static BOOL removeItem(HMENU hMenu, UINT uPosition, UINT uFlags, bool destroySub)
 {
     HMENU in = nullptr;
@@ -268,11 +254,6 @@ static BOOL removeItem(HMENU hMenu, UINT uPosition, UINT uFlags, bool destroySub
 BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags)
 {
     return removeItem(hMenu, uPosition, uFlags, true);
-}
-
-BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags)
-{
-    return removeItem(hMenu, uPosition, uFlags, false);
 }
 
 HMENU GetSubMenu(HMENU hMenu, int nPos)

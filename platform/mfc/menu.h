@@ -52,15 +52,12 @@ constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 
-HMENU CreateMenu();
 HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU hMenu); // with its submenus
 BOOL IsMenu(HMENU hMenu);
 BOOL AppendMenuW(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
 BOOL InsertMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
-BOOL ModifyMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
 BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags); // a submenu goes with it
-BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags); // a submenu stays
 HMENU GetSubMenu(HMENU hMenu, int nPos);
 int GetMenuItemCount(HMENU hMenu);
 UINT GetMenuItemID(HMENU hMenu, int nPos);
@@ -73,7 +70,6 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND 
 HMENU LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName);
 #define AppendMenu AppendMenuW
 #define InsertMenu InsertMenuW
-#define ModifyMenu ModifyMenuW
 #define GetMenuString GetMenuStringW
 #define LoadMenu LoadMenuW
 

@@ -913,30 +913,6 @@ BOOL SetCaretPos(int x, int y)
     c.pos = POINT{x, y};
     return TRUE;
 }
-BOOL GetCaretPos(LPPOINT lpPoint)
-{
-    if (!lpPoint)
-        return FALSE;
-    *lpPoint = zmfc::caretState().pos;
-    return TRUE;
-}
-BOOL ShowCaret(HWND hWnd)
-{
-    zmfc::CaretState& c = zmfc::caretState();
-    if (!c.window || (hWnd && hWnd != c.window))
-        return FALSE;
-    if (c.hideCount > 0)
-        --c.hideCount;
-    return TRUE;
-}
-BOOL HideCaret(HWND hWnd)
-{
-    zmfc::CaretState& c = zmfc::caretState();
-    if (!c.window || (hWnd && hWnd != c.window))
-        return FALSE;
-    ++c.hideCount;
-    return TRUE;
-}
 
 void CWnd::CreateSolidCaret(int nWidth, int nHeight)
 {

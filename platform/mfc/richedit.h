@@ -204,9 +204,6 @@ public:
 // ---- The caret (one for the session, as Windows has one per thread) ---------
 BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
 BOOL SetCaretPos(int x, int y);
-BOOL GetCaretPos(LPPOINT lpPoint);
-BOOL ShowCaret(HWND hWnd);
-BOOL HideCaret(HWND hWnd);
 
 namespace zmfc
 {

@@ -971,15 +971,7 @@ UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
     return sendAs<UINT>(this, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(hItem),
                         static_cast<LPARAM>(nStateMask));
 }
-BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask)
-{
-    return SetItem(hItem, TVIF_STATE, nullptr, 0, 0, nState, nStateMask, 0);
-}
 UINT CTreeCtrl::GetCount() const
 {
     return sendAs<UINT>(this, TVM_GETCOUNT);
-}
-HTREEITEM CTreeCtrl::HitTest(TVHITTESTINFO* pHitTestInfo) const
-{
-    return sendAs<HTREEITEM>(this, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo));
 }

@@ -221,10 +221,8 @@ public:
                  UINT nStateMask, LPARAM lParam);
     CString GetItemText(HTREEITEM hItem) const;
     UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const;
-    BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
 
     UINT GetCount() const;
-    HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
 };
 
 namespace zmfc

@@ -361,12 +361,6 @@ void CWnd::ClientToScreen(LPPOINT lpPoint) const
     }
 }
 
-void CWnd::ClientToScreen(LPRECT lpRect) const
-{
-    if (WindowData* w = findWindow(m_hWnd))
-        ::OffsetRect(lpRect, zmfc::clientOrigin(*w).x, zmfc::clientOrigin(*w).y);
-}
-
 void CWnd::ScreenToClient(LPPOINT lpPoint) const
 {
     if (WindowData* w = findWindow(m_hWnd))
@@ -910,17 +904,6 @@ BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString)
                                   hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString ? lpString : L"")))
                             : FALSE;
 }
-int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount)
-{
-    if (!findWindow(hWnd))
-    {
-        if (lpString && nMaxCount > 0)
-            lpString[0] = 0;
-        return 0;
-    }
-    return static_cast<int>(zmfc::sendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
-                                              reinterpret_cast<LPARAM>(lpString)));
-}
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 {
     WindowData* w = findWindow(hWnd);
@@ -977,29 +960,4 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex)
     default:
         return 0;
     }
-}
-LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR value)
-{
-    WindowData* w = findWindow(hWnd);
-    if (!w)
-        return 0;
-    LONG_PTR old = GetWindowLongPtrW(hWnd, nIndex);
-    switch (nIndex)
-    {
-    case GWL_STYLE:
-        w->style = static_cast<DWORD>(value);
-        break;
-    case GWL_EXSTYLE:
-        w->exStyle = static_cast<DWORD>(value);
-        break;
-    case GWLP_ID:
-        w->id = static_cast<UINT>(value);
-        break;
-    case GWLP_USERDATA:
-        w->userData = value;
-        break;
-    default:
-        break;
-    }
-    return old;
 }

@@ -120,7 +120,6 @@ public:
     void GetWindowRect(LPRECT lpRect) const;
     void GetClientRect(LPRECT lpRect) const;
     void ClientToScreen(LPPOINT lpPoint) const;
-    void ClientToScreen(LPRECT lpRect) const;
     void ScreenToClient(LPPOINT lpPoint) const;
     void ScreenToClient(LPRECT lpRect) const;
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
@@ -257,27 +256,17 @@ BOOL IsWindowEnabled(HWND hWnd);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL DestroyWindow(HWND hWnd);
 BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString);
-int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags);
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 HWND GetFocus();
 LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex);
-LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR value);
 inline LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex)
 {
     return GetWindowLongPtrW(hWnd, nIndex);
 }
-inline LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR value)
-{
-    return SetWindowLongPtrW(hWnd, nIndex, value);
-}
 inline LONG GetWindowLong(HWND hWnd, int nIndex)
 {
     return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
-}
-inline LONG SetWindowLong(HWND hWnd, int nIndex, LONG value)
-{
-    return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, value));
 }

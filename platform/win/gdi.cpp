@@ -333,13 +333,6 @@ HPEN CreatePen(int style, int width, COLORREF color)
     return reinterpret_cast<HPEN>(adopt(std::move(p)));
 }
 
-HPEN CreatePenIndirect(const LOGPEN* pen)
-{
-    if (!pen)
-        return nullptr;
-    return CreatePen(static_cast<int>(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor);
-}
-
 HBRUSH CreateSolidBrush(COLORREF color)
 {
     auto b = std::make_unique<Brush>();
@@ -356,28 +349,6 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color)
     b->hatch = hatch;
     b->color = color & 0xFFFFFF;
     return reinterpret_cast<HBRUSH>(adopt(std::move(b)));
-}
-
-HBRUSH CreateBrushIndirect(const LOGBRUSH* brush)
-{
-    if (!brush)
-        return nullptr;
-    switch (brush->lbStyle)
-    {
-    case BS_SOLID:
-        return CreateSolidBrush(brush->lbColor);
-    case BS_HATCHED:
-        return CreateHatchBrush(static_cast<int>(brush->lbHatch), brush->lbColor);
-    case BS_NULL:
-    {
-        auto b = std::make_unique<Brush>();
-        b->style = BS_NULL;
-        return reinterpret_cast<HBRUSH>(adopt(std::move(b)));
-    }
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
 }
 
 HFONT CreateFontIndirectW(const LOGFONTW* font)
@@ -959,10 +930,6 @@ BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old)
 {
     return setPoint(dc, &DcState::viewportOrg, x, y, old, false);
 }
-BOOL GetViewportOrgEx(HDC dc, LPPOINT pt)
-{
-    return getPoint(dc, &DcState::viewportOrg, pt);
-}
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old)
 {
     return setPoint(dc, &DcState::viewportOrg, dx, dy, old, true);
@@ -974,10 +941,6 @@ BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old)
 BOOL GetWindowOrgEx(HDC dc, LPPOINT pt)
 {
     return getPoint(dc, &DcState::windowOrg, pt);
-}
-BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old)
-{
-    return setPoint(dc, &DcState::windowOrg, dx, dy, old, true);
 }
 
 BOOL LPtoDP(HDC handle, LPPOINT points, int count)

@@ -321,10 +321,8 @@ constexpr int RC_STRETCHBLT = 0x800;
 // ---- Objects -----------------------------------------------------------
 
 HPEN CreatePen(int style, int width, COLORREF color);
-HPEN CreatePenIndirect(const LOGPEN* pen);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
-HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
@@ -371,11 +369,9 @@ int SetROP2(HDC dc, int mode);
 int SetMapMode(HDC dc, int mode); // MM_TEXT only
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old);
-BOOL GetViewportOrgEx(HDC dc, LPPOINT pt);
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old);
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);
 BOOL GetWindowOrgEx(HDC dc, LPPOINT pt);
-BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old);
 BOOL LPtoDP(HDC dc, LPPOINT points, int count);
 
 // Clip box in logical coordinates: the surface (or window) bounds cut by
@@ -425,7 +421,6 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
 int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 BOOL GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics);
-int GetTextFaceW(HDC dc, int count, LPWSTR face);
 #define TextOut TextOutW
 #define ExtTextOut ExtTextOutW
 #define DrawText DrawTextW

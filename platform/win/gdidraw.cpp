@@ -567,23 +567,6 @@ Ink penInk(Dc& dc)
     return ink;
 }
 
-RECT deviceBounds(Dc& dc, const POINT* pts, int count, int grow)
-{
-    if (count <= 0)
-        return RECT{0, 0, 0, 0};
-    POINT first = toDevice(dc, pts[0]);
-    RECT r{first.x, first.y, first.x, first.y};
-    for (int i = 1; i < count; ++i)
-    {
-        POINT p = toDevice(dc, pts[i]);
-        r.left = std::min(r.left, p.x);
-        r.top = std::min(r.top, p.y);
-        r.right = std::max(r.right, p.x);
-        r.bottom = std::max(r.bottom, p.y);
-    }
-    InflateRect(&r, grow, grow);
-    return r;
-}
 } // namespace zwin::gdi
 
 using namespace zwin::gdi;
