@@ -634,11 +634,6 @@ void CSpinButtonCtrl::GetRange(int& lower, int& upper) const
     lower = static_cast<short>(HIWORD(r));
     upper = static_cast<short>(LOWORD(r));
 }
-void CSpinButtonCtrl::GetRange32(int& lower, int& upper) const
-{
-    zmfc::sendMessage(m_hWnd, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
-                      reinterpret_cast<LPARAM>(&upper));
-}
 int CSpinButtonCtrl::SetPos(int nPos)
 {
     return static_cast<short>(sendAs<WORD>(this, UDM_SETPOS, 0, MAKELPARAM(nPos, 0)));
@@ -647,39 +642,11 @@ int CSpinButtonCtrl::GetPos() const
 {
     return sendAs<int>(this, UDM_GETPOS);
 }
-int CSpinButtonCtrl::SetPos32(int nPos)
-{
-    return sendAs<int>(this, UDM_SETPOS32, 0, nPos);
-}
-int CSpinButtonCtrl::GetPos32(LPBOOL lpbError) const
-{
-    return sendAs<int>(this, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(lpbError));
-}
-BOOL CSpinButtonCtrl::SetAccel(int nAccel, UDACCEL* pAccel)
-{
-    return sendAs<BOOL>(this, UDM_SETACCEL, static_cast<WPARAM>(nAccel), reinterpret_cast<LPARAM>(pAccel));
-}
-UINT CSpinButtonCtrl::GetAccel(int nAccel, UDACCEL* pAccel) const
-{
-    return sendAs<UINT>(this, UDM_GETACCEL, static_cast<WPARAM>(nAccel), reinterpret_cast<LPARAM>(pAccel));
-}
-int CSpinButtonCtrl::SetBase(int nBase)
-{
-    return sendAs<int>(this, UDM_SETBASE, static_cast<WPARAM>(nBase));
-}
-UINT CSpinButtonCtrl::GetBase() const
-{
-    return sendAs<UINT>(this, UDM_GETBASE);
-}
 
 // ---- CProgressCtrl ------------------------------------------------------------------
 BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::Create(zmfc::kProgressClass, nullptr, dwStyle, rect, pParentWnd, nID);
-}
-void CProgressCtrl::SetRange(short nLower, short nUpper)
-{
-    zmfc::sendMessage(m_hWnd, PBM_SETRANGE, 0, MAKELPARAM(nLower, nUpper));
 }
 void CProgressCtrl::SetRange32(int nLower, int nUpper)
 {
@@ -712,20 +679,8 @@ int CProgressCtrl::StepIt()
 {
     return sendAs<int>(this, PBM_STEPIT);
 }
-COLORREF CProgressCtrl::SetBarColor(COLORREF clrBar)
-{
-    return sendAs<COLORREF>(this, PBM_SETBARCOLOR, 0, static_cast<LPARAM>(clrBar));
-}
-COLORREF CProgressCtrl::SetBkColor(COLORREF clrNew)
-{
-    return sendAs<COLORREF>(this, PBM_SETBKCOLOR, 0, static_cast<LPARAM>(clrNew));
-}
 
 // ---- CTabCtrl -----------------------------------------------------------------------
-BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CWnd::Create(zmfc::kTabClass, nullptr, dwStyle, rect, pParentWnd, nID);
-}
 LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
 {
     TCITEM item{};
@@ -733,77 +688,12 @@ LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
     item.pszText = const_cast<LPWSTR>(lpszItem ? lpszItem : L"");
     return InsertItem(nItem, &item);
 }
-LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage)
-{
-    TCITEM item{};
-    item.mask = TCIF_TEXT | TCIF_IMAGE;
-    item.pszText = const_cast<LPWSTR>(lpszItem ? lpszItem : L"");
-    item.iImage = nImage;
-    return InsertItem(nItem, &item);
-}
 LONG CTabCtrl::InsertItem(int nItem, TCITEM* pTabCtrlItem)
 {
     return sendAs<LONG>(this, TCM_INSERTITEMW, static_cast<WPARAM>(nItem),
                         reinterpret_cast<LPARAM>(pTabCtrlItem));
 }
-BOOL CTabCtrl::GetItem(int nItem, TCITEM* pTabCtrlItem) const
-{
-    return sendAs<BOOL>(this, TCM_GETITEMW, static_cast<WPARAM>(nItem),
-                        reinterpret_cast<LPARAM>(pTabCtrlItem));
-}
-BOOL CTabCtrl::SetItem(int nItem, TCITEM* pTabCtrlItem)
-{
-    return sendAs<BOOL>(this, TCM_SETITEMW, static_cast<WPARAM>(nItem),
-                        reinterpret_cast<LPARAM>(pTabCtrlItem));
-}
-BOOL CTabCtrl::DeleteItem(int nItem)
-{
-    return sendAs<BOOL>(this, TCM_DELETEITEM, static_cast<WPARAM>(nItem));
-}
-BOOL CTabCtrl::DeleteAllItems()
-{
-    return sendAs<BOOL>(this, TCM_DELETEALLITEMS);
-}
-int CTabCtrl::GetItemCount() const
-{
-    return sendAs<int>(this, TCM_GETITEMCOUNT);
-}
 int CTabCtrl::GetCurSel() const
 {
     return sendAs<int>(this, TCM_GETCURSEL);
-}
-int CTabCtrl::SetCurSel(int nItem)
-{
-    return sendAs<int>(this, TCM_SETCURSEL, static_cast<WPARAM>(nItem));
-}
-int CTabCtrl::GetCurFocus() const
-{
-    return sendAs<int>(this, TCM_GETCURFOCUS);
-}
-void CTabCtrl::SetCurFocus(int nItem)
-{
-    zmfc::sendMessage(m_hWnd, TCM_SETCURFOCUS, static_cast<WPARAM>(nItem), 0);
-}
-BOOL CTabCtrl::GetItemRect(int nItem, LPRECT lpRect) const
-{
-    return sendAs<BOOL>(this, TCM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect));
-}
-void CTabCtrl::AdjustRect(BOOL bLarger, LPRECT lpRect)
-{
-    zmfc::sendMessage(m_hWnd, TCM_ADJUSTRECT, static_cast<WPARAM>(bLarger), reinterpret_cast<LPARAM>(lpRect));
-}
-CImageList* CTabCtrl::SetImageList(CImageList* pImageList)
-{
-    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-        zmfc::sendMessage(m_hWnd, TCM_SETIMAGELIST, 0,
-                          reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr))));
-}
-CImageList* CTabCtrl::GetImageList() const
-{
-    return CImageList::FromHandle(
-        reinterpret_cast<HIMAGELIST>(zmfc::sendMessage(m_hWnd, TCM_GETIMAGELIST, 0, 0)));
-}
-int CTabCtrl::GetRowCount() const
-{
-    return sendAs<int>(this, TCM_GETROWCOUNT);
 }

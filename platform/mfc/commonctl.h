@@ -150,15 +150,8 @@ public:
     void SetRange32(int nLower, int nUpper);
     DWORD GetRange() const;
     void GetRange(int& lower, int& upper) const;
-    void GetRange32(int& lower, int& upper) const;
     int SetPos(int nPos);
     int GetPos() const;
-    int SetPos32(int nPos);
-    int GetPos32(LPBOOL lpbError = nullptr) const;
-    BOOL SetAccel(int nAccel, UDACCEL* pAccel);
-    UINT GetAccel(int nAccel, UDACCEL* pAccel) const;
-    int SetBase(int nBase);
-    UINT GetBase() const;
 };
 
 class CProgressCtrl : public CWnd
@@ -168,7 +161,6 @@ public:
     CProgressCtrl() = default;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
-    void SetRange(short nLower, short nUpper);
     void SetRange32(int nLower, int nUpper);
     void GetRange(int& nLower, int& nUpper) const;
     int GetPos() const;
@@ -176,8 +168,6 @@ public:
     int OffsetPos(int nPos);
     int SetStep(int nStep);
     int StepIt();
-    COLORREF SetBarColor(COLORREF clrBar);
-    COLORREF SetBkColor(COLORREF clrNew);
 };
 
 class CTabCtrl : public CWnd
@@ -185,25 +175,10 @@ class CTabCtrl : public CWnd
     DECLARE_DYNAMIC(CTabCtrl)
 public:
     CTabCtrl() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     LONG InsertItem(int nItem, LPCTSTR lpszItem);
-    LONG InsertItem(int nItem, LPCTSTR lpszItem, int nImage);
     LONG InsertItem(int nItem, TCITEM* pTabCtrlItem);
-    BOOL GetItem(int nItem, TCITEM* pTabCtrlItem) const;
-    BOOL SetItem(int nItem, TCITEM* pTabCtrlItem);
-    BOOL DeleteItem(int nItem);
-    BOOL DeleteAllItems();
-    int GetItemCount() const;
     int GetCurSel() const;
-    int SetCurSel(int nItem);
-    int GetCurFocus() const;
-    void SetCurFocus(int nItem);
-    BOOL GetItemRect(int nItem, LPRECT lpRect) const;
-    void AdjustRect(BOOL bLarger, LPRECT lpRect);
-    CImageList* SetImageList(CImageList* pImageList);
-    CImageList* GetImageList() const;
-    int GetRowCount() const;
 };
 
 namespace zmfc

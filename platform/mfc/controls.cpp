@@ -732,7 +732,6 @@ struct ListItem
     DWORD_PTR data = 0;
     bool selected = false;
     int check = 0;
-    bool enabled = true;
 };
 
 // Prefix (or exact) search from after `startAfter`, wrapping, ignoring case.
@@ -1153,8 +1152,6 @@ public:
             return L"has no ticks";
         if (!valid(row))
             return L"has no row " + std::to_wstring(row);
-        if (!list[static_cast<size_t>(row)].enabled)
-            return L"row " + std::to_wstring(row) + L" is disabled";
         if (list[static_cast<size_t>(row)].check == state)
             return {};
         list[static_cast<size_t>(row)].check = state;
@@ -1539,18 +1536,6 @@ void makeCheckList(HWND list)
     if (ListBoxImpl* l = listImpl(list))
         l->checkList = true;
 }
-
-static bool listItemEnabled(HWND list, int index)
-{
-    ListBoxImpl* l = listImpl(list);
-    return l && l->valid(index) && l->list[static_cast<size_t>(index)].enabled;
-}
-
-static void setListItemEnabled(HWND list, int index, bool enabled)
-{
-    if (ListBoxImpl* l = listImpl(list); l && l->valid(index))
-        l->list[static_cast<size_t>(index)].enabled = enabled;
-}
 } // namespace zmfc
 
 // ---- The C++ faces --------------------------------------------------------------------
@@ -1602,24 +1587,6 @@ void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw)
 {
     zmfc::sendMessage(m_hWnd, BM_SETSTYLE, nStyle, bRedraw);
 }
-HBITMAP CButton::SetBitmap(HBITMAP hBitmap)
-{
-    return reinterpret_cast<HBITMAP>(
-        zmfc::sendMessage(m_hWnd, BM_SETIMAGE, 0, reinterpret_cast<LPARAM>(hBitmap)));
-}
-HBITMAP CButton::GetBitmap() const
-{
-    return reinterpret_cast<HBITMAP>(zmfc::sendMessage(m_hWnd, BM_GETIMAGE, 0, 0));
-}
-HICON CButton::SetIcon(HICON hIcon)
-{
-    return reinterpret_cast<HICON>(
-        zmfc::sendMessage(m_hWnd, BM_SETIMAGE, 1, reinterpret_cast<LPARAM>(hIcon)));
-}
-HICON CButton::GetIcon() const
-{
-    return reinterpret_cast<HICON>(zmfc::sendMessage(m_hWnd, BM_GETIMAGE, 1, 0));
-}
 void CButton::DrawItem(LPDRAWITEMSTRUCT)
 {
     ASSERT(!"an owner-drawn button must override DrawItem");
@@ -1640,11 +1607,6 @@ BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pP
 {
     return CWnd::Create(zmfc::kStaticClass, lpszText, dwStyle, rect, pParentWnd, nID);
 }
-HICON CStatic::SetIcon(HICON hIcon)
-{
-    return reinterpret_cast<HICON>(
-        zmfc::sendMessage(m_hWnd, STM_SETICON, reinterpret_cast<WPARAM>(hIcon), 0));
-}
 void CStatic::DrawItem(LPDRAWITEMSTRUCT)
 {
     ASSERT(!"an owner-drawn static must override DrawItem");
@@ -1660,19 +1622,6 @@ BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     }
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
-HICON CStatic::GetIcon() const
-{
-    return reinterpret_cast<HICON>(zmfc::sendMessage(m_hWnd, STM_GETICON, 0, 0));
-}
-HBITMAP CStatic::SetBitmap(HBITMAP hBitmap)
-{
-    return reinterpret_cast<HBITMAP>(
-        zmfc::sendMessage(m_hWnd, STM_SETIMAGE, 0, reinterpret_cast<LPARAM>(hBitmap)));
-}
-HBITMAP CStatic::GetBitmap() const
-{
-    return reinterpret_cast<HBITMAP>(zmfc::sendMessage(m_hWnd, STM_GETIMAGE, 0, 0));
-}
 
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
@@ -1685,37 +1634,13 @@ void CEdit::GetSel(int& nStartChar, int& nEndChar) const
     nStartChar = static_cast<int>(s);
     nEndChar = static_cast<int>(e);
 }
-DWORD CEdit::GetSel() const
-{
-    return sendAs<DWORD>(this, EM_GETSEL);
-}
 void CEdit::SetSel(int nStartChar, int nEndChar, BOOL)
 {
     zmfc::sendMessage(m_hWnd, EM_SETSEL, static_cast<WPARAM>(nStartChar), nEndChar);
 }
-void CEdit::SetSel(DWORD dwSelection, BOOL bNoScroll)
-{
-    SetSel(static_cast<short>(LOWORD(dwSelection)), static_cast<short>(HIWORD(dwSelection)), bNoScroll);
-}
 void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo)
 {
     zmfc::sendMessage(m_hWnd, EM_REPLACESEL, static_cast<WPARAM>(bCanUndo), textParam(lpszNewText));
-}
-void CEdit::Clear()
-{
-    zmfc::sendMessage(m_hWnd, WM_CLEAR, 0, 0);
-}
-void CEdit::Copy()
-{
-    zmfc::sendMessage(m_hWnd, WM_COPY, 0, 0);
-}
-void CEdit::Cut()
-{
-    zmfc::sendMessage(m_hWnd, WM_CUT, 0, 0);
-}
-void CEdit::Paste()
-{
-    zmfc::sendMessage(m_hWnd, WM_PASTE, 0, 0);
 }
 BOOL CEdit::Undo()
 {
@@ -1725,29 +1650,13 @@ BOOL CEdit::CanUndo() const
 {
     return sendAs<BOOL>(this, EM_CANUNDO);
 }
-void CEdit::EmptyUndoBuffer()
-{
-    zmfc::sendMessage(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
-}
 void CEdit::LimitText(int nChars)
 {
     zmfc::sendMessage(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
 }
-UINT CEdit::GetLimitText() const
-{
-    return sendAs<UINT>(this, EM_GETLIMITTEXT);
-}
 BOOL CEdit::SetReadOnly(BOOL bReadOnly)
 {
     return sendAs<BOOL>(this, EM_SETREADONLY, static_cast<WPARAM>(bReadOnly));
-}
-BOOL CEdit::GetModify() const
-{
-    return sendAs<BOOL>(this, EM_GETMODIFY);
-}
-void CEdit::SetModify(BOOL bModified)
-{
-    zmfc::sendMessage(m_hWnd, EM_SETMODIFY, static_cast<WPARAM>(bModified), 0);
 }
 int CEdit::GetLineCount() const
 {
@@ -1768,22 +1677,6 @@ int CEdit::LineLength(int nLine) const
 {
     return sendAs<int>(this, EM_LINELENGTH, static_cast<WPARAM>(nLine));
 }
-int CEdit::LineFromChar(int nIndex) const
-{
-    return sendAs<int>(this, EM_LINEFROMCHAR, static_cast<WPARAM>(nIndex));
-}
-void CEdit::SetPasswordChar(TCHAR ch)
-{
-    zmfc::sendMessage(m_hWnd, EM_SETPASSWORDCHAR, static_cast<WPARAM>(ch), 0);
-}
-TCHAR CEdit::GetPasswordChar() const
-{
-    return sendAs<TCHAR>(this, EM_GETPASSWORDCHAR);
-}
-void CEdit::SetMargins(UINT nLeft, UINT nRight)
-{
-    zmfc::sendMessage(m_hWnd, EM_SETMARGINS, 3, MAKELPARAM(nLeft, nRight));
-}
 
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
@@ -1800,10 +1693,6 @@ int CListBox::GetCurSel() const
 int CListBox::SetCurSel(int nSelect)
 {
     return sendAs<int>(this, LB_SETCURSEL, static_cast<WPARAM>(nSelect));
-}
-int CListBox::GetSel(int nIndex) const
-{
-    return sendAs<int>(this, LB_GETSEL, static_cast<WPARAM>(nIndex));
 }
 int CListBox::SetSel(int nIndex, BOOL bSelect)
 {
@@ -1851,63 +1740,6 @@ int CListBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
 {
     return sendAs<int>(this, LB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData));
 }
-void* CListBox::GetItemDataPtr(int nIndex) const
-{
-    return reinterpret_cast<void*>(GetItemData(nIndex));
-}
-int CListBox::SetItemDataPtr(int nIndex, void* pData)
-{
-    return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pData));
-}
-int CListBox::GetTopIndex() const
-{
-    return sendAs<int>(this, LB_GETTOPINDEX);
-}
-int CListBox::SetTopIndex(int nIndex)
-{
-    return sendAs<int>(this, LB_SETTOPINDEX, static_cast<WPARAM>(nIndex));
-}
-int CListBox::GetCaretIndex() const
-{
-    return sendAs<int>(this, LB_GETCARETINDEX);
-}
-int CListBox::SetCaretIndex(int nIndex, BOOL bScroll)
-{
-    return sendAs<int>(this, LB_SETCARETINDEX, static_cast<WPARAM>(nIndex), bScroll);
-}
-int CListBox::GetAnchorIndex() const
-{
-    return sendAs<int>(this, LB_GETANCHORINDEX);
-}
-void CListBox::SetAnchorIndex(int nIndex)
-{
-    zmfc::sendMessage(m_hWnd, LB_SETANCHORINDEX, static_cast<WPARAM>(nIndex), 0);
-}
-int CListBox::GetItemHeight(int nIndex) const
-{
-    return sendAs<int>(this, LB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex));
-}
-int CListBox::SetItemHeight(int nIndex, UINT cyItemHeight)
-{
-    return sendAs<int>(this, LB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), MAKELPARAM(cyItemHeight, 0));
-}
-int CListBox::GetItemRect(int nIndex, LPRECT lpRect) const
-{
-    return sendAs<int>(this, LB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect));
-}
-int CListBox::GetHorizontalExtent() const
-{
-    return sendAs<int>(this, LB_GETHORIZONTALEXTENT);
-}
-void CListBox::SetHorizontalExtent(int cxExtent)
-{
-    zmfc::sendMessage(m_hWnd, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(cxExtent), 0);
-}
-BOOL CListBox::SetTabStops(int nTabStops, LPINT rgTabStops)
-{
-    return sendAs<BOOL>(this, LB_SETTABSTOPS, static_cast<WPARAM>(nTabStops),
-                        reinterpret_cast<LPARAM>(rgTabStops));
-}
 int CListBox::AddString(LPCTSTR lpszItem)
 {
     return sendAs<int>(this, LB_ADDSTRING, 0, textParam(lpszItem));
@@ -1945,11 +1777,6 @@ void CCheckListBox::PreSubclassWindow()
 {
     zmfc::makeCheckList(m_hWnd);
 }
-void CCheckListBox::SetCheckStyle(UINT) {}
-UINT CCheckListBox::GetCheckStyle() const
-{
-    return BS_AUTOCHECKBOX;
-}
 void CCheckListBox::SetCheck(int nIndex, int nCheck)
 {
     zmfc::setListItemCheck(m_hWnd, nIndex, nCheck);
@@ -1957,14 +1784,6 @@ void CCheckListBox::SetCheck(int nIndex, int nCheck)
 int CCheckListBox::GetCheck(int nIndex) const
 {
     return zmfc::listItemCheck(m_hWnd, nIndex);
-}
-void CCheckListBox::Enable(int nIndex, BOOL bEnabled)
-{
-    zmfc::setListItemEnabled(m_hWnd, nIndex, bEnabled != FALSE);
-}
-BOOL CCheckListBox::IsEnabled(int nIndex) const
-{
-    return zmfc::listItemEnabled(m_hWnd, nIndex) ? TRUE : FALSE;
 }
 
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -1991,26 +1810,6 @@ BOOL CComboBox::SetEditSel(int nStartChar, int nEndChar)
 {
     return sendAs<BOOL>(this, CB_SETEDITSEL, 0, MAKELPARAM(nStartChar, nEndChar));
 }
-BOOL CComboBox::LimitText(int nMaxChars)
-{
-    return sendAs<BOOL>(this, CB_LIMITTEXT, static_cast<WPARAM>(nMaxChars));
-}
-DWORD_PTR CComboBox::GetItemData(int nIndex) const
-{
-    return sendAs<DWORD_PTR>(this, CB_GETITEMDATA, static_cast<WPARAM>(nIndex));
-}
-int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
-{
-    return sendAs<int>(this, CB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData));
-}
-void* CComboBox::GetItemDataPtr(int nIndex) const
-{
-    return reinterpret_cast<void*>(GetItemData(nIndex));
-}
-int CComboBox::SetItemDataPtr(int nIndex, void* pData)
-{
-    return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pData));
-}
 int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const
 {
     return sendAs<int>(this, CB_GETLBTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszText));
@@ -2031,38 +1830,6 @@ int CComboBox::GetLBTextLen(int nIndex) const
 {
     return sendAs<int>(this, CB_GETLBTEXTLEN, static_cast<WPARAM>(nIndex));
 }
-int CComboBox::SetItemHeight(int nIndex, UINT cyItemHeight)
-{
-    return sendAs<int>(this, CB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), cyItemHeight);
-}
-int CComboBox::GetItemHeight(int nIndex) const
-{
-    return sendAs<int>(this, CB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex));
-}
-void CComboBox::ShowDropDown(BOOL bShowIt)
-{
-    zmfc::sendMessage(m_hWnd, CB_SHOWDROPDOWN, static_cast<WPARAM>(bShowIt), 0);
-}
-BOOL CComboBox::GetDroppedState() const
-{
-    return sendAs<BOOL>(this, CB_GETDROPPEDSTATE);
-}
-int CComboBox::GetDroppedWidth() const
-{
-    return sendAs<int>(this, CB_GETDROPPEDWIDTH);
-}
-int CComboBox::SetDroppedWidth(UINT nWidth)
-{
-    return sendAs<int>(this, CB_SETDROPPEDWIDTH, nWidth);
-}
-int CComboBox::GetTopIndex() const
-{
-    return sendAs<int>(this, CB_GETTOPINDEX);
-}
-int CComboBox::SetTopIndex(int nIndex)
-{
-    return sendAs<int>(this, CB_SETTOPINDEX, static_cast<WPARAM>(nIndex));
-}
 int CComboBox::AddString(LPCTSTR lpszString)
 {
     return sendAs<int>(this, CB_ADDSTRING, 0, textParam(lpszString));
@@ -2075,14 +1842,6 @@ int CComboBox::InsertString(int nIndex, LPCTSTR lpszString)
 {
     return sendAs<int>(this, CB_INSERTSTRING, static_cast<WPARAM>(nIndex), textParam(lpszString));
 }
-void CComboBox::ResetContent()
-{
-    zmfc::sendMessage(m_hWnd, CB_RESETCONTENT, 0, 0);
-}
-int CComboBox::FindString(int nStartAfter, LPCTSTR lpszString) const
-{
-    return sendAs<int>(this, CB_FINDSTRING, static_cast<WPARAM>(nStartAfter), textParam(lpszString));
-}
 int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
 {
     return sendAs<int>(this, CB_FINDSTRINGEXACT, static_cast<WPARAM>(nIndexStart), textParam(lpszFind));
@@ -2090,20 +1849,4 @@ int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
 int CComboBox::SelectString(int nStartAfter, LPCTSTR lpszString)
 {
     return sendAs<int>(this, CB_SELECTSTRING, static_cast<WPARAM>(nStartAfter), textParam(lpszString));
-}
-void CComboBox::Clear()
-{
-    zmfc::sendMessage(m_hWnd, WM_CLEAR, 0, 0);
-}
-void CComboBox::Copy()
-{
-    zmfc::sendMessage(m_hWnd, WM_COPY, 0, 0);
-}
-void CComboBox::Cut()
-{
-    zmfc::sendMessage(m_hWnd, WM_CUT, 0, 0);
-}
-void CComboBox::Paste()
-{
-    zmfc::sendMessage(m_hWnd, WM_PASTE, 0, 0);
 }

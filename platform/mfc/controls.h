@@ -24,10 +24,6 @@ public:
     void SetState(BOOL bHighlight);
     UINT GetButtonStyle() const;
     void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE);
-    HBITMAP SetBitmap(HBITMAP hBitmap);
-    HBITMAP GetBitmap() const;
-    HICON SetIcon(HICON hIcon);
-    HICON GetIcon() const;
 
     // Owner-drawn buttons paint here (BS_OWNERDRAW), called through the
     // parent's WM_DRAWITEM.
@@ -42,10 +38,6 @@ public:
     CStatic() = default;
     BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xffff);
 
-    HICON SetIcon(HICON hIcon);
-    HICON GetIcon() const;
-    HBITMAP SetBitmap(HBITMAP hBitmap);
-    HBITMAP GetBitmap() const;
     // Owner-drawn statics paint here (SS_OWNERDRAW), through the parent's
     // WM_DRAWITEM.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
@@ -60,31 +52,17 @@ public:
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     void GetSel(int& nStartChar, int& nEndChar) const;
-    DWORD GetSel() const;
     void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
-    void SetSel(DWORD dwSelection, BOOL bNoScroll = FALSE);
     void ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo = FALSE);
-    void Clear();
-    void Copy();
-    void Cut();
-    void Paste();
     BOOL Undo();
     BOOL CanUndo() const;
-    void EmptyUndoBuffer();
     void LimitText(int nChars = 0);
     void SetLimitText(UINT nMax) { LimitText(static_cast<int>(nMax)); }
-    UINT GetLimitText() const;
     BOOL SetReadOnly(BOOL bReadOnly = TRUE);
-    BOOL GetModify() const;
-    void SetModify(BOOL bModified = TRUE);
     int GetLineCount() const;
     int GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const;
     int LineIndex(int nLine = -1) const;
     int LineLength(int nLine = -1) const;
-    int LineFromChar(int nIndex = -1) const;
-    void SetPasswordChar(TCHAR ch);
-    TCHAR GetPasswordChar() const;
-    void SetMargins(UINT nLeft, UINT nRight);
 };
 
 class CListBox : public CWnd
@@ -97,7 +75,6 @@ public:
     int GetCount() const;
     int GetCurSel() const;
     int SetCurSel(int nSelect);
-    int GetSel(int nIndex) const;
     int SetSel(int nIndex, BOOL bSelect = TRUE);
     int GetSelCount() const;
     int GetSelItems(int nMaxItems, LPINT rgIndex) const;
@@ -107,20 +84,6 @@ public:
     int GetTextLen(int nIndex) const;
     DWORD_PTR GetItemData(int nIndex) const;
     int SetItemData(int nIndex, DWORD_PTR dwItemData);
-    void* GetItemDataPtr(int nIndex) const;
-    int SetItemDataPtr(int nIndex, void* pData);
-    int GetTopIndex() const;
-    int SetTopIndex(int nIndex);
-    int GetCaretIndex() const;
-    int SetCaretIndex(int nIndex, BOOL bScroll = TRUE);
-    int GetAnchorIndex() const;
-    void SetAnchorIndex(int nIndex);
-    int GetItemHeight(int nIndex) const;
-    int SetItemHeight(int nIndex, UINT cyItemHeight);
-    int GetItemRect(int nIndex, LPRECT lpRect) const;
-    int GetHorizontalExtent() const;
-    void SetHorizontalExtent(int cxExtent);
-    BOOL SetTabStops(int nTabStops, LPINT rgTabStops);
 
     int AddString(LPCTSTR lpszItem);
     int DeleteString(UINT nIndex);
@@ -141,12 +104,8 @@ class CCheckListBox : public CListBox
 public:
     CCheckListBox() = default;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
-    void SetCheckStyle(UINT nStyle);
-    UINT GetCheckStyle() const;
     void SetCheck(int nIndex, int nCheck);
     int GetCheck(int nIndex) const;
-    void Enable(int nIndex, BOOL bEnabled = TRUE);
-    BOOL IsEnabled(int nIndex) const;
 
 protected:
     void PreSubclassWindow() override;
@@ -164,35 +123,16 @@ public:
     int SetCurSel(int nSelect);
     DWORD GetEditSel() const;
     BOOL SetEditSel(int nStartChar, int nEndChar);
-    BOOL LimitText(int nMaxChars);
-    DWORD_PTR GetItemData(int nIndex) const;
-    int SetItemData(int nIndex, DWORD_PTR dwItemData);
-    void* GetItemDataPtr(int nIndex) const;
-    int SetItemDataPtr(int nIndex, void* pData);
     int GetLBText(int nIndex, LPTSTR lpszText) const;
     void GetLBText(int nIndex, CString& rString) const;
     int GetLBTextLen(int nIndex) const;
-    int SetItemHeight(int nIndex, UINT cyItemHeight);
-    int GetItemHeight(int nIndex) const;
-    void ShowDropDown(BOOL bShowIt = TRUE);
-    BOOL GetDroppedState() const;
-    int GetDroppedWidth() const;
-    int SetDroppedWidth(UINT nWidth);
-    int GetTopIndex() const;
-    int SetTopIndex(int nIndex);
 
     int AddString(LPCTSTR lpszString);
     int DeleteString(UINT nIndex);
     int InsertString(int nIndex, LPCTSTR lpszString);
-    void ResetContent();
-    int FindString(int nStartAfter, LPCTSTR lpszString) const;
     int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
     // Prefix, without regard to case; the edit shows the item chosen.
     int SelectString(int nStartAfter, LPCTSTR lpszString);
-    void Clear();
-    void Copy();
-    void Cut();
-    void Paste();
 };
 
 class CScrollBar : public CWnd

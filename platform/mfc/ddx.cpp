@@ -222,16 +222,6 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     textSigned(pDX, nIDC, value, INT_MIN, INT_MAX);
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, long& value)
-{
-    textSigned(pDX, nIDC, value, LONG_MIN, LONG_MAX);
-}
-
-void DDX_Text(CDataExchange* pDX, int nIDC, short& value)
-{
-    textSigned(pDX, nIDC, value, SHRT_MIN, SHRT_MAX);
-}
-
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
 {
     textUnsigned(pDX, nIDC, value, UINT_MAX);
@@ -416,11 +406,6 @@ void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value)
     lbString(pDX, nIDC, value, false);
 }
 
-void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value)
-{
-    lbString(pDX, nIDC, value, true);
-}
-
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
     if (rControl.m_hWnd)
@@ -458,30 +443,9 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
                           std::to_wstring(maxVal) + L".");
 }
 
-void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal)
-{
-    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
-        failWith(pDX, L"Please enter an integer between " + std::to_wstring(minVal) + L" and " +
-                          std::to_wstring(maxVal) + L".");
-}
-
-void DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal)
-{
-    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
-        failWith(pDX, L"Please enter an integer between " + std::to_wstring(minVal) + L" and " +
-                          std::to_wstring(maxVal) + L".");
-}
-
 void DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minVal, double maxVal)
 {
     if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
         failWith(pDX, L"Please enter a number between " + formatG(minVal, DBL_DIG) + L" and " +
                           formatG(maxVal, DBL_DIG) + L".");
-}
-
-void DDV_MinMaxFloat(CDataExchange* pDX, const float& value, float minVal, float maxVal)
-{
-    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
-        failWith(pDX, L"Please enter a number between " + formatG(minVal, FLT_DIG) + L" and " +
-                          formatG(maxVal, FLT_DIG) + L".");
 }

@@ -187,11 +187,6 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate
     m_nIDHelp = nIDTemplate;
 }
 
-CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
-    : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd)
-{
-}
-
 CDialog::~CDialog() = default;
 
 bool CDialog::CreateFromTemplate(CWnd* pParent, bool modal)
@@ -200,8 +195,7 @@ bool CDialog::CreateFromTemplate(CWnd* pParent, bool modal)
     const DlgTemplate* t = m_nIDTemplate ? FindDialogTemplate(m_nIDTemplate) : nullptr;
     if (!t)
     {
-        recordFailure(L"no dialog template " + (m_lpszTemplateName ? std::wstring(m_lpszTemplateName)
-                                                                   : std::to_wstring(m_nIDTemplate)));
+        recordFailure(L"no dialog template " + std::to_wstring(m_nIDTemplate));
         return false;
     }
     if (m_hWnd && findWindow(m_hWnd))
@@ -361,12 +355,6 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
     return TRUE;
 }
 
-BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
-{
-    m_lpszTemplateName = lpszTemplateName;
-    return Create(UINT{0}, pParentWnd);
-}
-
 void CDialog::EndDialog(int nResult)
 {
     m_nModalResult = nResult;
@@ -397,26 +385,6 @@ void CDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
-void CDialog::MapDialogRect(LPRECT lpRect) const
-{
-    WindowData* w = findWindow(m_hWnd);
-    const zmfc::DlgTemplate* t = w ? zmfc::FindDialogTemplate(w->templateId) : nullptr;
-    SIZE base = t ? zmfc::DialogBaseUnits(t->fontName, t->pointSize) : zmfc::DialogBaseUnits(L"宋体", 9);
-    *lpRect = zmfc::DialogUnitsToPixels(*lpRect, base);
-}
-
-void CDialog::NextDlgCtrl() const
-{
-    if (CWnd* next = GetNextDlgTabItem(GetFocus(), FALSE))
-        next->SetFocus();
-}
-
-void CDialog::PrevDlgCtrl() const
-{
-    if (CWnd* prev = GetNextDlgTabItem(GetFocus(), TRUE))
-        prev->SetFocus();
-}
-
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
 {
     if (!pWndCtrl)
@@ -424,11 +392,6 @@ void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
     pWndCtrl->SetFocus();
     if (zmfc::sendMessage(pWndCtrl->m_hWnd, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
         zmfc::sendMessage(pWndCtrl->m_hWnd, EM_SETSEL, 0, -1);
-}
-
-void CDialog::SetDefID(UINT nID)
-{
-    SendMessage(DM_SETDEFID, nID, 0);
 }
 
 DWORD CDialog::GetDefID() const

@@ -19,12 +19,10 @@ class CDialog : public CWnd
 public:
     CDialog();
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
-    explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
     ~CDialog() override;
 
     virtual INT_PTR DoModal();
     virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
-    BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
     void EndDialog(int nResult);
 
     virtual BOOL OnInitDialog();
@@ -32,11 +30,7 @@ public:
     virtual void OnCancel();
     virtual void OnSetFont(CFont*) {}
 
-    void MapDialogRect(LPRECT lpRect) const;
-    void NextDlgCtrl() const;
-    void PrevDlgCtrl() const;
     void GotoDlgCtrl(CWnd* pWndCtrl);
-    void SetDefID(UINT nID);
     DWORD GetDefID() const;
     void SetHelpID(UINT nIDR) { m_nIDHelp = nIDR; }
 
@@ -45,7 +39,6 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     UINT m_nIDHelp = 0;
-    LPCTSTR m_lpszTemplateName = nullptr;
     UINT m_nIDTemplate = 0;
     CWnd* m_pParentWnd = nullptr;
 

@@ -66,13 +66,6 @@ bool DialogKey::matches(UINT templateId, const std::wstring& caption,
     return c == caption || (!templateCaption.empty() && c == templateCaption);
 }
 
-std::wstring DialogKey::text() const
-{
-    if (const UINT* id = std::get_if<UINT>(&value))
-        return std::to_wstring(*id);
-    return L"\"" + std::get<std::wstring>(value) + L"\"";
-}
-
 // ---- DialogDriver ------------------------------------------------------------------------
 DialogDriver::DialogDriver(HWND dialog) : m_hwnd(dialog)
 {

@@ -46,7 +46,6 @@ struct DialogKey
     DialogKey(const wchar_t* caption) : value(std::wstring(caption)) {}
     DialogKey(const std::wstring& caption) : value(caption) {}
     bool matches(UINT templateId, const std::wstring& caption, const std::wstring& templateCaption) const;
-    std::wstring text() const;
     std::variant<UINT, std::wstring> value;
 };
 

@@ -184,11 +184,6 @@ BOOL GetSaveFileNameW(LPOPENFILENAMEW ofn)
     return runFileDialog(ofn, false);
 }
 
-DWORD CommDlgExtendedError()
-{
-    return g_lastError;
-}
-
 namespace zmfc
 {
 void AnswerFile(const std::wstring& winPath)
@@ -282,11 +277,6 @@ CString CFileDialog::GetFolderPath() const
     if (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
         folder.pop_back();
     return CString(folder);
-}
-
-BOOL CFileDialog::GetReadOnlyPref() const
-{
-    return (m_ofn.Flags & OFN_READONLY) ? TRUE : FALSE;
 }
 
 // Positions are offsets into the file buffer, plus one.

@@ -70,8 +70,6 @@ BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn);
 BOOL GetSaveFileNameW(LPOPENFILENAMEW ofn);
 #define GetOpenFileName GetOpenFileNameW
 #define GetSaveFileName GetSaveFileNameW
-// Why the last dialog ended without a file: 0 for Cancel.
-DWORD CommDlgExtendedError();
 
 class CFileDialog : public CDialog
 {
@@ -88,7 +86,6 @@ public:
     CString GetFileExt() const;
     CString GetFileTitle() const;
     CString GetFolderPath() const;
-    BOOL GetReadOnlyPref() const;
     POSITION GetStartPosition() const;
     CString GetNextPathName(POSITION& pos) const;
 

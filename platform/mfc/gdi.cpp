@@ -130,18 +130,6 @@ CGdiObject::~CGdiObject()
     DeleteObject();
 }
 
-CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ h)
-{
-    return wrapAny(h);
-}
-
-void PASCAL CGdiObject::DeleteTempMap()
-{
-    for (auto& [h, obj] : tempObjects())
-        obj->m_hObject = nullptr;
-    tempObjects().clear();
-}
-
 BOOL CGdiObject::Attach(HGDIOBJ h)
 {
     if (m_hObject || !h)
@@ -181,11 +169,6 @@ UINT CGdiObject::GetObjectType() const
     return ::GetObjectType(m_hObject);
 }
 
-BOOL CGdiObject::CreateStockObject(int nIndex)
-{
-    return Attach(::GetStockObject(nIndex));
-}
-
 // ---- Pens, brushes, fonts, bitmaps ----------------------------------------------
 
 CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor)
@@ -193,19 +176,9 @@ CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor)
     CreatePen(nPenStyle, nWidth, crColor);
 }
 
-CPen* PASCAL CPen::FromHandle(HPEN h)
-{
-    return wrap<CPen>(h);
-}
-
 BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor)
 {
     return Attach(::CreatePen(nPenStyle, nWidth, crColor));
-}
-
-BOOL CPen::CreatePenIndirect(LPLOGPEN lpLogPen)
-{
-    return Attach(::CreatePenIndirect(lpLogPen));
 }
 
 CBrush::CBrush(COLORREF crColor)
@@ -213,39 +186,14 @@ CBrush::CBrush(COLORREF crColor)
     CreateSolidBrush(crColor);
 }
 
-CBrush::CBrush(int nIndex, COLORREF crColor)
-{
-    CreateHatchBrush(nIndex, crColor);
-}
-
-CBrush* PASCAL CBrush::FromHandle(HBRUSH h)
-{
-    return wrap<CBrush>(h);
-}
-
 BOOL CBrush::CreateSolidBrush(COLORREF crColor)
 {
     return Attach(::CreateSolidBrush(crColor));
 }
 
-BOOL CBrush::CreateHatchBrush(int nIndex, COLORREF crColor)
-{
-    return Attach(::CreateHatchBrush(nIndex, crColor));
-}
-
-BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lpLogBrush)
-{
-    return Attach(::CreateBrushIndirect(lpLogBrush));
-}
-
 BOOL CBrush::CreateSysColorBrush(int nIndex)
 {
     return Attach(::CreateSolidBrush(::GetSysColor(nIndex)));
-}
-
-CFont* PASCAL CFont::FromHandle(HFONT h)
-{
-    return wrap<CFont>(h);
 }
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
@@ -284,11 +232,6 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lpLogFont, CDC* pDC)
     return CreateFontIndirect(&lf);
 }
 
-CBitmap* PASCAL CBitmap::FromHandle(HBITMAP h)
-{
-    return wrap<CBitmap>(h);
-}
-
 BOOL CBitmap::LoadBitmap(UINT nIDResource)
 {
     return LoadBitmap(reinterpret_cast<LPCTSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(nIDResource))));
@@ -304,14 +247,6 @@ BOOL CBitmap::LoadBitmap(LPCTSTR lpszResourceName)
 BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits)
 {
     return Attach(::CreateBitmap(nWidth, nHeight, nPlanes, nBitcount, lpBits));
-}
-
-BOOL CBitmap::CreateBitmapIndirect(LPBITMAP lpBitmap)
-{
-    if (!lpBitmap)
-        return FALSE;
-    return CreateBitmap(lpBitmap->bmWidth, lpBitmap->bmHeight, lpBitmap->bmPlanes, lpBitmap->bmBitsPixel,
-                        lpBitmap->bmBits);
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
@@ -367,13 +302,6 @@ CDC* PASCAL CDC::FromHandle(HDC hDC)
     return raw;
 }
 
-void PASCAL CDC::DeleteTempMap()
-{
-    for (auto& [h, dc] : tempDcs())
-        dc->m_hDC = dc->m_hAttribDC = nullptr;
-    tempDcs().clear();
-}
-
 BOOL CDC::Attach(HDC hDC)
 {
     if (m_hDC || !hDC)
@@ -406,13 +334,6 @@ HDC CDC::Detach()
 BOOL CDC::CreateCompatibleDC(CDC* pDC)
 {
     return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr));
-}
-
-BOOL CDC::DeleteDC()
-{
-    if (!m_hDC)
-        return FALSE;
-    return ::DeleteDC(Detach());
 }
 
 CWnd* CDC::GetWindow() const
@@ -451,11 +372,6 @@ CBitmap* CDC::SelectObject(CBitmap* pBitmap)
     return pBitmap ? wrap<CBitmap>(::SelectObject(m_hDC, pBitmap->m_hObject)) : nullptr;
 }
 
-CGdiObject* CDC::SelectObject(CGdiObject* pObject)
-{
-    return pObject ? wrapAny(::SelectObject(m_hDC, pObject->m_hObject)) : nullptr;
-}
-
 CGdiObject* CDC::SelectStockObject(int nIndex)
 {
     HGDIOBJ stock = ::GetStockObject(nIndex);
@@ -467,26 +383,9 @@ CPen* CDC::GetCurrentPen() const
     return wrap<CPen>(::GetCurrentObject(m_hDC, OBJ_PEN));
 }
 
-CBrush* CDC::GetCurrentBrush() const
-{
-    return wrap<CBrush>(::GetCurrentObject(m_hDC, OBJ_BRUSH));
-}
-
 CFont* CDC::GetCurrentFont() const
 {
     return wrap<CFont>(::GetCurrentObject(m_hDC, OBJ_FONT));
-}
-
-CBitmap* CDC::GetCurrentBitmap() const
-{
-    return wrap<CBitmap>(::GetCurrentObject(m_hDC, OBJ_BITMAP));
-}
-
-CPoint CDC::GetViewportOrg() const
-{
-    POINT p{0, 0};
-    ::GetViewportOrgEx(m_hDC, &p);
-    return CPoint(p);
 }
 
 CPoint CDC::SetViewportOrg(int x, int y)
@@ -515,20 +414,6 @@ CPoint CDC::SetWindowOrg(int x, int y)
     POINT old{0, 0};
     ::SetWindowOrgEx(m_hDC, x, y, &old);
     return CPoint(old);
-}
-
-CPoint CDC::OffsetWindowOrg(int nWidth, int nHeight)
-{
-    POINT old{0, 0};
-    ::OffsetWindowOrgEx(m_hDC, nWidth, nHeight, &old);
-    return CPoint(old);
-}
-
-CPoint CDC::GetCurrentPosition() const
-{
-    POINT p{0, 0};
-    ::GetCurrentPositionEx(m_hDC, &p);
-    return CPoint(p);
 }
 
 CPoint CDC::MoveTo(int x, int y)
@@ -620,27 +505,10 @@ void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeL
     frame(*lpRect, size);
 }
 
-BOOL CDC::DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH hBrush)
-{
-    return ::DrawStateW(m_hDC, hBrush, nullptr, reinterpret_cast<LPARAM>(hBitmap), 0, pt.x, pt.y, size.cx,
-                        size.cy, nFlags | DST_BITMAP);
-}
-
-BOOL CDC::DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush* pBrush)
-{
-    return DrawState(pt, size, pBitmap ? HBITMAP(*pBitmap) : nullptr, nFlags,
-                     pBrush ? HBRUSH(*pBrush) : nullptr);
-}
-
 BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, HBRUSH hBrush)
 {
     return ::DrawStateW(m_hDC, hBrush, nullptr, reinterpret_cast<LPARAM>(hIcon), 0, pt.x, pt.y, size.cx,
                         size.cy, nFlags | DST_ICON);
-}
-
-BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, CBrush* pBrush)
-{
-    return DrawState(pt, size, hIcon, nFlags, pBrush ? HBRUSH(*pBrush) : nullptr);
 }
 
 BOOL CDC::DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText, int nTextLen,
@@ -651,25 +519,11 @@ BOOL CDC::DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL b
                         nFlags | (bPrefixText ? DST_PREFIXTEXT : DST_TEXT));
 }
 
-BOOL CDC::DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText, int nTextLen,
-                    CBrush* pBrush)
-{
-    return DrawState(pt, size, lpszText, nFlags, bPrefixText, nTextLen, pBrush ? HBRUSH(*pBrush) : nullptr);
-}
-
 CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
 {
     SIZE s{0, 0};
     ::GetTextExtentPoint32W(m_hDC, lpszString, nCount, &s);
     return CSize(s);
-}
-
-int CDC::GetTextFace(CString& rString) const
-{
-    WCHAR face[LF_FACESIZE] = {};
-    int n = ::GetTextFaceW(m_hDC, LF_FACESIZE, face);
-    rString = face;
-    return n;
 }
 
 // ---- Window DCs ------------------------------------------------------------------
@@ -733,14 +587,6 @@ CClientDC::~CClientDC()
 {
     if (m_hDC)
         ::ReleaseDC(m_hWnd, Detach());
-}
-
-CWindowDC::CWindowDC(CWnd* pWnd)
-{
-    if (!pWnd)
-        return;
-    m_hWnd = pWnd->m_hWnd;
-    Attach(openClientDC(pWnd));
 }
 
 CWindowDC::~CWindowDC()

@@ -43,14 +43,11 @@ public:
 
     operator HGDIOBJ() const { return m_hObject; }
     HGDIOBJ GetSafeHandle() const { return m_hObject; }
-    static CGdiObject* PASCAL FromHandle(HGDIOBJ h);
-    static void PASCAL DeleteTempMap();
     BOOL Attach(HGDIOBJ h);
     HGDIOBJ Detach();
     BOOL DeleteObject();
     int GetObject(int nCount, LPVOID lpObject) const;
     UINT GetObjectType() const;
-    BOOL CreateStockObject(int nIndex);
     BOOL UnrealizeObject() { return m_hObject != nullptr; }
     BOOL operator==(const CGdiObject& other) const { return m_hObject == other.m_hObject; }
     BOOL operator!=(const CGdiObject& other) const { return m_hObject != other.m_hObject; }
@@ -62,9 +59,7 @@ class CPen : public CGdiObject
 public:
     CPen() = default;
     CPen(int nPenStyle, int nWidth, COLORREF crColor);
-    static CPen* PASCAL FromHandle(HPEN h);
     BOOL CreatePen(int nPenStyle, int nWidth, COLORREF crColor);
-    BOOL CreatePenIndirect(LPLOGPEN lpLogPen);
     operator HPEN() const { return static_cast<HPEN>(m_hObject); }
     int GetLogPen(LOGPEN* pLogPen) { return GetObject(sizeof(LOGPEN), pLogPen); }
 };
@@ -75,11 +70,7 @@ class CBrush : public CGdiObject
 public:
     CBrush() = default;
     explicit CBrush(COLORREF crColor);
-    CBrush(int nIndex, COLORREF crColor); // hatched
-    static CBrush* PASCAL FromHandle(HBRUSH h);
     BOOL CreateSolidBrush(COLORREF crColor);
-    BOOL CreateHatchBrush(int nIndex, COLORREF crColor);
-    BOOL CreateBrushIndirect(const LOGBRUSH* lpLogBrush);
     // A solid brush of the system colour (a new brush the object owns).
     BOOL CreateSysColorBrush(int nIndex);
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
@@ -90,7 +81,6 @@ class CFont : public CGdiObject
 {
     DECLARE_DYNAMIC(CFont)
 public:
-    static CFont* PASCAL FromHandle(HFONT h);
     BOOL CreateFontIndirect(const LOGFONT* lpLogFont);
     BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
                     BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
@@ -108,12 +98,10 @@ class CBitmap : public CGdiObject
 {
     DECLARE_DYNAMIC(CBitmap)
 public:
-    static CBitmap* PASCAL FromHandle(HBITMAP h);
     // Bitmap resources, through the resource loader (zmfc::SetBitmapLoader).
     BOOL LoadBitmap(UINT nIDResource);
     BOOL LoadBitmap(LPCTSTR lpszResourceName);
     BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
-    BOOL CreateBitmapIndirect(LPBITMAP lpBitmap);
     BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
     int GetBitmap(BITMAP* pBitMap) { return GetObject(sizeof(BITMAP), pBitMap); }
     CSize GetBitmapDimension() const;
@@ -145,11 +133,9 @@ public:
     operator HDC() const { return m_hDC; }
     HDC GetSafeHdc() const { return m_hDC; }
     static CDC* PASCAL FromHandle(HDC hDC);
-    static void PASCAL DeleteTempMap();
     BOOL Attach(HDC hDC);
     virtual HDC Detach();
     BOOL CreateCompatibleDC(CDC* pDC);
-    BOOL DeleteDC();
     CWnd* GetWindow() const;
     BOOL IsPrinting() const { return m_bPrinting; }
 
@@ -164,41 +150,29 @@ public:
     CBrush* SelectObject(CBrush* pBrush);
     virtual CFont* SelectObject(CFont* pFont);
     CBitmap* SelectObject(CBitmap* pBitmap);
-    CGdiObject* SelectObject(CGdiObject* pObject);
     virtual CGdiObject* SelectStockObject(int nIndex);
     CPen* GetCurrentPen() const;
-    CBrush* GetCurrentBrush() const;
     CFont* GetCurrentFont() const;
-    CBitmap* GetCurrentBitmap() const;
 
     COLORREF GetTextColor() const { return ::GetTextColor(m_hDC); }
     virtual COLORREF SetTextColor(COLORREF crColor) { return ::SetTextColor(m_hDC, crColor); }
     COLORREF GetBkColor() const { return ::GetBkColor(m_hDC); }
     virtual COLORREF SetBkColor(COLORREF crColor) { return ::SetBkColor(m_hDC, crColor); }
-    int GetBkMode() const { return ::GetBkMode(m_hDC); }
     int SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
-    UINT GetTextAlign() const { return ::GetTextAlign(m_hDC); }
     UINT SetTextAlign(UINT nFlags) { return ::SetTextAlign(m_hDC, nFlags); }
-    int GetROP2() const { return ::GetROP2(m_hDC); }
     int SetROP2(int nDrawMode) { return ::SetROP2(m_hDC, nDrawMode); }
-    int GetMapMode() const { return ::GetMapMode(m_hDC); }
     virtual int SetMapMode(int nMapMode) { return ::SetMapMode(m_hDC, nMapMode); }
 
     // ---- Coordinates (MM_TEXT: only the origins move points)
-    CPoint GetViewportOrg() const;
     virtual CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(POINT point) { return SetViewportOrg(point.x, point.y); }
     virtual CPoint OffsetViewportOrg(int nWidth, int nHeight);
     CPoint GetWindowOrg() const;
     CPoint SetWindowOrg(int x, int y);
     CPoint SetWindowOrg(POINT point) { return SetWindowOrg(point.x, point.y); }
-    CPoint OffsetWindowOrg(int nWidth, int nHeight);
     void LPtoDP(LPPOINT lpPoints, int nCount = 1) const { ::LPtoDP(m_hDC, lpPoints, nCount); }
     void LPtoDP(LPRECT lpRect) const { ::LPtoDP(m_hDC, reinterpret_cast<LPPOINT>(lpRect), 2); }
     void LPtoDP(LPSIZE) const {}
-    void DPtoLP(LPPOINT lpPoints, int nCount = 1) const { ::DPtoLP(m_hDC, lpPoints, nCount); }
-    void DPtoLP(LPRECT lpRect) const { ::DPtoLP(m_hDC, reinterpret_cast<LPPOINT>(lpRect), 2); }
-    void DPtoLP(LPSIZE) const {}
 
     // ---- Clipping
     virtual int GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
@@ -213,23 +187,13 @@ public:
     int SelectClipRgn(void* pRgn) { return ::SelectClipRgn(m_hDC, pRgn); } // null only
 
     // ---- Lines and shapes
-    CPoint GetCurrentPosition() const;
     CPoint MoveTo(int x, int y);
     CPoint MoveTo(POINT point) { return MoveTo(point.x, point.y); }
     BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
     BOOL LineTo(POINT point) { return LineTo(point.x, point.y); }
     BOOL Polyline(const POINT* lpPoints, int nCount) { return ::Polyline(m_hDC, lpPoints, nCount); }
-    BOOL Polygon(const POINT* lpPoints, int nCount) { return ::Polygon(m_hDC, lpPoints, nCount); }
     BOOL Rectangle(int x1, int y1, int x2, int y2) { return ::Rectangle(m_hDC, x1, y1, x2, y2); }
     BOOL Rectangle(LPCRECT r) { return Rectangle(r->left, r->top, r->right, r->bottom); }
-    BOOL RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
-    {
-        return ::RoundRect(m_hDC, x1, y1, x2, y2, x3, y3);
-    }
-    BOOL RoundRect(LPCRECT r, POINT point)
-    {
-        return RoundRect(r->left, r->top, r->right, r->bottom, point.x, point.y);
-    }
     BOOL Ellipse(int x1, int y1, int x2, int y2) { return ::Ellipse(m_hDC, x1, y1, x2, y2); }
     BOOL Ellipse(LPCRECT r) { return Ellipse(r->left, r->top, r->right, r->bottom); }
     BOOL Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
@@ -239,14 +203,6 @@ public:
     BOOL Pie(LPCRECT r, POINT ptStart, POINT ptEnd)
     {
         return Pie(r->left, r->top, r->right, r->bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
-    }
-    BOOL Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
-    {
-        return ::Arc(m_hDC, x1, y1, x2, y2, x3, y3, x4, y4);
-    }
-    BOOL Arc(LPCRECT r, POINT ptStart, POINT ptEnd)
-    {
-        return Arc(r->left, r->top, r->right, r->bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
     }
     void FillRect(LPCRECT lpRect, CBrush* pBrush)
     {
@@ -270,14 +226,9 @@ public:
                       CBrush* pBrushLast = nullptr);
     BOOL DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
     BOOL DrawIcon(POINT point, HICON hIcon) { return DrawIcon(point.x, point.y, hIcon); }
-    BOOL DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH hBrush = nullptr);
-    BOOL DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush* pBrush = nullptr);
     BOOL DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, HBRUSH hBrush = nullptr);
-    BOOL DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, CBrush* pBrush);
     BOOL DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText = TRUE,
                    int nTextLen = 0, HBRUSH hBrush = nullptr);
-    BOOL DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText, int nTextLen,
-                   CBrush* pBrush);
 
     // ---- Pixels and blits
     COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
@@ -333,11 +284,6 @@ public:
     CSize GetOutputTextExtent(const CString& str) const { return GetTextExtent(str); }
     BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const { return ::GetTextMetricsW(m_hDC, lpMetrics); }
     BOOL GetOutputTextMetrics(LPTEXTMETRIC lpMetrics) const { return GetTextMetrics(lpMetrics); }
-    int GetTextFace(int nCount, LPTSTR lpszFacename) const
-    {
-        return ::GetTextFaceW(m_hDC, nCount, lpszFacename);
-    }
-    int GetTextFace(CString& rString) const;
 };
 
 // The DC of a WM_PAINT: the window's framebuffer, the paint rectangle in
@@ -370,7 +316,6 @@ class CWindowDC : public CDC
 {
     DECLARE_DYNAMIC(CWindowDC)
 public:
-    explicit CWindowDC(CWnd* pWnd);
     ~CWindowDC() override;
     HWND m_hWnd = nullptr;
 };

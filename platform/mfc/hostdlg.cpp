@@ -143,11 +143,6 @@ void CAcUiDialog::CompleteEditorCommand(BOOL restoreDialogs)
     }
 }
 
-void CAcUiDialog::CancelEditorCommand()
-{
-    CompleteEditorCommand(TRUE);
-}
-
 BOOL CAcUiDialog::OnInitDialog()
 {
     return CAdUiBaseDialog::OnInitDialog();
@@ -208,12 +203,6 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT)
                                                      : AFX_IDW_DOCKBAR_FLOAT;
     }
     pBar->SetDockBarId(nDockBarID);
-}
-
-void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint, DWORD)
-{
-    if (pBar)
-        pBar->SetDockBarId(AFX_IDW_DOCKBAR_FLOAT);
 }
 
 void CFrameWnd::RecalcLayout(BOOL)

@@ -114,7 +114,6 @@ public:
     // again afterwards (prompts in between are answered by the host's script).
     void BeginEditorCommand();
     void CompleteEditorCommand(BOOL restoreDialogs = TRUE);
-    void CancelEditorCommand();
     bool InEditorCommand() const { return m_bEditorCommand; }
 
     BOOL OnInitDialog() override;
@@ -151,7 +150,6 @@ class CFrameWnd : public CWnd
 public:
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
-    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
     void RecalcLayout(BOOL bNotify = TRUE);
     int LayoutCount() const { return m_nLayouts; }

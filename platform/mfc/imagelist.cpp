@@ -4,7 +4,6 @@
 #include "platform/mfc/hostdlg.h"
 #include "platform/win/resources.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -86,23 +85,6 @@ COLORREF colorOf(DWORD p)
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-// A mask bitmap: white (any colour but black) marks the transparent pixels.
-std::function<bool(int, int, DWORD)> maskTest(HBITMAP mask)
-{
-    int stride = 0, w = 0, h = 0;
-    BYTE* bits = mask ? zwin::BitmapPixels(mask, &stride, &w, &h) : nullptr;
-    if (!bits)
-        return [](int, int, DWORD) { return false; };
-    return [bits, stride, w, h](int x, int y, DWORD)
-    {
-        if (x >= w || y >= h)
-            return false;
-        DWORD m =
-            reinterpret_cast<const DWORD*>(bits + static_cast<size_t>(y) * static_cast<size_t>(stride))[x];
-        return (m & 0x00FFFFFF) != 0;
-    };
-}
-
 int append(ListData& d, std::vector<Image> imgs)
 {
     if (imgs.empty())
@@ -150,26 +132,6 @@ int ImageList_GetImageCount(HIMAGELIST himl)
     return d ? static_cast<int>(d->images.size()) : 0;
 }
 
-BOOL ImageList_SetImageCount(HIMAGELIST himl, UINT uNewCount)
-{
-    ListData* d = dataOf(himl);
-    if (!d)
-        return FALSE;
-    Image blank;
-    blank.pixels.assign(static_cast<size_t>(d->cx) * static_cast<size_t>(d->cy), 0);
-    d->images.resize(uNewCount, blank);
-    return TRUE;
-}
-
-int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask)
-{
-    ListData* d = dataOf(himl);
-    if (!d)
-        return -1;
-    auto test = masked(*d) ? maskTest(hbmMask) : [](int, int, DWORD) { return false; };
-    return append(*d, cut(*d, hbmImage, test));
-}
-
 int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask)
 {
     ListData* d = dataOf(himl);
@@ -178,38 +140,6 @@ int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask)
     bool useMask = masked(*d) && crMask != CLR_NONE;
     return append(*d, cut(*d, hbmImage,
                           [&](int, int, DWORD p) { return useMask && colorOf(p) == (crMask & 0x00FFFFFF); }));
-}
-
-int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon)
-{
-    ListData* d = dataOf(himl);
-    ICONINFO info{};
-    if (!d || (i != -1 && (i < 0 || i >= static_cast<int>(d->images.size()))) || !GetIconInfo(hicon, &info))
-        return -1;
-    std::vector<Image> imgs = cut(*d, info.hbmColor, maskTest(info.hbmMask));
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    if (imgs.empty())
-        return -1;
-    if (i == -1)
-        return append(*d, {imgs.front()});
-    d->images[static_cast<size_t>(i)] = imgs.front();
-    return i;
-}
-
-BOOL ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask)
-{
-    ListData* d = dataOf(himl);
-    if (!d || i < 0 || i >= static_cast<int>(d->images.size()))
-        return FALSE;
-    auto test = masked(*d) ? maskTest(hbmMask) : [](int, int, DWORD) { return false; };
-    std::vector<Image> imgs = cut(*d, hbmImage, test);
-    if (imgs.empty())
-        return FALSE;
-    d->images[static_cast<size_t>(i)] = imgs.front();
-    return TRUE;
 }
 
 BOOL ImageList_Remove(HIMAGELIST himl, int i)
@@ -273,18 +203,6 @@ BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyl
     return TRUE;
 }
 
-BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy)
-{
-    ListData* d = dataOf(himl);
-    if (!d)
-        return FALSE;
-    if (cx)
-        *cx = d->cx;
-    if (cy)
-        *cy = d->cy;
-    return TRUE;
-}
-
 BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy)
 {
     ListData* d = dataOf(himl);
@@ -295,51 +213,6 @@ BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy)
     d->cy = cy;
     d->images.clear();
     return TRUE;
-}
-
-COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk)
-{
-    ListData* d = dataOf(himl);
-    if (!d)
-        return CLR_NONE;
-    COLORREF old = d->bk;
-    d->bk = clrBk;
-    return old;
-}
-
-COLORREF ImageList_GetBkColor(HIMAGELIST himl)
-{
-    ListData* d = dataOf(himl);
-    return d ? d->bk : CLR_NONE;
-}
-
-HICON ImageList_GetIcon(HIMAGELIST himl, int i, UINT)
-{
-    ListData* d = dataOf(himl);
-    if (!d || i < 0 || i >= static_cast<int>(d->images.size()))
-        return nullptr;
-    HBITMAP color = CreateBitmap(d->cx, d->cy, 1, 32, nullptr);
-    HBITMAP mask = CreateBitmap(d->cx, d->cy, 1, 32, nullptr);
-    int cs = 0, ms = 0;
-    BYTE* cbits = zwin::BitmapPixels(color, &cs, nullptr, nullptr);
-    BYTE* mbits = zwin::BitmapPixels(mask, &ms, nullptr, nullptr);
-    const Image& img = d->images[static_cast<size_t>(i)];
-    for (int y = 0; cbits && mbits && y < d->cy; ++y)
-        for (int x = 0; x < d->cx; ++x)
-        {
-            DWORD p =
-                img.pixels[static_cast<size_t>(y) * static_cast<size_t>(d->cx) + static_cast<size_t>(x)];
-            bool clear = (p & 0xFF000000) == 0;
-            reinterpret_cast<DWORD*>(cbits + static_cast<size_t>(y) * static_cast<size_t>(cs))[x] =
-                clear ? 0xFF000000 : p;
-            reinterpret_cast<DWORD*>(mbits + static_cast<size_t>(y) * static_cast<size_t>(ms))[x] =
-                clear ? 0xFFFFFFFF : 0xFF000000;
-        }
-    ICONINFO info{TRUE, 0, 0, mask, color};
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(color);
-    DeleteObject(mask);
-    return icon;
 }
 
 namespace zmfc
@@ -387,20 +260,6 @@ BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow)
     return Attach(ImageList_Create(cx, cy, nFlags, nInitial, nGrow));
 }
 
-BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask)
-{
-    HBITMAP bmp = LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nBitmapID));
-    if (!bmp)
-        return FALSE;
-    BITMAP info{};
-    GetObjectW(bmp, sizeof(info), &info);
-    BOOL ok = Create(cx, info.bmHeight, crMask != CLR_NONE ? ILC_MASK : 0, 0, nGrow);
-    if (ok)
-        ImageList_AddMasked(m_hImageList, bmp, crMask);
-    DeleteObject(bmp);
-    return ok;
-}
-
 BOOL CImageList::Attach(HIMAGELIST hImageList)
 {
     ListData* d = dataOf(hImageList);
@@ -440,49 +299,11 @@ int CImageList::GetImageCount() const
 {
     return ImageList_GetImageCount(m_hImageList);
 }
-BOOL CImageList::SetImageCount(UINT uNewCount)
-{
-    return ImageList_SetImageCount(m_hImageList, uNewCount);
-}
-int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask)
-{
-    return ImageList_Add(m_hImageList, pbmImage ? static_cast<HBITMAP>(*pbmImage) : nullptr,
-                         pbmMask ? static_cast<HBITMAP>(*pbmMask) : nullptr);
-}
 int CImageList::Add(CBitmap* pbmImage, COLORREF crMask)
 {
     return ImageList_AddMasked(m_hImageList, pbmImage ? static_cast<HBITMAP>(*pbmImage) : nullptr, crMask);
 }
-int CImageList::Add(HICON hIcon)
-{
-    return ImageList_ReplaceIcon(m_hImageList, -1, hIcon);
-}
-BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask)
-{
-    return ImageList_Replace(m_hImageList, nImage, pbmImage ? static_cast<HBITMAP>(*pbmImage) : nullptr,
-                             pbmMask ? static_cast<HBITMAP>(*pbmMask) : nullptr);
-}
-int CImageList::Replace(int nImage, HICON hIcon)
-{
-    return ImageList_ReplaceIcon(m_hImageList, nImage, hIcon);
-}
 BOOL CImageList::Remove(int nImage)
 {
     return ImageList_Remove(m_hImageList, nImage);
-}
-BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle)
-{
-    return pDC ? ImageList_Draw(m_hImageList, nImage, pDC->m_hDC, pt.x, pt.y, nStyle) : FALSE;
-}
-COLORREF CImageList::SetBkColor(COLORREF cr)
-{
-    return ImageList_SetBkColor(m_hImageList, cr);
-}
-COLORREF CImageList::GetBkColor() const
-{
-    return ImageList_GetBkColor(m_hImageList);
-}
-HICON CImageList::ExtractIcon(int nImage)
-{
-    return ImageList_GetIcon(m_hImageList, nImage, ILD_NORMAL);
 }

@@ -42,17 +42,7 @@ constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow);
 BOOL ImageList_Destroy(HIMAGELIST himl);
 int ImageList_GetImageCount(HIMAGELIST himl);
-BOOL ImageList_SetImageCount(HIMAGELIST himl, UINT uNewCount);
-// The index of the first image added, -1 on failure.
-int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask);
 int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask);
-// i -1 appends; the index of the image.
-int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon);
-inline int ImageList_AddIcon(HIMAGELIST himl, HICON hicon)
-{
-    return ImageList_ReplaceIcon(himl, -1, hicon);
-}
-BOOL ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask);
 // i -1 removes every image.
 BOOL ImageList_Remove(HIMAGELIST himl, int i);
 inline BOOL ImageList_RemoveAll(HIMAGELIST himl)
@@ -60,12 +50,7 @@ inline BOOL ImageList_RemoveAll(HIMAGELIST himl)
     return ImageList_Remove(himl, -1);
 }
 BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
-BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
 BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy);
-COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk);
-COLORREF ImageList_GetBkColor(HIMAGELIST himl);
-// A new icon of the image (the caller destroys it).
-HICON ImageList_GetIcon(HIMAGELIST himl, int i, UINT flags);
 
 namespace zmfc
 {
@@ -95,22 +80,11 @@ public:
     static CImageList* PASCAL FromHandle(HIMAGELIST h);
 
     BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
-    // From a bitmap resource of the current resource module.
-    BOOL Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask);
     BOOL Attach(HIMAGELIST hImageList);
     HIMAGELIST Detach();
     BOOL DeleteImageList();
 
     int GetImageCount() const;
-    BOOL SetImageCount(UINT uNewCount);
-    int Add(CBitmap* pbmImage, CBitmap* pbmMask);
     int Add(CBitmap* pbmImage, COLORREF crMask);
-    int Add(HICON hIcon);
-    BOOL Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask);
-    int Replace(int nImage, HICON hIcon);
     BOOL Remove(int nImage);
-    BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
-    COLORREF SetBkColor(COLORREF cr);
-    COLORREF GetBkColor() const;
-    HICON ExtractIcon(int nImage);
 };

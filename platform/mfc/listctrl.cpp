@@ -974,25 +974,13 @@ int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, in
     }
     return InsertColumn(nCol, &column);
 }
-BOOL CListCtrl::DeleteColumn(int nCol)
-{
-    return sendAs<BOOL>(this, LVM_DELETECOLUMN, static_cast<WPARAM>(nCol));
-}
 BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const
 {
     return sendAs<BOOL>(this, LVM_GETCOLUMNW, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn));
 }
-BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn)
-{
-    return sendAs<BOOL>(this, LVM_SETCOLUMNW, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn));
-}
 int CListCtrl::GetColumnWidth(int nCol) const
 {
     return sendAs<int>(this, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(nCol));
-}
-BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
-{
-    return sendAs<BOOL>(this, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nCol), MAKELPARAM(cx, 0));
 }
 int CListCtrl::GetColumnCount() const
 {
@@ -1007,10 +995,6 @@ int CListCtrl::GetColumnCount() const
 int CListCtrl::GetItemCount() const
 {
     return sendAs<int>(this, LVM_GETITEMCOUNT);
-}
-BOOL CListCtrl::SetItemCount(int nItems)
-{
-    return sendAs<BOOL>(this, LVM_SETITEMCOUNT, static_cast<WPARAM>(nItems));
 }
 int CListCtrl::InsertItem(const LVITEM* pItem)
 {
@@ -1133,10 +1117,6 @@ int CListCtrl::GetNextItem(int nItem, int nFlags) const
 {
     return sendAs<int>(this, LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), MAKELPARAM(nFlags, 0));
 }
-UINT CListCtrl::GetSelectedCount() const
-{
-    return sendAs<UINT>(this, LVM_GETSELECTEDCOUNT);
-}
 // Positions are row + 1, so that a null position ends the walk.
 POSITION CListCtrl::GetFirstSelectedItemPosition() const
 {
@@ -1156,10 +1136,6 @@ int CListCtrl::SetSelectionMark(int iIndex)
 {
     return sendAs<int>(this, LVM_SETSELECTIONMARK, 0, iIndex);
 }
-int CListCtrl::GetHotItem() const
-{
-    return sendAs<int>(this, LVM_GETHOTITEM);
-}
 int CListCtrl::SetHotItem(int iIndex)
 {
     return sendAs<int>(this, LVM_SETHOTITEM, static_cast<WPARAM>(iIndex));
@@ -1168,69 +1144,13 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK)
 {
     return sendAs<BOOL>(this, LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), bPartialOK);
 }
-int CListCtrl::GetTopIndex() const
-{
-    return sendAs<int>(this, LVM_GETTOPINDEX);
-}
-int CListCtrl::GetCountPerPage() const
-{
-    return sendAs<int>(this, LVM_GETCOUNTPERPAGE);
-}
-BOOL CListCtrl::Scroll(CSize size)
-{
-    return sendAs<BOOL>(this, LVM_SCROLL, static_cast<WPARAM>(size.cx), size.cy);
-}
-BOOL CListCtrl::RedrawItems(int nFirst, int nLast)
-{
-    return sendAs<BOOL>(this, LVM_REDRAWITEMS, static_cast<WPARAM>(nFirst), nLast);
-}
-BOOL CListCtrl::Update(int nItem)
-{
-    return sendAs<BOOL>(this, LVM_UPDATE, static_cast<WPARAM>(nItem));
-}
 int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const
 {
     return sendAs<int>(this, LVM_FINDITEMW, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(pFindInfo));
 }
-int CListCtrl::HitTest(LVHITTESTINFO* pHitTestInfo) const
-{
-    return sendAs<int>(this, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo));
-}
-int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const
-{
-    LVHITTESTINFO info{};
-    info.pt = pt;
-    int row = HitTest(&info);
-    if (pFlags)
-        *pFlags = info.flags;
-    return row;
-}
-int CListCtrl::SubItemHitTest(LPLVHITTESTINFO pInfo)
-{
-    return sendAs<int>(this, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(pInfo));
-}
-BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
-{
-    if (lpRect)
-        lpRect->left = static_cast<LONG>(nCode);
-    return sendAs<BOOL>(this, LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect));
-}
-BOOL CListCtrl::GetSubItemRect(int iItem, int iSubItem, int nArea, CRect& ref) const
-{
-    RECT r{nArea, iSubItem, 0, 0};
-    BOOL ok =
-        sendAs<BOOL>(this, LVM_GETSUBITEMRECT, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&r));
-    ref = r;
-    return ok;
-}
 BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData)
 {
     return sendAs<BOOL>(this, LVM_SORTITEMS, static_cast<WPARAM>(dwData),
-                        reinterpret_cast<LPARAM>(pfnCompare));
-}
-BOOL CListCtrl::SortItemsEx(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData)
-{
-    return sendAs<BOOL>(this, LVM_SORTITEMSEX, static_cast<WPARAM>(dwData),
                         reinterpret_cast<LPARAM>(pfnCompare));
 }
 
@@ -1248,33 +1168,4 @@ CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType)
     return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
         zmfc::sendMessage(m_hWnd, LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
                           reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr))));
-}
-CImageList* CListCtrl::GetImageList(int nImageList) const
-{
-    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-        zmfc::sendMessage(m_hWnd, LVM_GETIMAGELIST, static_cast<WPARAM>(nImageList), 0)));
-}
-COLORREF CListCtrl::GetBkColor() const
-{
-    return sendAs<COLORREF>(this, LVM_GETBKCOLOR);
-}
-BOOL CListCtrl::SetBkColor(COLORREF cr)
-{
-    return sendAs<BOOL>(this, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr));
-}
-COLORREF CListCtrl::GetTextColor() const
-{
-    return sendAs<COLORREF>(this, LVM_GETTEXTCOLOR);
-}
-BOOL CListCtrl::SetTextColor(COLORREF cr)
-{
-    return sendAs<BOOL>(this, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr));
-}
-COLORREF CListCtrl::GetTextBkColor() const
-{
-    return sendAs<COLORREF>(this, LVM_GETTEXTBKCOLOR);
-}
-BOOL CListCtrl::SetTextBkColor(COLORREF cr)
-{
-    return sendAs<BOOL>(this, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(cr));
 }

@@ -302,17 +302,13 @@ public:
     int InsertColumn(int nCol, const LVCOLUMN* pColumn);
     int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
                      int nSubItem = -1);
-    BOOL DeleteColumn(int nCol);
     BOOL GetColumn(int nCol, LVCOLUMN* pColumn) const;
-    BOOL SetColumn(int nCol, const LVCOLUMN* pColumn);
     int GetColumnWidth(int nCol) const;
-    BOOL SetColumnWidth(int nCol, int cx);
     // Not a framework member: the number of columns (the header's item count).
     int GetColumnCount() const;
 
     // ---- Items
     int GetItemCount() const;
-    BOOL SetItemCount(int nItems);
     int InsertItem(const LVITEM* pItem);
     int InsertItem(int nItem, LPCTSTR lpszItem);
     int InsertItem(int nItem, LPCTSTR lpszItem, int nImage);
@@ -337,39 +333,19 @@ public:
 
     // ---- Selection and navigation
     int GetNextItem(int nItem, int nFlags) const;
-    UINT GetSelectedCount() const;
     POSITION GetFirstSelectedItemPosition() const;
     int GetNextSelectedItem(POSITION& pos) const;
     int GetSelectionMark() const;
     int SetSelectionMark(int iIndex);
-    int GetHotItem() const;
     int SetHotItem(int iIndex);
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
-    int GetTopIndex() const;
-    int GetCountPerPage() const;
-    BOOL Scroll(CSize size);
-    BOOL RedrawItems(int nFirst, int nLast);
-    BOOL Update(int nItem);
     int FindItem(LVFINDINFO* pFindInfo, int nStart = -1) const;
-    int HitTest(LVHITTESTINFO* pHitTestInfo) const;
-    int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
-    int SubItemHitTest(LPLVHITTESTINFO pInfo);
-    BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
-    BOOL GetSubItemRect(int iItem, int iSubItem, int nArea, CRect& ref) const;
     BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
-    BOOL SortItemsEx(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
 
     // ---- Looks
     DWORD SetExtendedStyle(DWORD dwNewStyle);
     DWORD GetExtendedStyle() const;
     CImageList* SetImageList(CImageList* pImageList, int nImageListType);
-    CImageList* GetImageList(int nImageList) const;
-    COLORREF GetBkColor() const;
-    BOOL SetBkColor(COLORREF cr);
-    COLORREF GetTextColor() const;
-    BOOL SetTextColor(COLORREF cr);
-    COLORREF GetTextBkColor() const;
-    BOOL SetTextBkColor(COLORREF cr);
 };
 
 namespace zmfc

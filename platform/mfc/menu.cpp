@@ -182,11 +182,6 @@ HMENU build(const std::vector<zmfc::MenuItemTemplate>& items, bool popup)
 }
 } // namespace
 
-HMENU CreateMenu()
-{
-    return make(false);
-}
-
 HMENU CreatePopupMenu()
 {
     return make(true);
@@ -242,15 +237,6 @@ BOOL InsertMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, 
     return TRUE;
 }
 
-BOOL ModifyMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem)
-{
-    Item* it = findItem(hMenu, uPosition, uFlags);
-    if (!it)
-        return FALSE;
-    *it = makeItem(uFlags, uIDNewItem, lpNewItem);
-    return TRUE;
-}
-
 static BOOL removeItem(HMENU hMenu, UINT uPosition, UINT uFlags, bool destroySub)
 {
     HMENU in = nullptr;
@@ -268,11 +254,6 @@ static BOOL removeItem(HMENU hMenu, UINT uPosition, UINT uFlags, bool destroySub
 BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags)
 {
     return removeItem(hMenu, uPosition, uFlags, true);
-}
-
-BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags)
-{
-    return removeItem(hMenu, uPosition, uFlags, false);
 }
 
 HMENU GetSubMenu(HMENU hMenu, int nPos)
@@ -404,10 +385,6 @@ void AnswerMenuText(const std::wstring& text)
 {
     zwin::AnswerQueues::instance().push(L"menu", text);
 }
-void AnswerMenuCancel()
-{
-    zwin::AnswerQueues::instance().push(L"menu", L"");
-}
 } // namespace zmfc
 
 // ---- CMenu ------------------------------------------------------------------------------
@@ -435,10 +412,6 @@ CMenu* PASCAL CMenu::FromHandle(HMENU hMenu)
     return d->temp.get();
 }
 
-BOOL CMenu::CreateMenu()
-{
-    return Attach(::CreateMenu());
-}
 BOOL CMenu::CreatePopupMenu()
 {
     return Attach(::CreatePopupMenu());
@@ -446,10 +419,6 @@ BOOL CMenu::CreatePopupMenu()
 BOOL CMenu::LoadMenu(UINT nIDResource)
 {
     return Attach(::LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource)));
-}
-BOOL CMenu::LoadMenu(LPCTSTR lpszResourceName)
-{
-    return Attach(::LoadMenuW(nullptr, lpszResourceName));
 }
 BOOL CMenu::DestroyMenu()
 {
@@ -490,17 +459,9 @@ BOOL CMenu::InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR
 {
     return ::InsertMenuW(m_hMenu, nPosition, nFlags, nIDNewItem, lpszNewItem);
 }
-BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem)
-{
-    return ::ModifyMenuW(m_hMenu, nPosition, nFlags, nIDNewItem, lpszNewItem);
-}
 BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags)
 {
     return ::DeleteMenu(m_hMenu, nPosition, nFlags);
-}
-BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags)
-{
-    return ::RemoveMenu(m_hMenu, nPosition, nFlags);
 }
 CMenu* CMenu::GetSubMenu(int nPos) const
 {

@@ -52,15 +52,12 @@ constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 
-HMENU CreateMenu();
 HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU hMenu); // with its submenus
 BOOL IsMenu(HMENU hMenu);
 BOOL AppendMenuW(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
 BOOL InsertMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
-BOOL ModifyMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
 BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags); // a submenu goes with it
-BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags); // a submenu stays
 HMENU GetSubMenu(HMENU hMenu, int nPos);
 int GetMenuItemCount(HMENU hMenu);
 UINT GetMenuItemID(HMENU hMenu, int nPos);
@@ -73,7 +70,6 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND 
 HMENU LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName);
 #define AppendMenu AppendMenuW
 #define InsertMenu InsertMenuW
-#define ModifyMenu ModifyMenuW
 #define GetMenuString GetMenuStringW
 #define LoadMenu LoadMenuW
 
@@ -98,7 +94,6 @@ void RegisterMenuResource(UINT id, const std::vector<MenuItemTemplate>& bar);
 // Script answers for the next popup menu.
 void AnswerMenu(UINT commandId);
 void AnswerMenuText(const std::wstring& text);
-void AnswerMenuCancel();
 } // namespace zmfc
 
 class CMenu : public CObject
@@ -115,19 +110,15 @@ public:
     HMENU GetSafeHmenu() const { return m_hMenu; }
     static CMenu* PASCAL FromHandle(HMENU hMenu);
 
-    BOOL CreateMenu();
     BOOL CreatePopupMenu();
     BOOL LoadMenu(UINT nIDResource); // named LoadMenuW, as the Win32 name is
-    BOOL LoadMenu(LPCTSTR lpszResourceName);
     BOOL DestroyMenu();
     BOOL Attach(HMENU hMenu);
     HMENU Detach();
 
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
     BOOL InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
-    BOOL ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
     BOOL DeleteMenu(UINT nPosition, UINT nFlags);
-    BOOL RemoveMenu(UINT nPosition, UINT nFlags);
     CMenu* GetSubMenu(int nPos) const;
     int GetMenuItemCount() const;
     UINT GetMenuItemID(int nPos) const;

@@ -21,13 +21,6 @@ void COleDispatchDriver::AttachDispatch(LPDISPATCH dispatch, BOOL autoRelease)
     m_bAutoRelease = autoRelease;
 }
 
-LPDISPATCH COleDispatchDriver::DetachDispatch()
-{
-    LPDISPATCH d = m_lpDispatch;
-    m_lpDispatch = nullptr;
-    return d;
-}
-
 void COleDispatchDriver::ReleaseDispatch()
 {
     if (m_lpDispatch && m_bAutoRelease)

@@ -25,7 +25,6 @@ public:
     // FALSE when it is not registered or does not start.
     BOOL CreateDispatch(LPCTSTR progId);
     void AttachDispatch(LPDISPATCH dispatch, BOOL autoRelease = TRUE);
-    LPDISPATCH DetachDispatch();
     // Releases the held dispatch (when owned) and forgets it.
     void ReleaseDispatch();
 

@@ -747,19 +747,11 @@ int richEditWidth(const std::wstring& text)
     return n;
 }
 
-const CaretState& caret()
-{
-    return caretState();
-}
 } // namespace zmfc
 
 using zmfc::sendAs;
 
 BOOL AfxInitRichEdit()
-{
-    return TRUE;
-}
-BOOL AfxInitRichEdit2()
 {
     return TRUE;
 }
@@ -807,17 +799,9 @@ long CRichEditCtrl::GetSelText(LPTSTR lpBuf) const
 {
     return sendAs<long>(this, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(lpBuf));
 }
-WORD CRichEditCtrl::GetSelectionType() const
-{
-    return sendAs<WORD>(this, EM_SELECTIONTYPE);
-}
 void CRichEditCtrl::HideSelection(BOOL bHide, BOOL bPerm)
 {
     zmfc::sendMessage(m_hWnd, EM_HIDESELECTION, static_cast<WPARAM>(bHide), bPerm);
-}
-long CRichEditCtrl::GetTextLength() const
-{
-    return sendAs<long>(this, WM_GETTEXTLENGTH);
 }
 int CRichEditCtrl::GetTextRange(int nFirst, int nLast, CString& refString) const
 {
@@ -831,30 +815,9 @@ void CRichEditCtrl::LimitText(long nChars)
 {
     zmfc::sendMessage(m_hWnd, EM_EXLIMITTEXT, 0, nChars);
 }
-long CRichEditCtrl::GetLimitText() const
-{
-    return sendAs<long>(this, EM_GETLIMITTEXT);
-}
-BOOL CRichEditCtrl::SetReadOnly(BOOL bReadOnly)
-{
-    return sendAs<BOOL>(this, EM_SETREADONLY, static_cast<WPARAM>(bReadOnly));
-}
-BOOL CRichEditCtrl::GetModify() const
-{
-    return sendAs<BOOL>(this, EM_GETMODIFY);
-}
-void CRichEditCtrl::SetModify(BOOL bModified)
-{
-    zmfc::sendMessage(m_hWnd, EM_SETMODIFY, static_cast<WPARAM>(bModified), 0);
-}
 DWORD CRichEditCtrl::GetSelectionCharFormat(CHARFORMAT& cf) const
 {
     cf.cbSize = sizeof(CHARFORMAT);
-    return sendAs<DWORD>(this, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
-}
-DWORD CRichEditCtrl::GetSelectionCharFormat(CHARFORMAT2& cf) const
-{
-    cf.cbSize = sizeof(CHARFORMAT2);
     return sendAs<DWORD>(this, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
 }
 BOOL CRichEditCtrl::SetSelectionCharFormat(CHARFORMAT& cf)
@@ -862,29 +825,10 @@ BOOL CRichEditCtrl::SetSelectionCharFormat(CHARFORMAT& cf)
     cf.cbSize = sizeof(CHARFORMAT);
     return sendAs<BOOL>(this, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
 }
-BOOL CRichEditCtrl::SetSelectionCharFormat(CHARFORMAT2& cf)
-{
-    cf.cbSize = sizeof(CHARFORMAT2);
-    return sendAs<BOOL>(this, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
-}
-DWORD CRichEditCtrl::GetDefaultCharFormat(CHARFORMAT& cf) const
-{
-    cf.cbSize = sizeof(CHARFORMAT);
-    return sendAs<DWORD>(this, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
-}
 BOOL CRichEditCtrl::SetDefaultCharFormat(CHARFORMAT& cf)
 {
     cf.cbSize = sizeof(CHARFORMAT);
     return sendAs<BOOL>(this, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
-}
-BOOL CRichEditCtrl::SetWordCharFormat(CHARFORMAT& cf)
-{
-    cf.cbSize = sizeof(CHARFORMAT);
-    return sendAs<BOOL>(this, EM_SETCHARFORMAT, SCF_SELECTION | SCF_WORD, reinterpret_cast<LPARAM>(&cf));
-}
-COLORREF CRichEditCtrl::SetBackgroundColor(BOOL bSysColor, COLORREF cr)
-{
-    return sendAs<COLORREF>(this, EM_SETBKGNDCOLOR, static_cast<WPARAM>(bSysColor), static_cast<LPARAM>(cr));
 }
 int CRichEditCtrl::GetLineCount() const
 {
@@ -901,10 +845,6 @@ int CRichEditCtrl::LineLength(int nLine) const
 long CRichEditCtrl::LineFromChar(long nIndex) const
 {
     return sendAs<long>(this, EM_EXLINEFROMCHAR, 0, nIndex);
-}
-int CRichEditCtrl::GetLine(int nIndex, LPTSTR lpszBuffer) const
-{
-    return GetLine(nIndex, lpszBuffer, lpszBuffer ? static_cast<WORD>(lpszBuffer[0]) : 0);
 }
 int CRichEditCtrl::GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const
 {
@@ -927,11 +867,6 @@ CPoint CRichEditCtrl::GetCharPos(long lChar) const
     zmfc::sendMessage(m_hWnd, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), lChar);
     return CPoint(p.x, p.y);
 }
-int CRichEditCtrl::CharFromPos(CPoint pt) const
-{
-    POINTL p{pt.x, pt.y};
-    return sendAs<int>(this, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&p));
-}
 DWORD CRichEditCtrl::SetEventMask(DWORD dwEventMask)
 {
     return sendAs<DWORD>(this, EM_SETEVENTMASK, 0, static_cast<LPARAM>(dwEventMask));
@@ -948,14 +883,6 @@ BOOL CRichEditCtrl::Undo()
 {
     return sendAs<BOOL>(this, EM_UNDO);
 }
-void CRichEditCtrl::EmptyUndoBuffer()
-{
-    zmfc::sendMessage(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
-}
-BOOL CRichEditCtrl::CanPaste(UINT nFormat) const
-{
-    return sendAs<BOOL>(this, EM_CANPASTE, nFormat);
-}
 void CRichEditCtrl::Copy()
 {
     zmfc::sendMessage(m_hWnd, WM_COPY, 0, 0);
@@ -968,18 +895,6 @@ void CRichEditCtrl::Paste()
 {
     zmfc::sendMessage(m_hWnd, WM_PASTE, 0, 0);
 }
-void CRichEditCtrl::Clear()
-{
-    zmfc::sendMessage(m_hWnd, WM_CLEAR, 0, 0);
-}
-UINT CRichEditCtrl::SetOptions(WORD wOp, DWORD dwFlags)
-{
-    return sendAs<UINT>(this, EM_SETOPTIONS, wOp, static_cast<LPARAM>(dwFlags));
-}
-UINT CRichEditCtrl::GetOptions() const
-{
-    return sendAs<UINT>(this, EM_GETOPTIONS);
-}
 
 // ---- The caret ------------------------------------------------------------------------
 BOOL CreateCaret(HWND hWnd, HBITMAP, int nWidth, int nHeight)
@@ -990,11 +905,6 @@ BOOL CreateCaret(HWND hWnd, HBITMAP, int nWidth, int nHeight)
     c = zmfc::CaretState{hWnd, nWidth, nHeight, {0, 0}, 1};
     return TRUE;
 }
-BOOL DestroyCaret()
-{
-    zmfc::caretState() = zmfc::CaretState{};
-    return TRUE;
-}
 BOOL SetCaretPos(int x, int y)
 {
     zmfc::CaretState& c = zmfc::caretState();
@@ -1003,50 +913,8 @@ BOOL SetCaretPos(int x, int y)
     c.pos = POINT{x, y};
     return TRUE;
 }
-BOOL GetCaretPos(LPPOINT lpPoint)
-{
-    if (!lpPoint)
-        return FALSE;
-    *lpPoint = zmfc::caretState().pos;
-    return TRUE;
-}
-BOOL ShowCaret(HWND hWnd)
-{
-    zmfc::CaretState& c = zmfc::caretState();
-    if (!c.window || (hWnd && hWnd != c.window))
-        return FALSE;
-    if (c.hideCount > 0)
-        --c.hideCount;
-    return TRUE;
-}
-BOOL HideCaret(HWND hWnd)
-{
-    zmfc::CaretState& c = zmfc::caretState();
-    if (!c.window || (hWnd && hWnd != c.window))
-        return FALSE;
-    ++c.hideCount;
-    return TRUE;
-}
 
 void CWnd::CreateSolidCaret(int nWidth, int nHeight)
 {
     ::CreateCaret(m_hWnd, nullptr, nWidth, nHeight);
-}
-void PASCAL CWnd::SetCaretPos(POINT point)
-{
-    ::SetCaretPos(point.x, point.y);
-}
-CPoint PASCAL CWnd::GetCaretPos()
-{
-    POINT p{0, 0};
-    ::GetCaretPos(&p);
-    return CPoint(p);
-}
-void CWnd::ShowCaret()
-{
-    ::ShowCaret(m_hWnd);
-}
-void CWnd::HideCaret()
-{
-    ::HideCaret(m_hWnd);
 }

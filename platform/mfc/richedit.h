@@ -156,7 +156,6 @@ struct POINTL
 
 // The rich edit library is always there; these answer TRUE.
 BOOL AfxInitRichEdit();
-BOOL AfxInitRichEdit2();
 
 class CRichEditCtrl : public CWnd
 {
@@ -173,60 +172,38 @@ public:
     void ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo = FALSE);
     CString GetSelText() const;
     long GetSelText(LPTSTR lpBuf) const;
-    WORD GetSelectionType() const;
     void HideSelection(BOOL bHide, BOOL bPerm);
-    long GetTextLength() const;
     int GetTextRange(int nFirst, int nLast, CString& refString) const;
     void LimitText(long nChars = 0);
-    long GetLimitText() const;
-    BOOL SetReadOnly(BOOL bReadOnly = TRUE);
-    BOOL GetModify() const;
-    void SetModify(BOOL bModified = TRUE);
 
     // ---- Character formats
     DWORD GetSelectionCharFormat(CHARFORMAT& cf) const;
-    DWORD GetSelectionCharFormat(CHARFORMAT2& cf) const;
     BOOL SetSelectionCharFormat(CHARFORMAT& cf);
-    BOOL SetSelectionCharFormat(CHARFORMAT2& cf);
-    DWORD GetDefaultCharFormat(CHARFORMAT& cf) const;
     BOOL SetDefaultCharFormat(CHARFORMAT& cf);
-    BOOL SetWordCharFormat(CHARFORMAT& cf);
-    COLORREF SetBackgroundColor(BOOL bSysColor, COLORREF cr);
 
     // ---- Lines and scrolling
     int GetLineCount() const;
     int LineIndex(int nLine = -1) const;
     int LineLength(int nLine = -1) const;
     long LineFromChar(long nIndex) const;
-    int GetLine(int nIndex, LPTSTR lpszBuffer) const;
     int GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const;
     int GetFirstVisibleLine() const;
     void LineScroll(int nLines, int nChars = 0);
     CPoint GetCharPos(long lChar) const;
-    int CharFromPos(CPoint pt) const;
 
     // ---- Events and editing
     DWORD SetEventMask(DWORD dwEventMask);
     DWORD GetEventMask() const;
     BOOL CanUndo() const;
     BOOL Undo();
-    void EmptyUndoBuffer();
-    BOOL CanPaste(UINT nFormat = 0) const;
     void Copy();
     void Cut();
     void Paste();
-    void Clear();
-    UINT SetOptions(WORD wOp, DWORD dwFlags);
-    UINT GetOptions() const;
 };
 
 // ---- The caret (one for the session, as Windows has one per thread) ---------
 BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
-BOOL DestroyCaret();
 BOOL SetCaretPos(int x, int y);
-BOOL GetCaretPos(LPPOINT lpPoint);
-BOOL ShowCaret(HWND hWnd);
-BOOL HideCaret(HWND hWnd);
 
 namespace zmfc
 {
@@ -243,5 +220,4 @@ struct CaretState
     POINT pos{0, 0};
     int hideCount = 1; // shown when 0
 };
-const CaretState& caret();
 } // namespace zmfc

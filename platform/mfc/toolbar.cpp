@@ -919,20 +919,10 @@ int CToolBarCtrl::AddBitmap(int nNumButtons, UINT nBitmapID)
         add.hInst = AfxGetInstanceHandle();
     return sendAs<int>(this, TB_ADDBITMAP, static_cast<WPARAM>(nNumButtons), reinterpret_cast<LPARAM>(&add));
 }
-int CToolBarCtrl::AddBitmap(int nNumButtons, CBitmap* pBitmap)
-{
-    TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(pBitmap ? static_cast<HBITMAP>(*pBitmap) : nullptr)};
-    return sendAs<int>(this, TB_ADDBITMAP, static_cast<WPARAM>(nNumButtons), reinterpret_cast<LPARAM>(&add));
-}
 BOOL CToolBarCtrl::AddButtons(int nNumButtons, LPTBBUTTON lpButtons)
 {
     return sendAs<BOOL>(this, TB_ADDBUTTONSW, static_cast<WPARAM>(nNumButtons),
                         reinterpret_cast<LPARAM>(lpButtons));
-}
-BOOL CToolBarCtrl::InsertButton(int nIndex, LPTBBUTTON lpButton)
-{
-    return sendAs<BOOL>(this, TB_INSERTBUTTONW, static_cast<WPARAM>(nIndex),
-                        reinterpret_cast<LPARAM>(lpButton));
 }
 BOOL CToolBarCtrl::DeleteButton(int nIndex)
 {
@@ -954,61 +944,9 @@ BOOL CToolBarCtrl::EnableButton(int nID, BOOL bEnable)
 {
     return sendAs<BOOL>(this, TB_ENABLEBUTTON, static_cast<WPARAM>(nID), MAKELPARAM(bEnable, 0));
 }
-BOOL CToolBarCtrl::CheckButton(int nID, BOOL bCheck)
-{
-    return sendAs<BOOL>(this, TB_CHECKBUTTON, static_cast<WPARAM>(nID), MAKELPARAM(bCheck, 0));
-}
-BOOL CToolBarCtrl::PressButton(int nID, BOOL bPress)
-{
-    return sendAs<BOOL>(this, TB_PRESSBUTTON, static_cast<WPARAM>(nID), MAKELPARAM(bPress, 0));
-}
-BOOL CToolBarCtrl::HideButton(int nID, BOOL bHide)
-{
-    return sendAs<BOOL>(this, TB_HIDEBUTTON, static_cast<WPARAM>(nID), MAKELPARAM(bHide, 0));
-}
-BOOL CToolBarCtrl::Indeterminate(int nID, BOOL bIndeterminate)
-{
-    return sendAs<BOOL>(this, TB_INDETERMINATE, static_cast<WPARAM>(nID), MAKELPARAM(bIndeterminate, 0));
-}
-BOOL CToolBarCtrl::IsButtonEnabled(int nID) const
-{
-    return sendAs<BOOL>(this, TB_ISBUTTONENABLED, static_cast<WPARAM>(nID));
-}
-BOOL CToolBarCtrl::IsButtonChecked(int nID) const
-{
-    return sendAs<BOOL>(this, TB_ISBUTTONCHECKED, static_cast<WPARAM>(nID));
-}
-BOOL CToolBarCtrl::IsButtonPressed(int nID) const
-{
-    return sendAs<BOOL>(this, TB_ISBUTTONPRESSED, static_cast<WPARAM>(nID));
-}
-BOOL CToolBarCtrl::IsButtonHidden(int nID) const
-{
-    return sendAs<BOOL>(this, TB_ISBUTTONHIDDEN, static_cast<WPARAM>(nID));
-}
-BOOL CToolBarCtrl::IsButtonIndeterminate(int nID) const
-{
-    return sendAs<BOOL>(this, TB_ISBUTTONINDETERMINATE, static_cast<WPARAM>(nID));
-}
-BOOL CToolBarCtrl::SetState(int nID, UINT nState)
-{
-    return sendAs<BOOL>(this, TB_SETSTATE, static_cast<WPARAM>(nID), MAKELPARAM(nState, 0));
-}
-int CToolBarCtrl::GetState(int nID) const
-{
-    return sendAs<int>(this, TB_GETSTATE, static_cast<WPARAM>(nID));
-}
 BOOL CToolBarCtrl::GetItemRect(int nIndex, LPRECT lpRect) const
 {
     return sendAs<BOOL>(this, TB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect));
-}
-BOOL CToolBarCtrl::GetRect(int nID, LPRECT lpRect) const
-{
-    return sendAs<BOOL>(this, TB_GETRECT, static_cast<WPARAM>(nID), reinterpret_cast<LPARAM>(lpRect));
-}
-void CToolBarCtrl::AutoSize()
-{
-    zmfc::sendMessage(m_hWnd, TB_AUTOSIZE, 0, 0);
 }
 void CToolBarCtrl::SetStyle(DWORD dwStyle)
 {
@@ -1038,54 +976,9 @@ CToolTipCtrl* CToolBarCtrl::GetToolTips() const
 {
     return static_cast<CToolTipCtrl*>(CWnd::FromHandle(sendAs<HWND>(this, TB_GETTOOLTIPS)));
 }
-void CToolBarCtrl::SetToolTips(CToolTipCtrl* pTip)
-{
-    zmfc::sendMessage(m_hWnd, TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(pTip ? pTip->m_hWnd : nullptr), 0);
-}
-CImageList* CToolBarCtrl::SetImageList(CImageList* pImageList)
-{
-    return CImageList::FromHandle(sendAs<HIMAGELIST>(
-        this, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr)));
-}
 CImageList* CToolBarCtrl::GetImageList() const
 {
     return CImageList::FromHandle(sendAs<HIMAGELIST>(this, TB_GETIMAGELIST));
-}
-int CToolBarCtrl::HitTest(LPPOINT ppt) const
-{
-    return sendAs<int>(this, TB_HITTEST, 0, reinterpret_cast<LPARAM>(ppt));
-}
-int CToolBarCtrl::GetHotItem() const
-{
-    return sendAs<int>(this, TB_GETHOTITEM);
-}
-int CToolBarCtrl::SetHotItem(int nHot)
-{
-    return sendAs<int>(this, TB_SETHOTITEM, static_cast<WPARAM>(nHot));
-}
-void CToolBarCtrl::SetOwner(CWnd* pWnd)
-{
-    zmfc::sendMessage(m_hWnd, TB_SETPARENT, reinterpret_cast<WPARAM>(pWnd ? pWnd->m_hWnd : nullptr), 0);
-}
-BOOL CToolBarCtrl::SetIndent(int iIndent)
-{
-    return sendAs<BOOL>(this, TB_SETINDENT, static_cast<WPARAM>(iIndent));
-}
-BOOL CToolBarCtrl::SetCmdID(int nIndex, UINT nID)
-{
-    return sendAs<BOOL>(this, TB_SETCMDID, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(nID));
-}
-BOOL CToolBarCtrl::ChangeBitmap(int idButton, int iBitmap)
-{
-    return sendAs<BOOL>(this, TB_CHANGEBITMAP, static_cast<WPARAM>(idButton), iBitmap);
-}
-int CToolBarCtrl::GetBitmap(int nID) const
-{
-    return sendAs<int>(this, TB_GETBITMAP, static_cast<WPARAM>(nID));
-}
-BOOL CToolBarCtrl::SetMaxTextRows(int iMaxRows)
-{
-    return sendAs<BOOL>(this, TB_SETMAXTEXTROWS, static_cast<WPARAM>(iMaxRows));
 }
 
 // ---- CToolTipCtrl -------------------------------------------------------------------
@@ -1122,24 +1015,6 @@ BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, UIN
     ti.lpszText = const_cast<LPWSTR>(lpszText);
     return sendAs<BOOL>(this, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
-BOOL CToolTipCtrl::AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool, UINT_PTR nIDTool)
-{
-    TOOLINFOW ti;
-    FillInToolInfo(ti, pWnd, nIDTool);
-    if (lpRectTool)
-        ti.rect = *lpRectTool;
-    else if (nIDTool == 0)
-        ti.uFlags |= TTF_SUBCLASS;
-    ti.hinst = AfxGetResourceHandle();
-    ti.lpszText = MAKEINTRESOURCEW(nIDText);
-    return sendAs<BOOL>(this, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-}
-void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR nIDTool)
-{
-    TOOLINFOW ti;
-    FillInToolInfo(ti, pWnd, nIDTool);
-    zmfc::sendMessage(m_hWnd, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-}
 void CToolTipCtrl::Activate(BOOL bActivate)
 {
     zmfc::sendMessage(m_hWnd, TTM_ACTIVATE, static_cast<WPARAM>(bActivate), 0);
@@ -1148,87 +1023,13 @@ void CToolTipCtrl::SetDelayTime(UINT nDelay)
 {
     zmfc::sendMessage(m_hWnd, TTM_SETDELAYTIME, TTDT_AUTOMATIC, MAKELPARAM(nDelay, 0));
 }
-void CToolTipCtrl::SetDelayTime(DWORD dwDuration, int iTime)
-{
-    zmfc::sendMessage(m_hWnd, TTM_SETDELAYTIME, dwDuration, MAKELPARAM(iTime, 0));
-}
 int CToolTipCtrl::GetDelayTime(DWORD dwDuration) const
 {
     return sendAs<int>(this, TTM_GETDELAYTIME, dwDuration);
 }
-void CToolTipCtrl::UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool)
-{
-    TOOLINFOW ti;
-    FillInToolInfo(ti, pWnd, nIDTool);
-    ti.lpszText = const_cast<LPWSTR>(lpszText);
-    zmfc::sendMessage(m_hWnd, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
-}
-void CToolTipCtrl::UpdateTipText(UINT nIDText, CWnd* pWnd, UINT_PTR nIDTool)
-{
-    TOOLINFOW ti;
-    FillInToolInfo(ti, pWnd, nIDTool);
-    ti.hinst = AfxGetResourceHandle();
-    ti.lpszText = MAKEINTRESOURCEW(nIDText);
-    zmfc::sendMessage(m_hWnd, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
-}
-void CToolTipCtrl::GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool) const
-{
-    TOOLINFOW ti;
-    FillInToolInfo(ti, pWnd, nIDTool);
-    wchar_t buf[256] = {};
-    ti.lpszText = buf;
-    zmfc::sendMessage(m_hWnd, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&ti));
-    str = buf;
-}
 int CToolTipCtrl::GetToolCount() const
 {
     return sendAs<int>(this, TTM_GETTOOLCOUNT);
-}
-BOOL CToolTipCtrl::GetToolInfo(TOOLINFOW& ti, CWnd* pWnd, UINT_PTR nIDTool) const
-{
-    FillInToolInfo(ti, pWnd, nIDTool);
-    ti.lpszText = nullptr;
-    return sendAs<BOOL>(this, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti));
-}
-void CToolTipCtrl::SetToolInfo(TOOLINFOW* pToolInfo)
-{
-    zmfc::sendMessage(m_hWnd, TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(pToolInfo));
-}
-void CToolTipCtrl::SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect)
-{
-    TOOLINFOW ti;
-    FillInToolInfo(ti, pWnd, nIDTool);
-    if (lpRect)
-        ti.rect = *lpRect;
-    zmfc::sendMessage(m_hWnd, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
-}
-void CToolTipCtrl::RelayEvent(LPMSG lpMsg)
-{
-    zmfc::sendMessage(m_hWnd, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(lpMsg));
-}
-int CToolTipCtrl::SetMaxTipWidth(int iWidth)
-{
-    return sendAs<int>(this, TTM_SETMAXTIPWIDTH, 0, iWidth);
-}
-int CToolTipCtrl::GetMaxTipWidth() const
-{
-    return sendAs<int>(this, TTM_GETMAXTIPWIDTH);
-}
-void CToolTipCtrl::SetTipBkColor(COLORREF clr)
-{
-    zmfc::sendMessage(m_hWnd, TTM_SETTIPBKCOLOR, clr, 0);
-}
-void CToolTipCtrl::SetTipTextColor(COLORREF clr)
-{
-    zmfc::sendMessage(m_hWnd, TTM_SETTIPTEXTCOLOR, clr, 0);
-}
-void CToolTipCtrl::Pop()
-{
-    zmfc::sendMessage(m_hWnd, TTM_POP, 0, 0);
-}
-void CToolTipCtrl::Update()
-{
-    zmfc::sendMessage(m_hWnd, TTM_UPDATE, 0, 0);
 }
 
 // ---- CToolBar -----------------------------------------------------------------------
@@ -1326,61 +1127,6 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
     return TRUE;
 }
 
-int CToolBar::CommandToIndex(UINT nIDFind) const
-{
-    return static_cast<int>(GetToolBarCtrl().CommandToIndex(nIDFind));
-}
-UINT CToolBar::GetItemID(int nIndex) const
-{
-    TBBUTTON b{};
-    if (!GetToolBarCtrl().GetButton(nIndex, &b))
-        return 0;
-    return (b.fsStyle & BTNS_SEP) ? 0 : static_cast<UINT>(b.idCommand);
-}
-void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
-{
-    GetToolBarCtrl().GetItemRect(nIndex, lpRect);
-}
-UINT CToolBar::GetButtonStyle(int nIndex) const
-{
-    TBBUTTON b{};
-    if (!GetToolBarCtrl().GetButton(nIndex, &b))
-        return 0;
-    return static_cast<UINT>(b.fsStyle) | (static_cast<UINT>(b.fsState) << 16);
-}
-void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
-{
-    TBBUTTONINFO info{};
-    info.cbSize = sizeof(info);
-    info.dwMask = TBIF_BYINDEX | TBIF_STYLE | TBIF_STATE;
-    info.fsStyle = static_cast<BYTE>(nStyle & 0xFF);
-    info.fsState = static_cast<BYTE>((nStyle >> 16) & 0xFF);
-    if (!info.fsState && !(info.fsStyle & BTNS_SEP))
-        info.fsState = TBSTATE_ENABLED;
-    GetToolBarCtrl().SetButtonInfo(nIndex, &info);
-}
-void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const
-{
-    TBBUTTON b{};
-    GetToolBarCtrl().GetButton(nIndex, &b);
-    nID = static_cast<UINT>(b.idCommand);
-    nStyle = static_cast<UINT>(b.fsStyle) | (static_cast<UINT>(b.fsState) << 16);
-    iImage = b.iBitmap;
-}
-void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
-{
-    TBBUTTONINFO info{};
-    info.cbSize = sizeof(info);
-    info.dwMask = TBIF_BYINDEX | TBIF_COMMAND | TBIF_STYLE | TBIF_IMAGE;
-    info.idCommand = static_cast<int>(nID);
-    info.fsStyle = static_cast<BYTE>(nStyle & 0xFF);
-    info.iImage = iImage;
-    GetToolBarCtrl().SetButtonInfo(nIndex, &info);
-}
-int CToolBar::GetCount() const
-{
-    return GetToolBarCtrl().GetButtonCount();
-}
 CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz)
 {
     CToolBarCtrl& ctrl = GetToolBarCtrl();

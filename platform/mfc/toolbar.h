@@ -308,28 +308,13 @@ public:
     BOOL SetBitmapSize(CSize size);
     DWORD GetButtonSize() const;
     int AddBitmap(int nNumButtons, UINT nBitmapID);
-    int AddBitmap(int nNumButtons, CBitmap* pBitmap);
     BOOL AddButtons(int nNumButtons, LPTBBUTTON lpButtons);
-    BOOL InsertButton(int nIndex, LPTBBUTTON lpButton);
     BOOL DeleteButton(int nIndex);
     BOOL GetButton(int nIndex, LPTBBUTTON lpButton) const;
     int GetButtonCount() const;
     UINT CommandToIndex(UINT nID) const;
     BOOL EnableButton(int nID, BOOL bEnable = TRUE);
-    BOOL CheckButton(int nID, BOOL bCheck = TRUE);
-    BOOL PressButton(int nID, BOOL bPress = TRUE);
-    BOOL HideButton(int nID, BOOL bHide = TRUE);
-    BOOL Indeterminate(int nID, BOOL bIndeterminate = TRUE);
-    BOOL IsButtonEnabled(int nID) const;
-    BOOL IsButtonChecked(int nID) const;
-    BOOL IsButtonPressed(int nID) const;
-    BOOL IsButtonHidden(int nID) const;
-    BOOL IsButtonIndeterminate(int nID) const;
-    BOOL SetState(int nID, UINT nState);
-    int GetState(int nID) const;
     BOOL GetItemRect(int nIndex, LPRECT lpRect) const;
-    BOOL GetRect(int nID, LPRECT lpRect) const;
-    void AutoSize();
     void SetStyle(DWORD dwStyle);
     DWORD GetStyle() const;
     DWORD SetExtendedStyle(DWORD dwExStyle);
@@ -337,18 +322,7 @@ public:
     int GetButtonInfo(int nID, TBBUTTONINFO* ptbbi) const;
     BOOL SetButtonInfo(int nID, TBBUTTONINFO* ptbbi);
     CToolTipCtrl* GetToolTips() const;
-    void SetToolTips(CToolTipCtrl* pTip);
-    CImageList* SetImageList(CImageList* pImageList);
     CImageList* GetImageList() const;
-    int HitTest(LPPOINT ppt) const;
-    int GetHotItem() const;
-    int SetHotItem(int nHot);
-    void SetOwner(CWnd* pWnd);
-    BOOL SetIndent(int iIndent);
-    BOOL SetCmdID(int nIndex, UINT nID);
-    BOOL ChangeBitmap(int idButton, int iBitmap);
-    int GetBitmap(int nID) const;
-    BOOL SetMaxTextRows(int iMaxRows);
 };
 
 class CToolTipCtrl : public CWnd
@@ -360,26 +334,10 @@ public:
 
     BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText = LPSTR_TEXTCALLBACKW, LPCRECT lpRectTool = nullptr,
                  UINT_PTR nIDTool = 0);
-    BOOL AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
-    void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);
     void Activate(BOOL bActivate);
     void SetDelayTime(UINT nDelay);
-    void SetDelayTime(DWORD dwDuration, int iTime);
     int GetDelayTime(DWORD dwDuration) const;
-    void UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
-    void UpdateTipText(UINT nIDText, CWnd* pWnd, UINT_PTR nIDTool = 0);
-    void GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool = 0) const;
     int GetToolCount() const;
-    BOOL GetToolInfo(TOOLINFOW& ti, CWnd* pWnd, UINT_PTR nIDTool = 0) const;
-    void SetToolInfo(TOOLINFOW* pToolInfo);
-    void SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect);
-    void RelayEvent(LPMSG lpMsg);
-    int SetMaxTipWidth(int iWidth);
-    int GetMaxTipWidth() const;
-    void SetTipBkColor(COLORREF clr);
-    void SetTipTextColor(COLORREF clr);
-    void Pop();
-    void Update();
 
 private:
     void FillInToolInfo(TOOLINFOW& ti, CWnd* pWnd, UINT_PTR nIDTool) const;
@@ -428,14 +386,6 @@ public:
     BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
     void SetSizes(SIZE sizeButton, SIZE sizeImage);
     CToolBarCtrl& GetToolBarCtrl() const;
-    int CommandToIndex(UINT nIDFind) const;
-    UINT GetItemID(int nIndex) const;
-    void GetItemRect(int nIndex, LPRECT lpRect) const;
-    UINT GetButtonStyle(int nIndex) const;
-    void SetButtonStyle(int nIndex, UINT nStyle);
-    void GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const;
-    void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
-    int GetCount() const;
     // The bar's size when laid out along its side (RepositionBars).
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
 

@@ -868,12 +868,6 @@ HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, HTREEITEM hParent, HTREEITEM h
 {
     return InsertItem(TVIF_TEXT, lpszItem, 0, 0, 0, 0, 0, hParent, hInsertAfter);
 }
-HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent,
-                                HTREEITEM hInsertAfter)
-{
-    return InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, lpszItem, nImage, nSelectedImage, 0, 0, 0,
-                      hParent, hInsertAfter);
-}
 BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem)
 {
     return sendAs<BOOL>(this, TVM_DELETEITEM, 0, itemParam(hItem));
@@ -914,21 +908,9 @@ HTREEITEM CTreeCtrl::GetSelectedItem() const
 {
     return GetNextItem(nullptr, TVGN_CARET);
 }
-HTREEITEM CTreeCtrl::GetFirstVisibleItem() const
-{
-    return GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
-}
 HTREEITEM CTreeCtrl::GetNextVisibleItem(HTREEITEM hItem) const
 {
     return GetNextItem(hItem, TVGN_NEXTVISIBLE);
-}
-HTREEITEM CTreeCtrl::GetPrevVisibleItem(HTREEITEM hItem) const
-{
-    return GetNextItem(hItem, TVGN_PREVIOUSVISIBLE);
-}
-HTREEITEM CTreeCtrl::GetDropHilightItem() const
-{
-    return GetNextItem(nullptr, TVGN_DROPHILITE);
 }
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const
 {
@@ -944,14 +926,6 @@ BOOL CTreeCtrl::Select(HTREEITEM hItem, UINT nCode)
 BOOL CTreeCtrl::SelectItem(HTREEITEM hItem)
 {
     return Select(hItem, TVGN_CARET);
-}
-BOOL CTreeCtrl::SelectDropTarget(HTREEITEM hItem)
-{
-    return Select(hItem, TVGN_DROPHILITE);
-}
-BOOL CTreeCtrl::SelectSetFirstVisible(HTREEITEM hItem)
-{
-    return Select(hItem, TVGN_FIRSTVISIBLE);
 }
 BOOL CTreeCtrl::GetItem(TVITEM* pItem) const
 {
@@ -992,128 +966,12 @@ CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
             return s;
     }
 }
-BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCTSTR lpszItem)
-{
-    return SetItem(hItem, TVIF_TEXT, lpszItem, 0, 0, 0, 0, 0);
-}
-DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const
-{
-    TVITEM item{};
-    item.mask = TVIF_PARAM | TVIF_HANDLE;
-    item.hItem = hItem;
-    return GetItem(&item) ? static_cast<DWORD_PTR>(item.lParam) : 0;
-}
-BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData)
-{
-    return SetItem(hItem, TVIF_PARAM, nullptr, 0, 0, 0, 0, static_cast<LPARAM>(dwData));
-}
 UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
 {
     return sendAs<UINT>(this, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(hItem),
                         static_cast<LPARAM>(nStateMask));
 }
-BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask)
-{
-    return SetItem(hItem, TVIF_STATE, nullptr, 0, 0, nState, nStateMask, 0);
-}
-BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const
-{
-    TVITEM item{};
-    item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_HANDLE;
-    item.hItem = hItem;
-    BOOL ok = GetItem(&item);
-    if (ok)
-    {
-        nImage = item.iImage;
-        nSelectedImage = item.iSelectedImage;
-    }
-    return ok;
-}
-BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage)
-{
-    return SetItem(hItem, TVIF_IMAGE | TVIF_SELECTEDIMAGE, nullptr, nImage, nSelectedImage, 0, 0, 0);
-}
-BOOL CTreeCtrl::GetCheck(HTREEITEM hItem) const
-{
-    return (GetItemState(hItem, TVIS_STATEIMAGEMASK) >> 12) == 2 ? TRUE : FALSE;
-}
-BOOL CTreeCtrl::SetCheck(HTREEITEM hItem, BOOL fCheck)
-{
-    return SetItemState(hItem, (fCheck ? 2u : 1u) << 12, TVIS_STATEIMAGEMASK);
-}
 UINT CTreeCtrl::GetCount() const
 {
     return sendAs<UINT>(this, TVM_GETCOUNT);
-}
-UINT CTreeCtrl::GetVisibleCount() const
-{
-    return sendAs<UINT>(this, TVM_GETVISIBLECOUNT);
-}
-BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem)
-{
-    return sendAs<BOOL>(this, TVM_ENSUREVISIBLE, 0, itemParam(hItem));
-}
-BOOL CTreeCtrl::SortChildren(HTREEITEM hItem)
-{
-    return sendAs<BOOL>(this, TVM_SORTCHILDREN, 0, itemParam(hItem));
-}
-BOOL CTreeCtrl::SortChildrenCB(LPTVSORTCB pSort)
-{
-    return sendAs<BOOL>(this, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(pSort));
-}
-BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const
-{
-    if (!lpRect)
-        return FALSE;
-    *reinterpret_cast<HTREEITEM*>(lpRect) = hItem;
-    return sendAs<BOOL>(this, TVM_GETITEMRECT, static_cast<WPARAM>(bTextOnly),
-                        reinterpret_cast<LPARAM>(lpRect));
-}
-HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const
-{
-    TVHITTESTINFO info{};
-    info.pt = pt;
-    HTREEITEM h = HitTest(&info);
-    if (pFlags)
-        *pFlags = info.flags;
-    return h;
-}
-HTREEITEM CTreeCtrl::HitTest(TVHITTESTINFO* pHitTestInfo) const
-{
-    return sendAs<HTREEITEM>(this, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo));
-}
-CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType)
-{
-    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-        zmfc::sendMessage(m_hWnd, TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
-                          reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr))));
-}
-CImageList* CTreeCtrl::GetImageList(int nImageListType) const
-{
-    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-        zmfc::sendMessage(m_hWnd, TVM_GETIMAGELIST, static_cast<WPARAM>(nImageListType), 0)));
-}
-UINT CTreeCtrl::GetIndent() const
-{
-    return sendAs<UINT>(this, TVM_GETINDENT);
-}
-void CTreeCtrl::SetIndent(UINT nIndent)
-{
-    zmfc::sendMessage(m_hWnd, TVM_SETINDENT, nIndent, 0);
-}
-SHORT CTreeCtrl::SetItemHeight(SHORT cyHeight)
-{
-    return sendAs<SHORT>(this, TVM_SETITEMHEIGHT, static_cast<WPARAM>(cyHeight));
-}
-SHORT CTreeCtrl::GetItemHeight() const
-{
-    return sendAs<SHORT>(this, TVM_GETITEMHEIGHT);
-}
-COLORREF CTreeCtrl::SetBkColor(COLORREF clr)
-{
-    return sendAs<COLORREF>(this, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(clr));
-}
-COLORREF CTreeCtrl::SetTextColor(COLORREF clr)
-{
-    return sendAs<COLORREF>(this, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(clr));
 }

@@ -198,8 +198,6 @@ public:
     HTREEITEM InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
                          UINT nStateMask, LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter);
     HTREEITEM InsertItem(LPCTSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
-    HTREEITEM InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent = TVI_ROOT,
-                         HTREEITEM hInsertAfter = TVI_LAST);
     BOOL DeleteItem(HTREEITEM hItem);
     BOOL DeleteAllItems();
     BOOL Expand(HTREEITEM hItem, UINT nCode);
@@ -211,48 +209,20 @@ public:
     HTREEITEM GetParentItem(HTREEITEM hItem) const;
     HTREEITEM GetRootItem() const;
     HTREEITEM GetSelectedItem() const;
-    HTREEITEM GetFirstVisibleItem() const;
     HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const;
-    HTREEITEM GetPrevVisibleItem(HTREEITEM hItem) const;
-    HTREEITEM GetDropHilightItem() const;
     BOOL ItemHasChildren(HTREEITEM hItem) const;
 
     BOOL Select(HTREEITEM hItem, UINT nCode);
     BOOL SelectItem(HTREEITEM hItem);
-    BOOL SelectDropTarget(HTREEITEM hItem);
-    BOOL SelectSetFirstVisible(HTREEITEM hItem);
 
     BOOL GetItem(TVITEM* pItem) const;
     BOOL SetItem(TVITEM* pItem);
     BOOL SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
                  UINT nStateMask, LPARAM lParam);
     CString GetItemText(HTREEITEM hItem) const;
-    BOOL SetItemText(HTREEITEM hItem, LPCTSTR lpszItem);
-    DWORD_PTR GetItemData(HTREEITEM hItem) const;
-    BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData);
     UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const;
-    BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
-    BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
-    BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
-    BOOL GetCheck(HTREEITEM hItem) const;
-    BOOL SetCheck(HTREEITEM hItem, BOOL fCheck = TRUE);
 
     UINT GetCount() const;
-    UINT GetVisibleCount() const;
-    BOOL EnsureVisible(HTREEITEM hItem);
-    BOOL SortChildren(HTREEITEM hItem);
-    BOOL SortChildrenCB(LPTVSORTCB pSort);
-    BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
-    HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
-    HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
-    CImageList* SetImageList(CImageList* pImageList, int nImageListType);
-    CImageList* GetImageList(int nImageListType) const;
-    UINT GetIndent() const;
-    void SetIndent(UINT nIndent);
-    SHORT SetItemHeight(SHORT cyHeight);
-    SHORT GetItemHeight() const;
-    COLORREF SetBkColor(COLORREF clr);
-    COLORREF SetTextColor(COLORREF clr);
 };
 
 namespace zmfc

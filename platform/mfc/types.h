@@ -116,7 +116,6 @@ public:
         ::SetRect(this, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
     }
     void SetRectEmpty() { ::SetRectEmpty(this); }
-    void CopyRect(const RECT* src) { ::CopyRect(this, src); }
 
     void OffsetRect(int dx, int dy) { ::OffsetRect(this, dx, dy); }
     void OffsetRect(POINT pt) { ::OffsetRect(this, pt.x, pt.y); }

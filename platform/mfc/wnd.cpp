@@ -168,11 +168,6 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
     return h ? SubclassWindow(h) : FALSE;
 }
 
-HWND CWnd::UnsubclassWindow()
-{
-    return Detach();
-}
-
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                   CWnd* pParentWnd, UINT nID, void*)
 {
@@ -297,22 +292,6 @@ CWnd* PASCAL CWnd::GetActiveWindow()
     return FromHandle(g_active);
 }
 
-BOOL CWnd::SetForegroundWindow()
-{
-    SetActiveWindow();
-    return TRUE;
-}
-
-void CWnd::BringWindowToTop()
-{
-    SetActiveWindow();
-}
-
-BOOL CWnd::IsChild(const CWnd* pWnd) const
-{
-    return (pWnd && pWnd->m_hWnd != m_hWnd && zmfc::isDescendant(m_hWnd, pWnd->m_hWnd)) ? TRUE : FALSE;
-}
-
 void CWnd::SetWindowText(LPCTSTR lpszString)
 {
     zmfc::sendMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszString ? lpszString : L""));
@@ -382,12 +361,6 @@ void CWnd::ClientToScreen(LPPOINT lpPoint) const
     }
 }
 
-void CWnd::ClientToScreen(LPRECT lpRect) const
-{
-    if (WindowData* w = findWindow(m_hWnd))
-        ::OffsetRect(lpRect, zmfc::clientOrigin(*w).x, zmfc::clientOrigin(*w).y);
-}
-
 void CWnd::ScreenToClient(LPPOINT lpPoint) const
 {
     if (WindowData* w = findWindow(m_hWnd))
@@ -402,23 +375,6 @@ void CWnd::ScreenToClient(LPRECT lpRect) const
 {
     if (WindowData* w = findWindow(m_hWnd))
         ::OffsetRect(lpRect, -zmfc::clientOrigin(*w).x, -zmfc::clientOrigin(*w).y);
-}
-
-void CWnd::MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const
-{
-    ClientToScreen(lpRect);
-    if (pwndTo)
-        pwndTo->ScreenToClient(lpRect);
-}
-
-void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const
-{
-    for (UINT i = 0; i < nCount; ++i)
-    {
-        ClientToScreen(&lpPoint[i]);
-        if (pwndTo)
-            pwndTo->ScreenToClient(&lpPoint[i]);
-    }
 }
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
@@ -443,39 +399,10 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     return ok ? TRUE : FALSE;
 }
 
-void CWnd::CenterWindow(CWnd* pAlternateOwner)
-{
-    WindowData* w = findWindow(m_hWnd);
-    if (!w)
-        return;
-    CRect area;
-    if (w->isChild())
-    {
-        if (WindowData* p = findWindow(w->parent))
-            area = p->clientRect();
-    }
-    else
-    {
-        CWnd* around = pAlternateOwner ? pAlternateOwner : FromHandle(w->owner);
-        if (around && around->IsWindowVisible())
-            around->GetWindowRect(&area);
-        else
-            area = zmfc::screenRect();
-    }
-    int cx = w->rect.Width(), cy = w->rect.Height();
-    MoveWindow(area.left + (area.Width() - cx) / 2, area.top + (area.Height() - cy) / 2, cx, cy, FALSE);
-}
-
 void CWnd::Invalidate(BOOL)
 {
     if (WindowData* w = findWindow(m_hWnd))
         zmfc::invalidate(*w, nullptr);
-}
-
-void CWnd::InvalidateRect(LPCRECT lpRect, BOOL)
-{
-    if (WindowData* w = findWindow(m_hWnd))
-        zmfc::invalidate(*w, lpRect);
 }
 
 void CWnd::ValidateRect(LPCRECT)
@@ -507,40 +434,6 @@ void CWnd::UpdateWindow()
         w->invalid = false;
         w->invalidRect.SetRectEmpty();
     }
-}
-
-BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void*, UINT flags)
-{
-    HWND h = m_hWnd;
-    WindowData* w = findWindow(h);
-    if (!w)
-        return FALSE;
-    std::vector<HWND> targets{h};
-    if (flags & RDW_ALLCHILDREN)
-    {
-        targets.clear();
-        for (HWND x : zmfc::allWindows())
-            if (zmfc::isDescendant(h, x))
-                targets.push_back(x);
-    }
-    for (HWND x : targets)
-    {
-        WindowData* t = findWindow(x);
-        if (!t)
-            continue;
-        if (flags & RDW_INVALIDATE)
-            zmfc::invalidate(*t, x == h ? lpRectUpdate : nullptr);
-        if (flags & RDW_VALIDATE)
-        {
-            t->invalid = false;
-            t->invalidRect.SetRectEmpty();
-        }
-    }
-    if (flags & RDW_UPDATENOW)
-        for (HWND x : targets)
-            if (CWnd* o = FromHandle(x))
-                o->UpdateWindow();
-    return TRUE;
 }
 
 void CWnd::SetRedraw(BOOL bRedraw)
@@ -579,48 +472,12 @@ CWnd* CWnd::GetParent() const
     return FromHandle(::GetParent(m_hWnd));
 }
 
-CWnd* CWnd::SetParent(CWnd* pWndNewParent)
-{
-    WindowData* w = findWindow(m_hWnd);
-    if (!w)
-        return nullptr;
-    HWND old = w->isChild() ? w->parent : w->owner;
-    HWND next = pWndNewParent ? pWndNewParent->m_hWnd : nullptr;
-    if (w->isChild())
-    {
-        if (WindowData* p = findWindow(w->parent))
-            std::erase(p->children, m_hWnd);
-        if (WindowData* p = findWindow(next))
-        {
-            p->children.push_back(m_hWnd);
-            w->parent = next;
-        }
-    }
-    else
-        w->owner = next;
-    return FromHandle(old);
-}
-
 CWnd* CWnd::GetOwner() const
 {
     WindowData* w = findWindow(m_hWnd);
     if (!w)
         return nullptr;
     return FromHandle(w->owner ? w->owner : w->parent);
-}
-
-void CWnd::SetOwner(CWnd* pOwnerWnd)
-{
-    if (WindowData* w = findWindow(m_hWnd))
-        w->owner = pOwnerWnd ? pOwnerWnd->m_hWnd : nullptr;
-}
-
-CWnd* CWnd::GetTopLevelParent() const
-{
-    WindowData* w = findWindow(m_hWnd);
-    while (w && w->isChild() && findWindow(w->parent))
-        w = findWindow(w->parent);
-    return w ? FromHandle(w->hwnd) : nullptr;
 }
 
 CWnd* CWnd::GetWindow(UINT nCmd) const
@@ -660,25 +517,10 @@ CWnd* CWnd::GetDlgItem(int nID) const
     return FromHandle(zmfc::childById(m_hWnd, nID));
 }
 
-void CWnd::GetDlgItem(int nID, HWND* phWnd) const
-{
-    *phWnd = zmfc::childById(m_hWnd, nID);
-}
-
 int CWnd::GetDlgCtrlID() const
 {
     WindowData* w = findWindow(m_hWnd);
     return w ? static_cast<int>(w->id) : 0;
-}
-
-int CWnd::SetDlgCtrlID(int nID)
-{
-    WindowData* w = findWindow(m_hWnd);
-    if (!w)
-        return 0;
-    int old = static_cast<int>(w->id);
-    w->id = static_cast<UINT>(nID);
-    return old;
 }
 
 namespace
@@ -707,41 +549,9 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const
     return nullptr;
 }
 
-CWnd* CWnd::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const
-{
-    WindowData* w = findWindow(m_hWnd);
-    if (!w || !pWndCtl)
-        return nullptr;
-    const std::vector<HWND>& kids = w->children;
-    auto at = std::find(kids.begin(), kids.end(), pWndCtl->m_hWnd);
-    if (at == kids.end())
-        return nullptr;
-    // The group runs from the last WS_GROUP at or before the control to the next one.
-    size_t pos = static_cast<size_t>(at - kids.begin());
-    size_t first = pos;
-    while (first > 0 && !(findWindow(kids[first])->style & WS_GROUP))
-        --first;
-    size_t last = pos + 1;
-    while (last < kids.size() && !(findWindow(kids[last])->style & WS_GROUP))
-        ++last;
-    size_t n = last - first;
-    for (size_t step = 1; step < n; ++step)
-    {
-        size_t i = first + (bPrevious ? (pos - first + n - step) % n : (pos - first + step) % n);
-        if (WindowData* c = findWindow(kids[i]); c && c->visible() && c->enabled())
-            return FromHandle(c->hwnd);
-    }
-    return nullptr;
-}
-
 void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString)
 {
     ::SetWindowTextW(zmfc::childById(m_hWnd, nID), lpszString);
-}
-
-int CWnd::GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const
-{
-    return ::GetWindowTextW(zmfc::childById(m_hWnd, nID), lpStr, nMaxCount);
 }
 
 int CWnd::GetDlgItemText(int nID, CString& rString) const
@@ -750,30 +560,6 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const
     if (CWnd* c = GetDlgItem(nID))
         c->GetWindowText(rString);
     return rString.GetLength();
-}
-
-void CWnd::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned)
-{
-    std::wstring s = bSigned ? std::to_wstring(static_cast<int>(nValue)) : std::to_wstring(nValue);
-    SetDlgItemText(nID, s.c_str());
-}
-
-UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const
-{
-    CString text;
-    GetDlgItemText(nID, text);
-    const wchar_t* p = text.GetString();
-    while (std::iswspace(*p))
-        ++p;
-    wchar_t* end = nullptr;
-    long long v = std::wcstoll(p, &end, 10);
-    bool ok = end != p && (bSigned || *p != L'-');
-    while (ok && end && std::iswspace(*end))
-        ++end;
-    ok = ok && end && *end == 0;
-    if (lpTrans)
-        *lpTrans = ok ? TRUE : FALSE;
-    return ok ? static_cast<UINT>(v) : 0;
 }
 
 void CWnd::CheckDlgButton(int nIDButton, UINT nCheck)
@@ -812,12 +598,6 @@ DWORD CWnd::GetStyle() const
     return w ? w->style : 0;
 }
 
-DWORD CWnd::GetExStyle() const
-{
-    WindowData* w = findWindow(m_hWnd);
-    return w ? w->exStyle : 0;
-}
-
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {
     WindowData* w = findWindow(m_hWnd);
@@ -832,20 +612,6 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
     return TRUE;
 }
 
-BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
-{
-    WindowData* w = findWindow(m_hWnd);
-    if (!w)
-        return FALSE;
-    DWORD next = (w->exStyle & ~dwRemove) | dwAdd;
-    if (next == w->exStyle)
-        return FALSE;
-    w->exStyle = next;
-    if (nFlags)
-        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
-    return TRUE;
-}
-
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const
 {
     return zmfc::sendMessage(m_hWnd, message, wParam, lParam);
@@ -854,21 +620,6 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const
 {
     return zmfc::postMessage(m_hWnd, message, wParam, lParam) ? TRUE : FALSE;
-}
-
-void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep)
-{
-    WindowData* w = findWindow(m_hWnd);
-    if (!w)
-        return;
-    std::vector<HWND> kids = w->children;
-    for (HWND k : kids)
-    {
-        zmfc::sendMessage(k, message, wParam, lParam);
-        if (bDeep)
-            if (CWnd* c = FromHandle(k))
-                c->SendMessageToDescendants(message, wParam, lParam, TRUE);
-    }
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -1026,16 +777,6 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
     return ::MessageBoxW(m_hWnd, lpszText, lpszCaption ? lpszCaption : zmfc::appTitle().c_str(), nType);
 }
 
-LONG_PTR CWnd::GetWindowLongPtr(int nIndex) const
-{
-    return ::GetWindowLongPtrW(m_hWnd, nIndex);
-}
-
-LONG_PTR CWnd::SetWindowLongPtr(int nIndex, LONG_PTR value)
-{
-    return ::SetWindowLongPtrW(m_hWnd, nIndex, value);
-}
-
 BOOL CWnd::EnableToolTips(BOOL bEnable)
 {
     zmfc::SetToolTipsEnabled(m_hWnd, bEnable != FALSE);
@@ -1067,31 +808,7 @@ void CWnd::OnPaint()
 {
     Default();
 }
-BOOL CWnd::OnEraseBkgnd(CDC*)
-{
-    return static_cast<BOOL>(Default());
-}
-HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT)
-{
-    return reinterpret_cast<HBRUSH>(Default());
-}
-void CWnd::OnTimer(UINT_PTR)
-{
-    Default();
-}
 void CWnd::OnSize(UINT, int, int)
-{
-    Default();
-}
-void CWnd::OnMove(int, int)
-{
-    Default();
-}
-void CWnd::OnShowWindow(BOOL, UINT)
-{
-    Default();
-}
-void CWnd::OnWindowPosChanging(WINDOWPOS*)
 {
     Default();
 }
@@ -1099,23 +816,7 @@ void CWnd::OnWindowPosChanged(WINDOWPOS*)
 {
     Default();
 }
-void CWnd::OnGetMinMaxInfo(MINMAXINFO*)
-{
-    Default();
-}
-void CWnd::OnSetFocus(CWnd*)
-{
-    Default();
-}
 void CWnd::OnKillFocus(CWnd*)
-{
-    Default();
-}
-void CWnd::OnActivate(UINT, CWnd*, BOOL)
-{
-    Default();
-}
-void CWnd::OnEnable(BOOL)
 {
     Default();
 }
@@ -1139,55 +840,7 @@ void CWnd::OnLButtonUp(UINT, CPoint)
 {
     Default();
 }
-void CWnd::OnLButtonDblClk(UINT, CPoint)
-{
-    Default();
-}
-void CWnd::OnRButtonDown(UINT, CPoint)
-{
-    Default();
-}
-void CWnd::OnRButtonUp(UINT, CPoint)
-{
-    Default();
-}
-BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
-{
-    return static_cast<BOOL>(Default());
-}
-void CWnd::OnMouseLeave()
-{
-    Default();
-}
-void CWnd::OnContextMenu(CWnd*, CPoint)
-{
-    Default();
-}
 void CWnd::OnChar(UINT, UINT, UINT)
-{
-    Default();
-}
-void CWnd::OnKeyDown(UINT, UINT, UINT)
-{
-    Default();
-}
-void CWnd::OnKeyUp(UINT, UINT, UINT)
-{
-    Default();
-}
-UINT CWnd::OnGetDlgCode()
-{
-    return static_cast<UINT>(Default());
-}
-void CWnd::OnSysCommand(UINT, LPARAM)
-{
-    Default();
-}
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
-{
-    Default();
-}
-void CWnd::OnVScroll(UINT, UINT, CScrollBar*)
 {
     Default();
 }
@@ -1201,10 +854,6 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
             if (child->OnChildNotify(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(lpDrawItemStruct), &r))
                 return;
         }
-    Default();
-}
-void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT)
-{
     Default();
 }
 
@@ -1224,11 +873,6 @@ BOOL PostMessageW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem)
 {
     return zmfc::childById(hDlg, nIDDlgItem);
-}
-int GetDlgCtrlID(HWND hWnd)
-{
-    WindowData* w = findWindow(hWnd);
-    return w ? static_cast<int>(w->id) : 0;
 }
 HWND GetParent(HWND hWnd)
 {
@@ -1250,10 +894,6 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
     return zmfc::showWindow(hWnd, nCmdShow) ? TRUE : FALSE;
 }
-BOOL EnableWindow(HWND hWnd, BOOL bEnable)
-{
-    return zmfc::enableWindow(hWnd, bEnable != FALSE) ? TRUE : FALSE;
-}
 BOOL DestroyWindow(HWND hWnd)
 {
     return zmfc::destroyWindow(hWnd) ? TRUE : FALSE;
@@ -1264,21 +904,6 @@ BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString)
                                   hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString ? lpString : L"")))
                             : FALSE;
 }
-int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount)
-{
-    if (!findWindow(hWnd))
-    {
-        if (lpString && nMaxCount > 0)
-            lpString[0] = 0;
-        return 0;
-    }
-    return static_cast<int>(zmfc::sendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
-                                              reinterpret_cast<LPARAM>(lpString)));
-}
-int GetWindowTextLengthW(HWND hWnd)
-{
-    return static_cast<int>(zmfc::sendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0));
-}
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 {
     WindowData* w = findWindow(hWnd);
@@ -1286,21 +911,6 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
         return FALSE;
     *lpRect = w->clientRect();
     return TRUE;
-}
-BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
-{
-    CWnd* wnd = CWnd::FromHandle(hWnd);
-    if (!wnd)
-        return FALSE;
-    wnd->GetWindowRect(lpRect);
-    return TRUE;
-}
-BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint)
-{
-    return zmfc::setWindowPos(hWnd, nullptr, x, y, nWidth, nHeight,
-                              SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0u : SWP_NOREDRAW))
-               ? TRUE
-               : FALSE;
 }
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags)
 {
@@ -1326,39 +936,9 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
     lpPoint->y -= o.y;
     return TRUE;
 }
-BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL)
-{
-    WindowData* w = findWindow(hWnd);
-    if (!w)
-        return FALSE;
-    zmfc::invalidate(*w, lpRect);
-    return TRUE;
-}
-BOOL UpdateWindow(HWND hWnd)
-{
-    CWnd* wnd = CWnd::FromHandle(hWnd);
-    if (!wnd)
-        return FALSE;
-    wnd->UpdateWindow();
-    return TRUE;
-}
 HWND GetFocus()
 {
     return zmfc::getFocus();
-}
-HWND SetFocus(HWND hWnd)
-{
-    return zmfc::setFocus(hWnd);
-}
-UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
-{
-    CWnd* wnd = CWnd::FromHandle(hWnd);
-    return wnd ? wnd->SetTimer(nIDEvent, uElapse, lpTimerFunc) : 0;
-}
-BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
-{
-    WindowData* w = findWindow(hWnd);
-    return (w && w->timers.erase(uIDEvent) > 0) ? TRUE : FALSE;
 }
 LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex)
 {
@@ -1380,33 +960,4 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex)
     default:
         return 0;
     }
-}
-LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR value)
-{
-    WindowData* w = findWindow(hWnd);
-    if (!w)
-        return 0;
-    LONG_PTR old = GetWindowLongPtrW(hWnd, nIndex);
-    switch (nIndex)
-    {
-    case GWL_STYLE:
-        w->style = static_cast<DWORD>(value);
-        break;
-    case GWL_EXSTYLE:
-        w->exStyle = static_cast<DWORD>(value);
-        break;
-    case GWLP_ID:
-        w->id = static_cast<UINT>(value);
-        break;
-    case GWLP_USERDATA:
-        w->userData = value;
-        break;
-    default:
-        break;
-    }
-    return old;
-}
-LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return zmfc::defWindowProc(hWnd, msg, wParam, lParam);
 }

@@ -83,7 +83,6 @@ public:
     HWND Detach();
     BOOL SubclassWindow(HWND hwnd);
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
-    HWND UnsubclassWindow();
 
     // ---- Creation and destruction
     virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
@@ -106,11 +105,8 @@ public:
     static CWnd* PASCAL GetFocus();
     CWnd* SetActiveWindow();
     static CWnd* PASCAL GetActiveWindow();
-    BOOL SetForegroundWindow();
-    void BringWindowToTop();
     BOOL IsIconic() const { return FALSE; }
     BOOL IsZoomed() const { return FALSE; }
-    BOOL IsChild(const CWnd* pWnd) const;
 
     // ---- Text and font
     void SetWindowText(LPCTSTR lpszString);
@@ -124,24 +120,17 @@ public:
     void GetWindowRect(LPRECT lpRect) const;
     void GetClientRect(LPRECT lpRect) const;
     void ClientToScreen(LPPOINT lpPoint) const;
-    void ClientToScreen(LPRECT lpRect) const;
     void ScreenToClient(LPPOINT lpPoint) const;
     void ScreenToClient(LPRECT lpRect) const;
-    void MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const;
-    void MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const;
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
-    void CenterWindow(CWnd* pAlternateOwner = nullptr);
 
     // ---- Painting
     void Invalidate(BOOL bErase = TRUE);
-    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
     void ValidateRect(LPCRECT lpRect);
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
     void UpdateWindow();
-    BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, void* prgnUpdate = nullptr,
-                      UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     void SetRedraw(BOOL bRedraw = TRUE);
     CDC* GetDC();
     CDC* GetWindowDC() { return GetDC(); }
@@ -149,10 +138,6 @@ public:
 
     // ---- Caret (the session's one caret lives with the rich edit, richedit.cpp)
     void CreateSolidCaret(int nWidth, int nHeight);
-    static void PASCAL SetCaretPos(POINT point);
-    static CPoint PASCAL GetCaretPos();
-    void ShowCaret();
-    void HideCaret();
 
     // ---- Control bars (platform/mfc/toolbar.cpp): lays out the child control
     // bars with ids nIDFirst..nIDLast along the client edges and gives the
@@ -172,26 +157,17 @@ public:
 
     // ---- Family
     CWnd* GetParent() const;
-    CWnd* SetParent(CWnd* pWndNewParent);
     CWnd* GetOwner() const;
-    void SetOwner(CWnd* pOwnerWnd);
-    CWnd* GetTopLevelParent() const;
     CWnd* GetWindow(UINT nCmd) const;
     CWnd* GetTopWindow() const { return GetWindow(GW_CHILD); }
     CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const { return GetWindow(nFlag); }
     CWnd* GetDlgItem(int nID) const;
-    void GetDlgItem(int nID, HWND* phWnd) const;
     int GetDlgCtrlID() const;
-    int SetDlgCtrlID(int nID);
     CWnd* GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
-    CWnd* GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
 
     // ---- Dialog-item helpers
     void SetDlgItemText(int nID, LPCTSTR lpszString);
-    int GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const;
     int GetDlgItemText(int nID, CString& rString) const;
-    void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
-    UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
     void CheckDlgButton(int nIDButton, UINT nCheck);
     UINT IsDlgButtonChecked(int nIDButton) const;
     void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
@@ -200,14 +176,11 @@ public:
 
     // ---- Styles
     DWORD GetStyle() const;
-    DWORD GetExStyle() const;
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
-    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
 
     // ---- Messages
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
-    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -229,8 +202,6 @@ public:
     virtual void DoDataExchange(CDataExchange* pDX);
 
     // ---- Misc
-    LONG_PTR GetWindowLongPtr(int nIndex) const;
-    LONG_PTR SetWindowLongPtr(int nIndex, LONG_PTR value);
     BOOL EnableToolTips(BOOL bEnable = TRUE);
     CMenu* GetMenu() const { return nullptr; }
     void DragAcceptFiles(BOOL = TRUE) {}
@@ -242,39 +213,16 @@ protected:
     afx_msg void OnNcDestroy();
     afx_msg void OnClose();
     afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnMove(int x, int y);
-    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
-    afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
-    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
-    afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
-    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
-    afx_msg void OnEnable(BOOL bEnable);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnCaptureChanged(CWnd* pWnd);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
-    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
-    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
-    afx_msg void OnMouseLeave();
-    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg UINT OnGetDlgCode();
-    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
-    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
-    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
-    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 
     DECLARE_MESSAGE_MAP()
 
@@ -302,44 +250,23 @@ inline BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return PostMessageW(hWnd, msg, wParam, lParam);
 }
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
-int GetDlgCtrlID(HWND hWnd);
 HWND GetParent(HWND hWnd);
 BOOL IsWindowVisible(HWND hWnd);
 BOOL IsWindowEnabled(HWND hWnd);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
-BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL DestroyWindow(HWND hWnd);
 BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString);
-int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);
-int GetWindowTextLengthW(HWND hWnd);
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
-BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
-BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags);
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
-BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
-BOOL UpdateWindow(HWND hWnd);
 HWND GetFocus();
-HWND SetFocus(HWND hWnd);
-UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
-BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex);
-LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR value);
 inline LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex)
 {
     return GetWindowLongPtrW(hWnd, nIndex);
-}
-inline LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR value)
-{
-    return SetWindowLongPtrW(hWnd, nIndex, value);
 }
 inline LONG GetWindowLong(HWND hWnd, int nIndex)
 {
     return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
 }
-inline LONG SetWindowLong(HWND hWnd, int nIndex, LONG value)
-{
-    return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, value));
-}
-LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

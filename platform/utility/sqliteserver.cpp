@@ -116,8 +116,3 @@ bool CUIISQLiteServer::Execute(const wchar_t* sql, const std::vector<TSQLitePara
     sqlite3_finalize(st);
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
-
-std::wstring CUIISQLiteServer::LastError() const
-{
-    return m_db ? Utf8ToWide(sqlite3_errmsg(m_db)) : std::wstring(L"no database");
-}

@@ -40,8 +40,6 @@ public:
     bool Execute(const wchar_t* sql, const std::vector<TSQLiteParam>& params = {});
     bool BeginTrans() { return Execute(L"BEGIN TRANSACTION"); }
     bool CommitTrans() { return Execute(L"COMMIT TRANSACTION"); }
-    // The last error of the library, for messages.
-    std::wstring LastError() const;
 
 private:
     sqlite3_stmt* Prepare(const wchar_t* sql, const std::vector<TSQLiteParam>& params);

@@ -72,11 +72,6 @@ void SysFreeString(BSTR text)
     delete[] text;
 }
 
-UINT SysStringLen(BSTR text)
-{
-    return text ? static_cast<UINT>(std::wcslen(text)) : 0;
-}
-
 void VariantInit(VARIANTARG* v)
 {
     v->vt = VT_EMPTY;

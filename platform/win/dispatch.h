@@ -101,7 +101,6 @@ typedef IDispatch* LPDISPATCH;
 
 BSTR SysAllocString(const wchar_t* text);
 void SysFreeString(BSTR text);
-UINT SysStringLen(BSTR text);
 void VariantInit(VARIANTARG* v);
 // Frees a BSTR and releases a dispatch held by the variant.
 HRESULT VariantClear(VARIANTARG* v);

@@ -332,9 +332,4 @@ const std::vector<FontFace>& SystemFontFaces()
     return faces;
 }
 
-const wchar_t* CharsetScriptName(BYTE charset)
-{
-    const CharsetInfo* info = InfoOf(charset);
-    return info == nullptr ? L"" : info->script;
-}
 } // namespace zwin

@@ -200,6 +200,4 @@ void UseSystemFonts();
 std::vector<FontFace> GetFontList();
 // The machine's fonts as fontconfig reports them (read once per process).
 const std::vector<FontFace>& SystemFontFaces();
-// "Western", "CHINESE_GB2312", "CHINESE_BIG5", "Cyrillic" ... ("" for an unknown set).
-const wchar_t* CharsetScriptName(BYTE charset);
 } // namespace zwin

@@ -333,13 +333,6 @@ HPEN CreatePen(int style, int width, COLORREF color)
     return reinterpret_cast<HPEN>(adopt(std::move(p)));
 }
 
-HPEN CreatePenIndirect(const LOGPEN* pen)
-{
-    if (!pen)
-        return nullptr;
-    return CreatePen(static_cast<int>(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor);
-}
-
 HBRUSH CreateSolidBrush(COLORREF color)
 {
     auto b = std::make_unique<Brush>();
@@ -356,28 +349,6 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color)
     b->hatch = hatch;
     b->color = color & 0xFFFFFF;
     return reinterpret_cast<HBRUSH>(adopt(std::move(b)));
-}
-
-HBRUSH CreateBrushIndirect(const LOGBRUSH* brush)
-{
-    if (!brush)
-        return nullptr;
-    switch (brush->lbStyle)
-    {
-    case BS_SOLID:
-        return CreateSolidBrush(brush->lbColor);
-    case BS_HATCHED:
-        return CreateHatchBrush(static_cast<int>(brush->lbHatch), brush->lbColor);
-    case BS_NULL:
-    {
-        auto b = std::make_unique<Brush>();
-        b->style = BS_NULL;
-        return reinterpret_cast<HBRUSH>(adopt(std::move(b)));
-    }
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
 }
 
 HFONT CreateFontIndirectW(const LOGFONTW* font)
@@ -658,35 +629,6 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
     return copied;
 }
 
-int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
-              UINT usage)
-{
-    Bitmap* b = bitmapOf(bitmap);
-    if (!b || !info || !bits || usage != DIB_RGB_COLORS)
-        return 0;
-    int bpp, stride;
-    bool bottomUp;
-    if (!dibLayout(info, b, &bpp, &stride, &bottomUp))
-        return 0;
-    cairo_surface_flush(b->surface);
-    auto* data = cairo_image_surface_get_data(b->surface);
-    int sstride = cairo_image_surface_get_stride(b->surface);
-    int copied = 0;
-    for (UINT j = start; j < start + lines && static_cast<int>(j) < b->height; ++j, ++copied)
-    {
-        int row = bottomUp ? b->height - 1 - static_cast<int>(j) : static_cast<int>(j);
-        auto* dst = reinterpret_cast<uint32_t*>(data + row * sstride);
-        auto* src = static_cast<const BYTE*>(bits) + (j - start) * static_cast<size_t>(stride);
-        for (int x = 0; x < b->width; ++x)
-        {
-            const BYTE* s = src + x * (bpp / 8);
-            dst[x] = 0xFF000000u | s[0] | (s[1] << 8) | (s[2] << 16);
-        }
-    }
-    cairo_surface_mark_dirty(b->surface);
-    return copied;
-}
-
 namespace
 {
 HBITMAP copyBitmap(HBITMAP src)
@@ -748,15 +690,6 @@ BOOL DestroyIcon(HICON handle)
         return FALSE;
     destroy(icon);
     return TRUE;
-}
-
-HICON CopyIcon(HICON handle)
-{
-    auto* icon = as<Icon>(handle, Kind::Icon);
-    if (!icon)
-        return nullptr;
-    ICONINFO info{icon->isIcon, icon->hotX, icon->hotY, icon->mask, icon->color};
-    return CreateIconIndirect(&info);
 }
 
 // ---- Device contexts -------------------------------------------------------
@@ -948,24 +881,12 @@ int SetBkMode(HDC handle, int mode)
     return std::exchange(dc->state.bkMode, mode);
 }
 
-int GetBkMode(HDC handle)
-{
-    Dc* dc = dcOf(handle);
-    return dc ? dc->state.bkMode : 0;
-}
-
 UINT SetTextAlign(HDC handle, UINT align)
 {
     Dc* dc = dcOf(handle);
     if (!dc)
         return GDI_ERROR;
     return std::exchange(dc->state.textAlign, align);
-}
-
-UINT GetTextAlign(HDC handle)
-{
-    Dc* dc = dcOf(handle);
-    return dc ? dc->state.textAlign : GDI_ERROR;
 }
 
 int SetROP2(HDC handle, int mode)
@@ -976,20 +897,9 @@ int SetROP2(HDC handle, int mode)
     return std::exchange(dc->state.rop2, mode);
 }
 
-int GetROP2(HDC handle)
-{
-    Dc* dc = dcOf(handle);
-    return dc ? dc->state.rop2 : 0;
-}
-
 int SetMapMode(HDC handle, int mode)
 {
     return dcOf(handle) && mode == MM_TEXT ? MM_TEXT : 0;
-}
-
-int GetMapMode(HDC handle)
-{
-    return dcOf(handle) ? MM_TEXT : 0;
 }
 
 namespace
@@ -1020,10 +930,6 @@ BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old)
 {
     return setPoint(dc, &DcState::viewportOrg, x, y, old, false);
 }
-BOOL GetViewportOrgEx(HDC dc, LPPOINT pt)
-{
-    return getPoint(dc, &DcState::viewportOrg, pt);
-}
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old)
 {
     return setPoint(dc, &DcState::viewportOrg, dx, dy, old, true);
@@ -1036,10 +942,6 @@ BOOL GetWindowOrgEx(HDC dc, LPPOINT pt)
 {
     return getPoint(dc, &DcState::windowOrg, pt);
 }
-BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old)
-{
-    return setPoint(dc, &DcState::windowOrg, dx, dy, old, true);
-}
 
 BOOL LPtoDP(HDC handle, LPPOINT points, int count)
 {
@@ -1048,17 +950,6 @@ BOOL LPtoDP(HDC handle, LPPOINT points, int count)
         return FALSE;
     for (int i = 0; i < count; ++i)
         points[i] = toDevice(*dc, points[i]);
-    return TRUE;
-}
-
-BOOL DPtoLP(HDC handle, LPPOINT points, int count)
-{
-    Dc* dc = dcOf(handle);
-    if (!dc || (!points && count > 0))
-        return FALSE;
-    POINT off = offsetOf(*dc);
-    for (int i = 0; i < count; ++i)
-        points[i] = POINT{points[i].x - off.x, points[i].y - off.y};
     return TRUE;
 }
 
@@ -1108,11 +999,6 @@ BOOL MoveToEx(HDC handle, int x, int y, LPPOINT old)
 BOOL GetCurrentPositionEx(HDC handle, LPPOINT pt)
 {
     return getPoint(handle, &DcState::position, pt);
-}
-
-BOOL GdiFlush()
-{
-    return TRUE;
 }
 
 // ---- Windows ----------------------------------------------------------------

@@ -321,10 +321,8 @@ constexpr int RC_STRETCHBLT = 0x800;
 // ---- Objects -----------------------------------------------------------
 
 HPEN CreatePen(int style, int width, COLORREF color);
-HPEN CreatePenIndirect(const LOGPEN* pen);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
-HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
@@ -346,13 +344,10 @@ BOOL SetBitmapDimensionEx(HBITMAP bitmap, int width, int height, LPSIZE old);
 // 24- or 32-bit BI_RGB, either row order; returns the rows copied. With null
 // bits only fills in the header (size and image size).
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage);
-int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
-              UINT usage);
 
 HICON CreateIconIndirect(PICONINFO info);
 BOOL GetIconInfo(HICON icon, PICONINFO info); // the bitmaps returned are new: the caller deletes them
 BOOL DestroyIcon(HICON icon);
-HICON CopyIcon(HICON icon);
 
 // ---- Device contexts ---------------------------------------------------
 
@@ -369,22 +364,15 @@ COLORREF GetTextColor(HDC dc);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF GetBkColor(HDC dc);
 int SetBkMode(HDC dc, int mode);
-int GetBkMode(HDC dc);
 UINT SetTextAlign(HDC dc, UINT align);
-UINT GetTextAlign(HDC dc);
 int SetROP2(HDC dc, int mode);
-int GetROP2(HDC dc);
 int SetMapMode(HDC dc, int mode); // MM_TEXT only
-int GetMapMode(HDC dc);
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old);
-BOOL GetViewportOrgEx(HDC dc, LPPOINT pt);
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old);
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);
 BOOL GetWindowOrgEx(HDC dc, LPPOINT pt);
-BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old);
 BOOL LPtoDP(HDC dc, LPPOINT points, int count);
-BOOL DPtoLP(HDC dc, LPPOINT points, int count);
 
 // Clip box in logical coordinates: the surface (or window) bounds cut by
 // every IntersectClipRect since the last SelectClipRgn(dc, NULL).
@@ -396,13 +384,10 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old);
 BOOL GetCurrentPositionEx(HDC dc, LPPOINT pt);
 BOOL LineTo(HDC dc, int x, int y); // the end point is not drawn
 BOOL Polyline(HDC dc, const POINT* points, int count);
-BOOL Polygon(HDC dc, const POINT* points, int count);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
-BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 // Counterclockwise from the radial through (x1, y1) to the radial through (x2, y2).
 BOOL Pie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
-BOOL Arc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
 // A brush handle, or a system colour index + 1 as Windows allows.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
@@ -436,7 +421,6 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
 int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 BOOL GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics);
-int GetTextFaceW(HDC dc, int count, LPWSTR face);
 #define TextOut TextOutW
 #define ExtTextOut ExtTextOutW
 #define DrawText DrawTextW
@@ -444,8 +428,6 @@ int GetTextFaceW(HDC dc, int count, LPWSTR face);
 #define GetTextMetrics GetTextMetricsW
 #define CreateFont CreateFontW
 #define CreateFontIndirect CreateFontIndirectW
-
-BOOL GdiFlush();
 
 // ---- Windows' device contexts ------------------------------------------
 

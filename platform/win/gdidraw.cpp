@@ -567,23 +567,6 @@ Ink penInk(Dc& dc)
     return ink;
 }
 
-RECT deviceBounds(Dc& dc, const POINT* pts, int count, int grow)
-{
-    if (count <= 0)
-        return RECT{0, 0, 0, 0};
-    POINT first = toDevice(dc, pts[0]);
-    RECT r{first.x, first.y, first.x, first.y};
-    for (int i = 1; i < count; ++i)
-    {
-        POINT p = toDevice(dc, pts[i]);
-        r.left = std::min(r.left, p.x);
-        r.top = std::min(r.top, p.y);
-        r.right = std::max(r.right, p.x);
-        r.bottom = std::max(r.bottom, p.y);
-    }
-    InflateRect(&r, grow, grow);
-    return r;
-}
 } // namespace zwin::gdi
 
 using namespace zwin::gdi;
@@ -612,30 +595,6 @@ BOOL Polyline(HDC handle, const POINT* points, int count)
     c.points.assign(points, points + count);
     record(*dc, c);
     strokeDevice(*dc, toDevicePoints(*dc, points, count), false);
-    return TRUE;
-}
-
-BOOL Polygon(HDC handle, const POINT* points, int count)
-{
-    Dc* dc = dcOf(handle);
-    if (!dc || !points || count < 2)
-        return FALSE;
-    GdiCall c = makeCall(*dc, "Polygon");
-    c.points.assign(points, points + count);
-    record(*dc, c);
-    RECT dev = deviceBounds(*dc, points, count, 2);
-    Ink ink = brushInk(*dc, dc->state.brush, dc->state.rop2);
-    Mask m;
-    if (ink.color != CLR_INVALID && openMask(*dc, dev, m))
-    {
-        cairo_set_fill_rule(m.cr, CAIRO_FILL_RULE_EVEN_ODD);
-        for (int i = 0; i < count; ++i)
-            (i ? cairo_line_to : cairo_move_to)(m.cr, points[i].x + 0.5, points[i].y + 0.5);
-        cairo_close_path(m.cr);
-        cairo_fill(m.cr);
-        applyMask(*dc, m, ink);
-    }
-    strokeDevice(*dc, toDevicePoints(*dc, points, count), true);
     return TRUE;
 }
 
@@ -673,39 +632,6 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
     return TRUE;
 }
 
-BOOL RoundRect(HDC handle, int left, int top, int right, int bottom, int width, int height)
-{
-    Dc* dc = dcOf(handle);
-    if (!dc)
-        return FALSE;
-    RECT r = normalised(left, top, right, bottom);
-    GdiCall c = shapeCall(*dc, "RoundRect", RECT{left, top, right, bottom});
-    c.points = {POINT{width, height}};
-    record(*dc, c);
-    double rx = std::min(std::abs(width) / 2.0, (r.right - r.left) / 2.0);
-    double ry = std::min(std::abs(height) / 2.0, (r.bottom - r.top) / 2.0);
-    auto path = [&](cairo_t* cr)
-    {
-        double l = r.left + 0.5, t = r.top + 0.5, rr = r.right - 0.5, b = r.bottom - 0.5;
-        auto corner = [&](double cx, double cy, double a0, double a1)
-        {
-            cairo_save(cr);
-            cairo_translate(cr, cx, cy);
-            cairo_scale(cr, std::max(rx, 0.01), std::max(ry, 0.01));
-            cairo_arc(cr, 0, 0, 1, a0, a1);
-            cairo_restore(cr);
-        };
-        cairo_new_sub_path(cr);
-        corner(rr - rx, t + ry, -M_PI / 2, 0);
-        corner(rr - rx, b - ry, 0, M_PI / 2);
-        corner(l + rx, b - ry, M_PI / 2, M_PI);
-        corner(l + rx, t + ry, M_PI, 3 * M_PI / 2);
-        cairo_close_path(cr);
-    };
-    fillAndStroke(*dc, r, path, true, true);
-    return TRUE;
-}
-
 BOOL Ellipse(HDC handle, int left, int top, int right, int bottom)
 {
     Dc* dc = dcOf(handle);
@@ -733,20 +659,6 @@ BOOL Pie(HDC handle, int left, int top, int right, int bottom, int x1, int y1, i
     else
         fillAndStroke(
             *dc, r, [&](cairo_t* cr) { arcPath(cr, r, x1, y1, x2, y2, true); }, true, true);
-    return TRUE;
-}
-
-BOOL Arc(HDC handle, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2)
-{
-    Dc* dc = dcOf(handle);
-    if (!dc)
-        return FALSE;
-    RECT r = normalised(left, top, right, bottom);
-    GdiCall c = shapeCall(*dc, "Arc", RECT{left, top, right, bottom});
-    c.points = {POINT{x1, y1}, POINT{x2, y2}};
-    record(*dc, c);
-    fillAndStroke(
-        *dc, r, [&](cairo_t* cr) { arcPath(cr, r, x1, y1, x2, y2, false); }, false, true);
     return TRUE;
 }
 

@@ -215,6 +215,4 @@ struct Ink
 void applyMask(Dc& dc, Mask& mask, const Ink& ink);
 Ink brushInk(Dc& dc, HBRUSH brush, int rop2); // a null or hollow brush gives an ink of colour CLR_INVALID
 Ink penInk(Dc& dc);
-// Device bounds of logical points, grown by `grow` pixels on each side.
-RECT deviceBounds(Dc& dc, const POINT* points, int count, int grow);
 } // namespace zwin::gdi

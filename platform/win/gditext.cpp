@@ -469,23 +469,6 @@ BOOL GetTextMetricsW(HDC handle, LPTEXTMETRICW tm)
     return TRUE;
 }
 
-int GetTextFaceW(HDC handle, int count, LPWSTR face)
-{
-    Dc* dc = dcOf(handle);
-    if (!dc)
-        return 0;
-    const LOGFONTW& lf = fontOfDc(*dc);
-    std::wstring name(lf.lfFaceName, wcsnlen(lf.lfFaceName, LF_FACESIZE));
-    if (!face)
-        return static_cast<int>(name.size()) + 1;
-    if (count <= 0)
-        return 0;
-    size_t n = std::min(name.size(), static_cast<size_t>(count - 1));
-    std::copy(name.begin(), name.begin() + static_cast<long>(n), face);
-    face[n] = 0;
-    return static_cast<int>(n);
-}
-
 namespace
 {
 // Text drawn at a reference point under the DC's alignment.

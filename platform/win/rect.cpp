@@ -15,14 +15,6 @@ BOOL SetRectEmpty(LPRECT rect)
     return SetRect(rect, 0, 0, 0, 0);
 }
 
-BOOL CopyRect(LPRECT dst, const RECT* src)
-{
-    if (dst == nullptr || src == nullptr)
-        return FALSE;
-    *dst = *src;
-    return TRUE;
-}
-
 BOOL IsRectEmpty(const RECT* rect)
 {
     return rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top ? TRUE : FALSE;

@@ -832,11 +832,6 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM desired, PHKEY res
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegOpenKeyW(HKEY key, LPCWSTR subKey, PHKEY result)
-{
-    return RegOpenKeyExW(key, subKey, 0, MAXIMUM_ALLOWED, result);
-}
-
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD options, REGSAM desired,
                         LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition)
 {
@@ -878,12 +873,6 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD options, 
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result)
-{
-    return RegCreateKeyExW(key, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, MAXIMUM_ALLOWED, nullptr, result,
-                           nullptr);
-}
-
 LSTATUS RegCloseKey(HKEY key)
 {
     auto lock = Lock();
@@ -891,14 +880,6 @@ LSTATUS RegCloseKey(HKEY key)
     if (r.Root(key) != nullptr)
         return ERROR_SUCCESS;
     return r.CloseHandle(key) ? Err(ERROR_SUCCESS) : Err(ERROR_INVALID_HANDLE);
-}
-
-LSTATUS RegFlushKey(HKEY key)
-{
-    auto lock = Lock();
-    REGSAM access;
-    LSTATUS err = ERROR_SUCCESS;
-    return TheRegistry().Resolve(key, access, err) ? Err(ERROR_SUCCESS) : err;
 }
 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataBytes)

@@ -89,13 +89,10 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 // A null or empty subkey names the key itself (a new handle to it).
 LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM desired, PHKEY result);
-LSTATUS RegOpenKeyW(HKEY key, LPCWSTR subKey, PHKEY result);
 // Makes the missing keys of the path; `disposition` tells whether the last was new.
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
                         REGSAM desired, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
-LSTATUS RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result);
 LSTATUS RegCloseKey(HKEY key);
-LSTATUS RegFlushKey(HKEY key);
 
 // A null or empty name is the key's default value. With `data` null the size
 // alone is returned; a buffer too small gives ERROR_MORE_DATA and the size.

@@ -685,11 +685,6 @@ HMODULE LoadLibraryW(LPCWSTR name)
     return AddModule(s, leaf, host, false);
 }
 
-HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD)
-{
-    return LoadLibraryW(name);
-}
-
 BOOL FreeLibrary(HMODULE module)
 {
     State& s = TheState();

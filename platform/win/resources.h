@@ -85,7 +85,6 @@ constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 // Each load counts; the module goes at the last FreeLibrary (resident ones never).
 HMODULE LoadLibraryW(LPCWSTR name);
-HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
 BOOL FreeLibrary(HMODULE module);
 // A loaded or resident module, without loading it; null: the program itself.
 HMODULE GetModuleHandleW(LPCWSTR name);
