@@ -1,6 +1,5 @@
 #include "platform/host/commands.h"
 
-
 #include "platform/host/arxload.h"
 #include "platform/host/docman.h"
 #include "platform/host/editor.h"

@@ -84,7 +84,10 @@ public:
     Acad::ErrorStatus getSymbolTable(AcDbViewportTable*& t, AcDb::OpenMode mode);
     Acad::ErrorStatus getSymbolTable(AcDbViewTable*& t, AcDb::OpenMode mode);
     Acad::ErrorStatus getSymbolTable(AcDbDimStyleTable*& t, AcDb::OpenMode mode);
-    Acad::ErrorStatus getLayerTable(AcDbLayerTable*& t, AcDb::OpenMode mode) { return getSymbolTable(t, mode); }
+    Acad::ErrorStatus getLayerTable(AcDbLayerTable*& t, AcDb::OpenMode mode)
+    {
+        return getSymbolTable(t, mode);
+    }
     Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& t, AcDb::OpenMode mode)
     {
         return getSymbolTable(t, mode);
@@ -93,8 +96,14 @@ public:
     {
         return getSymbolTable(t, mode);
     }
-    Acad::ErrorStatus getBlockTable(AcDbBlockTable*& t, AcDb::OpenMode mode) { return getSymbolTable(t, mode); }
-    Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& t, AcDb::OpenMode mode) { return getSymbolTable(t, mode); }
+    Acad::ErrorStatus getBlockTable(AcDbBlockTable*& t, AcDb::OpenMode mode)
+    {
+        return getSymbolTable(t, mode);
+    }
+    Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& t, AcDb::OpenMode mode)
+    {
+        return getSymbolTable(t, mode);
+    }
     Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& d, AcDb::OpenMode mode);
 
     // ---- header variables
@@ -190,7 +199,8 @@ public:
     // xref of this database are refused with eInvalidInput; the others are
     // still done. quiet: this host never asks.
     Acad::ErrorStatus reloadXrefs(const AcDbObjectIdArray& xrefBlockIds, bool quiet = false);
-    Acad::ErrorStatus bindXrefs(const AcDbObjectIdArray& xrefBlockIds, bool insertBind = false, bool quiet = false);
+    Acad::ErrorStatus bindXrefs(const AcDbObjectIdArray& xrefBlockIds, bool insertBind = false,
+                                bool quiet = false);
 
     // Writes entities of this database into a new database (outDb, the
     // caller's to delete) with every record they draw with: layers, line
@@ -205,8 +215,9 @@ public:
     // records they use come along; a block of the same name is replaced
     // with kDrcReplace and kept otherwise. idMap gets every pair, the ids
     // asked for marked primary.
-    Acad::ErrorStatus wblockCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner, AcDbIdMapping& idMap,
-                                         AcDb::DuplicateRecordCloning drc, bool deferXlation = false);
+    Acad::ErrorStatus wblockCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner,
+                                         AcDbIdMapping& idMap, AcDb::DuplicateRecordCloning drc,
+                                         bool deferXlation = false);
     // Copies the entities into the block owner (of this database): each
     // copy is appended to owner and the pair recorded in idMap. Ids that
     // are not entities of this database, or an owner that is no block,

@@ -133,7 +133,8 @@ template <class C, class M> DxfAttr member(int code, DxfType type, M C::*mp)
     DxfAttr a;
     a.code = code;
     a.type = type;
-    a.get = [mp](const AcDbObject* o) -> DxfValue {
+    a.get = [mp](const AcDbObject* o) -> DxfValue
+    {
         const M& v = static_cast<const C*>(o)->*mp;
         if constexpr (std::is_same_v<M, std::wstring>)
             return DxfValue(v);
@@ -150,7 +151,8 @@ template <class C, class M> DxfAttr member(int code, DxfType type, M C::*mp)
         else
             return DxfValue(static_cast<int64_t>(v));
     };
-    a.set = [mp](AcDbObject* o, const DxfValue& dv) -> Acad::ErrorStatus {
+    a.set = [mp](AcDbObject* o, const DxfValue& dv) -> Acad::ErrorStatus
+    {
         M& v = static_cast<C*>(o)->*mp;
         // Read in place: a value of the wrong kind is refused, a number of
         // the other kind converts (as DxfGroup::asInt and asReal do).

@@ -662,7 +662,8 @@ void aliasMarkers(const AcRxClass* cls, DxfGroupList& groups)
     {
         const auto* m = std::get_if<std::wstring>(&g.value);
         return g.code == 100 && m &&
-               std::any_of(std::begin(aliases), std::end(aliases), [&](const auto& a) { return *m == a.first; });
+               std::any_of(std::begin(aliases), std::end(aliases),
+                           [&](const auto& a) { return *m == a.first; });
     };
     if (std::none_of(groups.begin(), groups.end(), isAlias))
         return;
@@ -893,8 +894,8 @@ Acad::ErrorStatus Reader::split()
 // (old files write a line's coordinates as 10, 11, 20, 21). The part ends at
 // the next x of the same code, a subclass marker, an embedded object or the
 // extended data.
-const Token* coordinate(const Token* t, const Token* e, int code,
-                               const std::vector<bool>& used, const Token* b)
+const Token* coordinate(const Token* t, const Token* e, int code, const std::vector<bool>& used,
+                        const Token* b)
 {
     for (const Token* u = t + 1; u < e; ++u)
     {
@@ -962,7 +963,7 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
             used[ty - b] = true;
             // Code 38 is an elevation, not the z of group 18, unless it follows at once.
             const Token* tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
-                                                : coordinate(t, e, code + 20, used, b);
+                                         : coordinate(t, e, code + 20, used, b);
             if (tz)
             {
                 if (!parseReal(value(*tz), z))

@@ -335,7 +335,8 @@ AcDbObjectIterator* AcDbBlockReference::attributeIterator() const
 {
     if (!m_heldAttributes.empty())
     {
-        auto* held = new AcDbObjectIterator(std::vector<AcDbEntity*>(m_heldAttributes.begin(), m_heldAttributes.end()));
+        auto* held = new AcDbObjectIterator(
+            std::vector<AcDbEntity*>(m_heldAttributes.begin(), m_heldAttributes.end()));
         held->start();
         return held;
     }
@@ -757,7 +758,8 @@ const DxfClassDecl kInsertDecl = ZhostBlockDecls::insert();
 const Registrar kRegister(AcDbBlockReference::desc(), &kInsertDecl);
 } // namespace
 
-void AcDbBlockReference::zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const
+void AcDbBlockReference::zhostUsedRecords(
+    std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const
 {
     AcDbEntity::zhostUsedRecords(out);
     if (m_block.isSet())

@@ -304,7 +304,8 @@ Acad::ErrorStatus AcDbDimension::copyFrom(const AcRxObject* other)
 Acad::ErrorStatus AcDbDimension::getGeomExtents(AcDbExtents& extents) const
 {
     // The host measures an aligned dimension by its block alone.
-    if (isKindOf(AcDbAlignedDimension::desc()) && !AcDbBlockTableRecord::cast(zhost::peekObject(dimBlockId())))
+    if (isKindOf(AcDbAlignedDimension::desc()) &&
+        !AcDbBlockTableRecord::cast(zhost::peekObject(dimBlockId())))
         return Acad::eInvalidExtents;
     AcDbVoidPtrArray pieces;
     explode(pieces);

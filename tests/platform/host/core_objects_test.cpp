@@ -28,7 +28,8 @@ ACRX_DXF_DEFINE_MEMBERS(ZTestThing, AcDbObject, L"ZAPI_TESTTHING")
 
 const DxfClassDecl& testDecl()
 {
-    static DxfClassDecl decl = [] {
+    static DxfClassDecl decl = []
+    {
         DxfSection s;
         s.marker = L"ZTestThing";
         s.attrs.push_back(dxfattr::member(40, DxfType::Real, &ZTestThing::radius));
@@ -37,12 +38,14 @@ const DxfClassDecl& testDecl()
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &ZTestThing::at));
         s.attrs.push_back(dxfattr::member(11, DxfType::Point2d, &ZTestThing::flat));
         s.attrs.push_back(dxfattr::member(70, DxfType::Int, &ZTestThing::flags));
-        s.outExtra = [](const AcDbObject* o, DxfGroupList& out, DxfForm) {
+        s.outExtra = [](const AcDbObject* o, DxfGroupList& out, DxfForm)
+        {
             for (double v : static_cast<const ZTestThing*>(o)->values)
                 out.push_back(DxfGroup::real(41, v));
         };
         s.inBegin = [](AcDbObject* o, DxfForm) { static_cast<ZTestThing*>(o)->values.clear(); };
-        s.inExtra = [](AcDbObject* o, const DxfGroup& g, DxfForm) {
+        s.inExtra = [](AcDbObject* o, const DxfGroup& g, DxfForm)
+        {
             if (g.code != 41)
                 return false;
             static_cast<ZTestThing*>(o)->values.push_back(g.asReal());
@@ -324,10 +327,13 @@ TEST_F(CoreObjects, DxfDeclarationWritesAndReadsBothForms)
 
 TEST_F(CoreObjects, UnknownGroupsAreKeptInPlaceOrRefused)
 {
-    DxfGroupList in = {DxfGroup::str(100, L"ZTestThing"), DxfGroup::real(40, 4.0),
+    DxfGroupList in = {DxfGroup::str(100, L"ZTestThing"),
+                       DxfGroup::real(40, 4.0),
                        DxfGroup::integer(999 - 900, 5), // 99: not declared
-                       DxfGroup::str(100, L"SomeoneElsesData"), DxfGroup::real(40, 77.0),
-                       DxfGroup::str(1001, L"APP"), DxfGroup::str(1000, L"x")};
+                       DxfGroup::str(100, L"SomeoneElsesData"),
+                       DxfGroup::real(40, 77.0),
+                       DxfGroup::str(1001, L"APP"),
+                       DxfGroup::str(1000, L"x")};
     ZTestThing kept;
     ASSERT_EQ(dxfInFields(&kept, in, DxfForm::File, true), Acad::eOk);
     EXPECT_DOUBLE_EQ(kept.radius, 4.0); // the 40 of the unknown subclass is not ours
@@ -375,8 +381,9 @@ TEST_F(CoreObjects, ExtendedDataReplacesPerApplicationAndIsBounded)
     EXPECT_EQ(t.xdataGroups().size(), 2u);
 
     EXPECT_EQ(t.setXdataGroups({DxfGroup::str(1000, L"no app")}, false), Acad::eInvalidXdata);
-    EXPECT_EQ(t.setXdataGroups({DxfGroup::str(1001, L"A"), DxfGroup::str(1000, std::wstring(256, L'x'))}, false),
-              Acad::eInvalidXdata);
+    EXPECT_EQ(
+        t.setXdataGroups({DxfGroup::str(1001, L"A"), DxfGroup::str(1000, std::wstring(256, L'x'))}, false),
+        Acad::eInvalidXdata);
     DxfGroupList big = {DxfGroup::str(1001, L"A")};
     for (int i = 0; i < 100; ++i)
         big.push_back(DxfGroup::str(1000, std::wstring(200, L'y')));

@@ -167,7 +167,8 @@ TEST_F(DbInsertTest, ASourceNotPreservedIsLeftEmptyAPreservedOneWhole)
     ASSERT_EQ(dst->insert(moved, L"MOVED", src.get(), false), Acad::eOk);
     // The copy is whole either way.
     EXPECT_EQ(contents(moved), (std::vector<std::wstring>{L"LINE WALL", L"INSERT PIPE -> WINDOW$1 attrs 1"}));
-    EXPECT_EQ(contents(findBlock(dst, L"WINDOW$1")), (std::vector<std::wstring>{L"INSERT 0 -> DOOR$2 attrs 0"}));
+    EXPECT_EQ(contents(findBlock(dst, L"WINDOW$1")),
+              (std::vector<std::wstring>{L"INSERT 0 -> DOOR$2 attrs 0"}));
     // The source has nothing left to insert.
     EXPECT_TRUE(contents(src->modelSpaceId()).empty());
     AcDbBlockTableRecordIterator* it = nullptr;

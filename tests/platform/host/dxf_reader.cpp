@@ -18,8 +18,8 @@ template <class T> T* peek(AcDbObjectId id)
 
 std::string minimalLine(const std::string& eol)
 {
-    return withLineEnds("0|SECTION|2|ENTITIES|0|LINE|8|WALLS|10|1.5|20|2.5|30|0|11|4|21|6|31|0|0|ENDSEC|0|EOF|", '|',
-                        eol);
+    return withLineEnds(
+        "0|SECTION|2|ENTITIES|0|LINE|8|WALLS|10|1.5|20|2.5|30|0|11|4|21|6|31|0|0|ENDSEC|0|EOF|", '|', eol);
 }
 
 AcDbLine* onlyLine(AcDbDatabase& db)
