@@ -5,6 +5,7 @@
 #include "platform/host/gi.h"
 #include "platform/host/symtab.h"
 #include "platform/host/ucs.h"
+#include "platform/image/jpegdecode.h"
 #include "platform/win/codepage.h"
 #include "platform/win/gdi.h"
 
@@ -14,14 +15,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
-
-#include <jpeglib.h>
+#include <vector>
 
 namespace
 {
@@ -213,78 +212,28 @@ std::vector<Px> clipRing(const std::vector<Px>& ring, double x0, double y0, doub
 // Pictures larger than this are not shown (a damaged header can claim any size).
 constexpr long kMaxPicturePixels = 64L * 1024 * 1024;
 
-struct JpegError
-{
-    jpeg_error_mgr mgr;
-    jmp_buf jump;
-};
-
-void jpegFail(j_common_ptr info)
-{
-    longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-
-void jpegQuiet(j_common_ptr, int) {}
-
 cairo_surface_t* loadJpeg(const std::string& bytes)
 {
-    jpeg_decompress_struct info;
-    JpegError err;
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegFail;
-    err.mgr.emit_message = jpegQuiet;
-    // Set before the jump point: the error path releases them. Nothing with
-    // a destructor lives across the jump.
-    cairo_surface_t* volatile surface = nullptr;
-    unsigned char* volatile row = nullptr;
-    if (setjmp(err.jump))
-    {
-        jpeg_destroy_decompress(&info);
-        if (surface)
-            cairo_surface_destroy(surface);
-        std::free(row);
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    if (!zimage::DecodeJpegRgb(bytes, kMaxPicturePixels, w, h, rgb))
         return nullptr;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    if (static_cast<long>(info.image_width) * static_cast<long>(info.image_height) > kMaxPicturePixels)
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
     {
-        jpeg_destroy_decompress(&info);
-        return nullptr;
-    }
-    jpeg_start_decompress(&info);
-    const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || info.output_components != 3)
-    {
-        jpeg_destroy_decompress(&info);
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * 3));
+    cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    while (row && info.output_scanline < info.output_height)
+    for (int y = 0; y < h; ++y)
     {
-        unsigned char* rows[1] = {row};
-        const int y = static_cast<int>(info.output_scanline);
-        jpeg_read_scanlines(&info, rows, 1);
+        const unsigned char* row = rgb.data() + static_cast<size_t>(y) * w * 3;
         auto* out = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
         for (int x = 0; x < w; ++x)
             out[x] = (uint32_t(row[3 * x]) << 16) | (uint32_t(row[3 * x + 1]) << 8) | row[3 * x + 2];
     }
-    if (!row)
-    {
-        jpeg_destroy_decompress(&info);
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    std::free(row);
-    row = nullptr;
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
     cairo_surface_mark_dirty(surface);
     return surface;
 }

@@ -1,5 +1,7 @@
 #include "platform/image/ximage.h"
 
+#include "platform/image/jpegdecode.h"
+
 #include "platform/win/crt.h"
 #include "platform/win/userfile.h"
 
@@ -45,18 +47,9 @@ uint32_t recognise(const std::string& b)
     return CXIMAGE_FORMAT_UNKNOWN;
 }
 
-struct JpegError
-{
-    jpeg_error_mgr mgr;
-    jmp_buf jump;
-};
-
-void jpegFail(j_common_ptr info)
-{
-    longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-
-void jpegQuiet(j_common_ptr, int) {}
+using zimage::detail::JpegError;
+using zimage::detail::jpegFail;
+using zimage::detail::jpegQuiet;
 } // namespace
 
 CxImage::CxImage(const wchar_t* fileName, uint32_t imageType)
@@ -135,47 +128,11 @@ bool CxImage::DecodeBmp(const std::string& b)
 
 bool CxImage::DecodeJpeg(const std::string& bytes)
 {
-    jpeg_decompress_struct info;
-    JpegError err;
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegFail;
-    err.mgr.emit_message = jpegQuiet;
-    // Filled only after the jump point and read back only when the decode
-    // finished; nothing with a destructor lives across the jump.
-    unsigned char* volatile pixels = nullptr;
-    if (setjmp(err.jump))
-    {
-        jpeg_destroy_decompress(&info);
-        std::free(pixels);
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    if (!zimage::DecodeJpegRgb(bytes, kMaxPixels, w, h, rgb))
         return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    if (static_cast<long>(info.image_width) * static_cast<long>(info.image_height) > kMaxPixels)
-    {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_start_decompress(&info);
-    const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
-    pixels = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * h * 3));
-    if (!pixels || info.output_components != 3)
-    {
-        jpeg_destroy_decompress(&info);
-        std::free(pixels);
-        return false;
-    }
-    while (info.output_scanline < info.output_height)
-    {
-        JSAMPROW row = pixels + static_cast<size_t>(info.output_scanline) * w * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    m_rgb.assign(pixels, pixels + static_cast<size_t>(w) * h * 3);
-    std::free(pixels);
+    m_rgb = std::move(rgb);
     m_width = w;
     m_height = h;
     m_type = CXIMAGE_FORMAT_JPG;
