@@ -2,6 +2,7 @@
 
 #include "drawings/CompareDwg.h"
 
+#include "platform/win/crt.h"
 #include "platform/host/database.h"
 #include "platform/host/dbobject.h"
 #include "platform/host/entities.h"
@@ -10,19 +11,8 @@
 #include "platform/kernel/kglobals.h"
 #include "platform/kernel/ktypes.h"
 
-#include <cwctype>
-
 namespace
 {
-bool SameNoCase(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towupper(a[i]) != std::towupper(b[i]))
-            return false;
-    return true;
-}
 
 // The file's name when the current drawing has no block of it, else the
 // first free of "plan(2).dwg", "plan(3).dwg" ...
@@ -223,7 +213,7 @@ AcDbObjectId CCompareDwg::ImportDrawing(CDwgCompareDbMgr* rec)
             acedSetStatusBarProgressMeterPos(++pos);
             std::wstring old;
             btr->getName(old);
-            if (!SameNoCase(old, L"*Model_Space") && !SameNoCase(old, L"*Paper_Space"))
+            if (_wcsicmp(old.c_str(), L"*Model_Space") != 0 && _wcsicmp(old.c_str(), L"*Paper_Space") != 0)
                 btr->setName((old + L"-" + name).c_str());
             btr->close();
         }

@@ -1,5 +1,6 @@
 #include "text/UnifyTextHeight.h"
 
+#include "platform/win/crt.h"
 #include "platform/host/editor.h"
 #include "platform/host/entities.h"
 #include "platform/kernel/entset.h"
@@ -17,7 +18,6 @@
 #include "toolkit/DbHelpers.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -70,13 +70,6 @@ TRBList TextFilter()
     return f;
 }
 
-bool SameNoCase(const std::wstring& a, const std::wstring& b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
-}
-
 std::wstring LayerOf(TEntitySet ent)
 {
     CString layer;
@@ -126,7 +119,7 @@ void SetAttributeHeights(TEntitySet ent, double h)
     for (it->start(); !it->done(); it->step())
     {
         TAcDbObjectPtr<AcDbAttribute> attr(it->objectId(), AcDb::kForWrite);
-        if (attr && SameNoCase(attr->tag(), tag))
+        if (attr && _wcsicmp(attr->tag().c_str(), tag.c_str()) == 0)
             attr->setHeight(h);
     }
 }
@@ -196,7 +189,7 @@ bool AskInDialog(int present, TPickEntSet& set, const TRBList& filter, int& kind
     const std::wstring layer = LayerOf(picked);
     std::vector<AcDbObjectId> others;
     for (int i = 0; i < set.Length(); ++i)
-        if (!SameNoCase(LayerOf(TEntitySet(set.GetId(i))), layer))
+        if (_wcsicmp(LayerOf(TEntitySet(set.GetId(i))).c_str(), layer.c_str()) != 0)
             others.push_back(set.GetId(i));
     for (AcDbObjectId id : others)
         set.Remove(id);
