@@ -276,8 +276,38 @@ void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool w
 
 Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm form, bool keepUnknown)
 {
+    return dxfInFields(obj, in.data(), in.data() + in.size(), form, keepUnknown);
+}
+
+namespace
+{
+// Per-section state of one call: on the stack for the chains classes have
+// (a few sections), on the heap beyond.
+template <class T> class SectionState
+{
+public:
+    explicit SectionState(size_t n, T init) : m_heap(n > kInline ? n : 0, init)
+    {
+        m_data = n > kInline ? m_heap.data() : m_inline;
+        std::fill(m_data, m_data + n, init);
+    }
+    SectionState(const SectionState&) = delete;
+    SectionState& operator=(const SectionState&) = delete;
+    T& operator[](size_t k) { return m_data[k]; }
+
+private:
+    static constexpr size_t kInline = 16;
+    T m_inline[kInline];
+    std::vector<T> m_heap;
+    T* m_data;
+};
+} // namespace
+
+Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const DxfGroup* inEnd, DxfForm form,
+                              bool keepUnknown)
+{
     const std::vector<FlatSection>& sections = flatten(obj->isA());
-    std::vector<bool> begun(sections.size(), false);
+    SectionState<char> begun(sections.size(), 0);
     auto begin = [&](size_t k)
     {
         if (!begun[k])
@@ -306,11 +336,12 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
     };
 
     bool embedded = false; // after group 101: an embedded object, kept whole
-    std::vector<bool> markerGiven(sections.size(), false);
-    std::vector<size_t> order; // taken again for every group
-    order.reserve(sections.size());
-    for (const DxfGroup& g : in)
+    SectionState<char> markerGiven(sections.size(), 0);
+    SectionState<size_t> order(sections.size() + 1, 0); // taken again for every group
+    size_t orderSize = 0;
+    for (const DxfGroup* p = inBegin; p < inEnd; ++p)
     {
+        const DxfGroup& g = *p;
         if (g.code == 1001)
             break;
         if (g.code == 100)
@@ -318,8 +349,9 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
                 if (isMarker(g, sections[k].section->marker))
                     markerGiven[k] = true;
     }
-    for (const DxfGroup& g : in)
+    for (const DxfGroup* p = inBegin; p < inEnd; ++p)
     {
+        const DxfGroup& g = *p;
         if (g.code >= 1000 || hasXdata)
         {
             // Extended data runs to the end of the object.
@@ -383,16 +415,17 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
         // the sections whose marker the groups leave out (some writers give
         // only the entity's marker and put the class's groups behind it),
         // otherwise every section; each from the most derived class up.
-        order.clear();
+        orderSize = 0;
         if (sawMarker && current >= 0)
-            order.push_back(static_cast<size_t>(current));
+            order[orderSize++] = static_cast<size_t>(current);
         for (size_t k = sections.size(); k-- > 0;)
             if (!sawMarker || (static_cast<int>(k) != current && !markerGiven[k]))
-                order.push_back(k);
+                order[orderSize++] = k;
 
         bool done = false;
-        for (size_t k : order)
+        for (size_t o = 0; o < orderSize; ++o)
         {
+            const size_t k = order[o];
             const DxfAttr* a = findAttr(*sections[k].section, g.code);
             if (!a)
                 continue;
@@ -415,8 +448,9 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
             break;
         }
         if (!done)
-            for (size_t k : order)
+            for (size_t o = 0; o < orderSize; ++o)
             {
+                const size_t k = order[o];
                 const DxfSection& s = *sections[k].section;
                 if (!s.inExtra)
                     continue;
