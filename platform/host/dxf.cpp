@@ -4,6 +4,8 @@
 #include "platform/host/rx.h"
 
 #include <algorithm>
+#include <array>
+#include <cwchar>
 #include <cmath>
 #include <unordered_map>
 
@@ -51,7 +53,9 @@ AcDbObjectId DxfGroup::asId() const
     return AcDbObjectId();
 }
 
-DxfKind dxfKindOfCode(int code)
+namespace
+{
+DxfKind kindOfCode(int code)
 {
     if (code == -1 || code == -2)
         return DxfKind::Ename;
@@ -125,6 +129,24 @@ DxfKind dxfKindOfCode(int code)
     if (code == 1071)
         return DxfKind::Int32;
     return DxfKind::None;
+}
+} // namespace
+
+// Asked for every group read or written: the codes a file may hold are
+// looked up in a table made once.
+DxfKind dxfKindOfCode(int code)
+{
+    constexpr int kLow = -10, kHigh = 1071;
+    static const auto table = []
+    {
+        std::array<DxfKind, kHigh - kLow + 1> t{};
+        for (int c = kLow; c <= kHigh; ++c)
+            t[static_cast<size_t>(c - kLow)] = kindOfCode(c);
+        return t;
+    }();
+    if (code >= kLow && code <= kHigh)
+        return table[static_cast<size_t>(code - kLow)];
+    return kindOfCode(code);
 }
 
 DxfAttr dxfattr::custom(int code, DxfType type, std::function<DxfValue(const AcDbObject*)> get,
@@ -201,12 +223,6 @@ const std::vector<FlatSection>& flatten(const AcRxClass* cls)
         for (const DxfSection& s : it->decl->sections)
             e.flat.push_back({&s, k++});
     return e.flat;
-}
-
-bool isMarker(const DxfGroup& g, const wchar_t* marker)
-{
-    const std::wstring* s = std::get_if<std::wstring>(&g.value);
-    return marker && s && *s == marker;
 }
 
 DxfValue toForm(const DxfAttr& a, DxfValue v, DxfForm form, bool& flat)
@@ -308,6 +324,18 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
 {
     const std::vector<FlatSection>& sections = flatten(obj->isA());
     SectionState<char> begun(sections.size(), 0);
+    // Markers are compared for every group 100 with every section: their
+    // lengths are taken once.
+    SectionState<size_t> markerLength(sections.size(), 0);
+    for (size_t k = 0; k < sections.size(); ++k)
+        if (const wchar_t* m = sections[k].section->marker)
+            markerLength[k] = std::wcslen(m);
+    auto isMarker = [&](const DxfGroup& g, size_t k)
+    {
+        const std::wstring* s = std::get_if<std::wstring>(&g.value);
+        const wchar_t* m = sections[k].section->marker;
+        return m && s && s->size() == markerLength[k] && std::wmemcmp(s->data(), m, s->size()) == 0;
+    };
     auto begin = [&](size_t k)
     {
         if (!begun[k])
@@ -346,7 +374,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
             break;
         if (g.code == 100)
             for (size_t k = 0; k < sections.size(); ++k)
-                if (isMarker(g, sections[k].section->marker))
+                if (isMarker(g, k))
                     markerGiven[k] = true;
     }
     for (const DxfGroup* p = inBegin; p < inEnd; ++p)
@@ -378,7 +406,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
             sawMarker = true;
             int found = -1;
             for (size_t k = 0; k < sections.size(); ++k)
-                if (static_cast<int>(k) > current && isMarker(g, sections[k].section->marker))
+                if (static_cast<int>(k) > current && isMarker(g, k))
                 {
                     found = static_cast<int>(k);
                     break;
@@ -387,7 +415,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
             {
                 // A marker met again (sloppy writers) or one we do not know.
                 for (size_t k = 0; k < sections.size(); ++k)
-                    if (isMarker(g, sections[k].section->marker))
+                    if (isMarker(g, k))
                     {
                         found = static_cast<int>(k);
                         break;

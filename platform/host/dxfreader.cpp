@@ -626,6 +626,8 @@ bool shortDecimal(std::string_view s, double& v)
 
 bool parseReal(std::string_view s, double& v)
 {
+    if (shortDecimal(s, v))
+        return true; // most values, which carry no blanks
     s = trimmed(s);
     if (shortDecimal(s, v))
         return true;
@@ -645,8 +647,33 @@ bool parseReal(std::string_view s, double& v)
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
 }
 
+// Digits with an optional minus, 18 at most (most integers of a drawing):
+// read without from_chars, to the same value.
+bool shortInteger(std::string_view s, int64_t& v)
+{
+    const char* p = s.data();
+    const char* const e = p + s.size();
+    const bool negative = p < e && *p == '-';
+    if (negative)
+        ++p;
+    if (p == e || e - p > 18)
+        return false;
+    int64_t m = 0;
+    for (; p < e; ++p)
+    {
+        const unsigned d = static_cast<unsigned>(*p - '0');
+        if (d >= 10)
+            return false;
+        m = m * 10 + static_cast<int64_t>(d);
+    }
+    v = negative ? -m : m;
+    return true;
+}
+
 bool parseInt(std::string_view s, int64_t& v)
 {
+    if (shortInteger(s, v))
+        return true;
     s = trimmed(s);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
@@ -860,7 +887,7 @@ private:
     Acad::ErrorStatus splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h);
     // Makes the object resident with its handle and reads its data.
     Acad::ErrorStatus load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id);
-    AcRxClass* chooseObjectClass(const std::wstring& type, const DxfGroupList& groups) const;
+    AcRxClass* chooseObjectClass(const std::wstring& type, const DxfGroupList& groups);
     Acad::ErrorStatus loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id,
                                  bool forceProxy = false);
     // An entity type as the file spells it: its name, and its class where
@@ -914,6 +941,7 @@ private:
     DxfGroupList m_spare;  // convert's groups left over, kept for their buffers
     DxfGroupList m_groups; // the groups of the entity being read
     std::unordered_map<std::string_view, EntityType> m_entityTypes;
+    std::unordered_map<std::wstring, std::vector<AcRxClass*>> m_objectClasses; // chooseObjectClass's, by type
     AcDbHandle m_handseed;
     // Header variables naming records, resolved once the tables are read.
     std::wstring m_clayer, m_celtype, m_textstyle;
@@ -1710,19 +1738,23 @@ Acad::ErrorStatus Reader::tables(const Section& s)
 // The class of an object of the objects section: the one registered for its
 // DXF name, or, when several share it, the most derived one whose subclass
 // markers the record carries. Null for types no class claims (kept as proxies).
-AcRxClass* Reader::chooseObjectClass(const std::wstring& type, const DxfGroupList& groups) const
+AcRxClass* Reader::chooseObjectClass(const std::wstring& type, const DxfGroupList& groups)
 {
     static AcRxClass* const entityClass = AcDbEntity::desc();
-    std::vector<AcRxClass*> candidates;
-    for (AcRxClass* c : acrxAllClasses())
-        if (c->dxfName() && *c->dxfName() && wequalsNoCase(c->dxfName(), type) &&
-            !c->isDerivedFrom(entityClass))
-        {
-            AcRxObject* probe = c->create();
-            if (probe)
-                candidates.push_back(c);
-            delete probe;
-        }
+    // The classes that could make an object of the type, looked for once
+    // per type (a drawing holds thousands of dictionaries and records).
+    auto [it, added] = m_objectClasses.try_emplace(type);
+    std::vector<AcRxClass*>& candidates = it->second;
+    if (added)
+        for (AcRxClass* c : acrxAllClasses())
+            if (c->dxfName() && *c->dxfName() && wequalsNoCase(c->dxfName(), type) &&
+                !c->isDerivedFrom(entityClass))
+            {
+                AcRxObject* probe = c->create();
+                if (probe)
+                    candidates.push_back(c);
+                delete probe;
+            }
     if (candidates.size() <= 1)
         return candidates.empty() ? nullptr : candidates.front();
     std::vector<std::wstring> markers;
@@ -2484,6 +2516,7 @@ void Reader::resolveReferences()
                 mend(*id, o, g.code);
         }
     };
+    std::unordered_map<const AcRxClass*, std::vector<const DxfAttr*>> idAttrs;
     for (const AcDbObjectId& oid : m_db.allObjectIds())
     {
         AcDbObject* o = zhost::peekObject(oid);
@@ -2519,20 +2552,24 @@ void Reader::resolveReferences()
         }
         if (changed)
             o->setXdataGroups(xdata, false);
-        // References held as members (a layer's plot style ...).
-        for (const DxfClassDecl* decl : dxfDeclChain(o->isA()))
-            for (const DxfSection& sec : decl->sections)
-                for (const DxfAttr& a : sec.attrs)
-                {
-                    if (a.type != DxfType::Id || !a.set)
-                        continue;
-                    DxfValue v = a.get(o);
-                    auto* id = std::get_if<AcDbObjectId>(&v);
-                    if (!id || !gone(*id))
-                        continue;
-                    mend(*id, o, a.code);
-                    a.set(o, DxfValue(*id));
-                }
+        // References held as members (a layer's plot style ...), the
+        // attributes of each class looked for once.
+        auto [it, added] = idAttrs.try_emplace(o->isA());
+        if (added)
+            for (const DxfClassDecl* decl : dxfDeclChain(o->isA()))
+                for (const DxfSection& sec : decl->sections)
+                    for (const DxfAttr& a : sec.attrs)
+                        if (a.type == DxfType::Id && a.set)
+                            it->second.push_back(&a);
+        for (const DxfAttr* a : it->second)
+        {
+            DxfValue v = a->get(o);
+            auto* id = std::get_if<AcDbObjectId>(&v);
+            if (!id || !gone(*id))
+                continue;
+            mend(*id, o, a->code);
+            a->set(o, DxfValue(*id));
+        }
     }
 }
 
