@@ -937,6 +937,14 @@ private:
     std::string_view m_acadver, m_codepage;
     HandleSet m_usedHandles;  // handles of objects made so far
     std::vector<bool> m_used; // convert's, kept for its capacity
+    // What makes resolveReferences walk every object: references made
+    // before their object was (which may never come), an object erased
+    // while reading (the reader's own erasures; a dictionary drops an entry
+    // it is given twice), handles in extended data.
+    std::vector<AcDbObjectId> m_ahead;
+    std::vector<AcDbObjectId> m_nonEntities; // objects read that are not entities
+    bool m_erasedSome = false;
+    bool m_xdataHandles = false;
     std::unordered_map<const AcRxClass*, int> m_sectionCounts;
     DxfGroupList m_spare;  // convert's groups left over, kept for their buffers
     DxfGroupList m_groups; // the groups of the entity being read
@@ -1203,11 +1211,14 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
             AcDbObjectId id;
             if (!h.isNull())
                 m_db.getAcDbObjectId(id, true, h);
+            if (!id.isNull() && !id.stub()->object)
+                m_ahead.push_back(id); // its object is still to come, or never does
             slot(code).value = id;
             break;
         }
         case DxfKind::Handle:
         case DxfKind::Binary:
+            m_xdataHandles = m_xdataHandles || code == 1005;
             widenAsciiInto(trimmed(value(*t)), string(slot(code)));
             break;
         case DxfKind::String:
@@ -1443,6 +1454,8 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
     }
     if (wanted.isNull() && !h.handle.isNull())
         m_renumbered.emplace(h.handle.value(), id);
+    if (!AcDbEntity::cast(obj))
+        m_nonEntities.push_back(id);
     m_usedHandles.insert(id.handle().value());
     obj->setOwnerId(owner.isNull() ? h.owner : owner);
     if (!h.xdict.isNull())
@@ -1712,6 +1725,7 @@ Acad::ErrorStatus Reader::tables(const Section& s)
             // and references to this one go to it.
             if (!name.empty())
                 m_replacedBy[id] = findRecord(recTable, name, id);
+            m_erasedSome = true;
             rec->erase();
             rec->close();
             continue;
@@ -1725,6 +1739,7 @@ Acad::ErrorStatus Reader::tables(const Section& s)
                 AcDbObject* o = nullptr;
                 if (acdbOpenAcDbObject(o, id, AcDb::kForWrite) == Acad::eOk)
                 {
+                    m_erasedSome = true;
                     o->erase();
                     o->close();
                 }
@@ -1908,6 +1923,7 @@ Acad::ErrorStatus Reader::attachSubentity(AcDbObjectId owner, AcDbObjectId sub)
         AcDbObject* so = nullptr;
         if (acdbOpenAcDbObject(so, sub, AcDb::kForWrite) == Acad::eOk)
         {
+            m_erasedSome = true;
             so->erase();
             so->close();
         }
@@ -2421,7 +2437,15 @@ void Reader::finish()
 void Reader::adoptDictionaryEntries()
 {
     AcDbObjectId nod = m_db.namedObjectsDictionaryId();
-    for (const AcDbObjectId& did : m_db.allObjectIds())
+    // The dictionaries of the file, in handle order (the first to list an
+    // entry adopts it); those the reader made gave their entries an owner.
+    std::vector<AcDbObjectId> dictionaries;
+    for (AcDbObjectId id : m_nonEntities)
+        if (AcDbDictionary::cast(zhost::peekObject(id)))
+            dictionaries.push_back(id);
+    std::sort(dictionaries.begin(), dictionaries.end(),
+              [](AcDbObjectId a, AcDbObjectId b) { return a.handle() < b.handle(); });
+    for (const AcDbObjectId& did : dictionaries)
     {
         auto* d = AcDbDictionary::cast(zhost::peekObject(did));
         if (!d || d->isErased())
@@ -2516,6 +2540,14 @@ void Reader::resolveReferences()
                 mend(*id, o, g.code);
         }
     };
+    // Every object is walked only when a reference may name nothing: most
+    // drawings name only objects they hold, and the walk touches them all.
+    bool mayMend = m_erasedSome || m_xdataHandles || !m_replacedBy.empty() || !m_renumbered.empty();
+    for (const std::vector<AcDbObjectId>* ids : {&m_ahead, &m_nonEntities})
+        for (AcDbObjectId id : *ids)
+            mayMend = mayMend || gone(id);
+    if (!mayMend)
+        return;
     std::unordered_map<const AcRxClass*, std::vector<const DxfAttr*>> idAttrs;
     for (const AcDbObjectId& oid : m_db.allObjectIds())
     {

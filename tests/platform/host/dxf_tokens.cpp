@@ -340,3 +340,58 @@ TEST(DxfTokens, FarHandlesAreKeptAndTheirDuplicatesRenumbered)
         handles.insert(id.handle().value());
     EXPECT_EQ(handles.size(), all.size()) << "a handle is given twice";
 }
+
+// A reference that names no object of the drawing is mended however it
+// came about, in a drawing where nothing else asks for the mending: to no
+// object when its handle is never given, to the record kept for a second
+// one of the same name; and handles in extended data are written as the
+// objects they name.
+TEST(DxfTokens, ReferencesToNothingAreMendedWhereverTheyCameFrom)
+{
+    auto reactorLine = [](const char* reactor)
+    {
+        return "0\nLINE\n5\n40\n102\n{ACAD_REACTORS\n330\n" + std::string(reactor) +
+               "\n102\n}\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n11\n1\n21\n1\n";
+    };
+    const std::string layers =
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n5\n2\n70\n2\n"
+        "0\nLAYER\n5\n60\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nL1\n70\n0\n62\n7\n"
+        "0\nLAYER\n5\n61\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nL1\n70\n0\n62\n1\n"
+        "0\nENDTAB\n0\nENDSEC\n";
+    auto entities = [](const std::string& records)
+    { return "0\nSECTION\n2\nENTITIES\n" + records + "0\nENDSEC\n"; };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        uint64_t reactor; // the handle the reactor names once read (0: none)
+    };
+    const Case cases[] = {
+        {"a handle no object has", entities(reactorLine("99")), 0},
+        {"a handle of an object still to come",
+         entities(reactorLine("41") + "0\nLINE\n5\n41\n10\n0\n20\n0\n11\n1\n21\n0\n"), 0x41},
+        {"a record left out for one of its name", layers + entities(reactorLine("61")), 0x60},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(readText(db, c.text + "0\nEOF\n"), Acad::eOk);
+        const std::vector<AcDbObjectId> ids = entitiesOf(db.modelSpaceId());
+        ASSERT_FALSE(ids.empty());
+        const DxfGroupList& app = live(ids[0])->appGroups();
+        ASSERT_EQ(app.size(), 3u);
+        EXPECT_EQ(app[1].asId().isNull() ? 0u : app[1].asId().handle().value(), c.reactor);
+    }
+
+    // Extended data handles: written again as the handle of what they name,
+    // or "0" for nothing.
+    const std::string xdata =
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nAPPID\n0\nAPPID\n5\n12\n100\nAcDbSymbolTableRecord\n"
+        "100\nAcDbRegAppTableRecord\n2\nZHOST\n70\n0\n0\nENDTAB\n0\nENDSEC\n" +
+        entities("0\nLINE\n5\n40\n10\n0\n20\n0\n11\n1\n21\n1\n1001\nZHOST\n1005\n0040\n1005\n77\n");
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(readText(db, xdata + "0\nEOF\n"), Acad::eOk);
+    const std::string out = writeText(db);
+    EXPECT_NE(out.find("1001\r\nZHOST\r\n1005\r\n40\r\n1005\r\n0\r\n"), std::string::npos);
+}
