@@ -251,13 +251,21 @@ bool wequalsNoCase(const std::wstring& a, const std::wstring& b)
     return true;
 }
 
-std::string_view trimmed(std::string_view s)
+std::string_view trimmedBlanks(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
+}
+
+// Most values carry no blanks: those are answered at once.
+inline std::string_view trimmed(std::string_view s)
+{
+    if (!s.empty() && s.front() != ' ' && s.front() != '\t' && s.back() != ' ' && s.back() != '\t')
+        return s;
+    return trimmedBlanks(s);
 }
 
 // Into out, whose buffer is used again.
@@ -948,7 +956,10 @@ private:
     std::unordered_map<const AcRxClass*, int> m_sectionCounts;
     DxfGroupList m_spare;  // convert's groups left over, kept for their buffers
     DxfGroupList m_groups; // the groups of the entity being read
-    std::unordered_map<std::string_view, EntityType> m_entityTypes;
+    // By spelling; a drawing has a few dozen at most, most records are of
+    // the type of the record before.
+    std::vector<std::pair<std::string_view, std::unique_ptr<EntityType>>> m_entityTypes;
+    size_t m_lastType = 0;
     std::unordered_map<std::wstring, std::vector<AcRxClass*>> m_objectClasses; // chooseObjectClass's, by type
     AcDbHandle m_handseed;
     // Header variables naming records, resolved once the tables are read.
@@ -1807,20 +1818,21 @@ AcRxClass* Reader::chooseObjectClass(const std::wstring& type, const DxfGroupLis
 
 const Reader::EntityType& Reader::entityType(std::string_view raw)
 {
-    auto [it, added] = m_entityTypes.try_emplace(raw);
-    EntityType& t = it->second;
-    if (added)
-    {
-        t.name = text(raw);
-        std::wstring upper = t.name;
-        for (wchar_t& c : upper)
-            c = static_cast<wchar_t>(std::towupper(c));
-        // The types whose class their groups or their owner decide.
-        t.byGroups =
-            upper == L"INSERT" || upper == L"POLYLINE" || upper == L"VERTEX" || upper == L"DIMENSION";
-        if (!t.byGroups)
-            t.cls = zhost::entityClassForDxf(t.name, DxfGroupList());
-    }
+    if (m_lastType < m_entityTypes.size() && m_entityTypes[m_lastType].first == raw)
+        return *m_entityTypes[m_lastType].second;
+    for (m_lastType = 0; m_lastType < m_entityTypes.size(); ++m_lastType)
+        if (m_entityTypes[m_lastType].first == raw)
+            return *m_entityTypes[m_lastType].second;
+    m_entityTypes.emplace_back(raw, std::make_unique<EntityType>());
+    EntityType& t = *m_entityTypes.back().second;
+    t.name = text(raw);
+    std::wstring upper = t.name;
+    for (wchar_t& c : upper)
+        c = static_cast<wchar_t>(std::towupper(c));
+    // The types whose class their groups or their owner decide.
+    t.byGroups = upper == L"INSERT" || upper == L"POLYLINE" || upper == L"VERTEX" || upper == L"DIMENSION";
+    if (!t.byGroups)
+        t.cls = zhost::entityClassForDxf(t.name, DxfGroupList());
     return t;
 }
 
