@@ -1,6 +1,6 @@
 #include "platform/host/curves.h"
 
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entprotocol.h"
 #include "platform/host/entities.h"
 

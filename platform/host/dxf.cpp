@@ -127,19 +127,6 @@ DxfKind dxfKindOfCode(int code)
     return DxfKind::None;
 }
 
-DxfAttr dxfattr::custom(int code, DxfType type, std::function<DxfValue(const AcDbObject*)> get,
-                        std::function<Acad::ErrorStatus(AcDbObject*, const DxfValue&)> set,
-                        std::function<bool(const AcDbObject*)> present)
-{
-    DxfAttr a;
-    a.code = code;
-    a.type = type;
-    a.get = std::move(get);
-    a.set = std::move(set);
-    a.present = std::move(present);
-    return a;
-}
-
 std::vector<const DxfClassDecl*> dxfDeclChain(const AcRxClass* cls)
 {
     std::vector<const DxfClassDecl*> chain;

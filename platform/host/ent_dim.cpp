@@ -2,14 +2,14 @@
 #include "platform/host/entities.h"
 
 #include "platform/host/database.h"
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entprotocol.h"
 #include "platform/host/symtab.h"
 
 #include <cmath>
 #include <cstdio>
 
-using namespace zhost::attr;
+using namespace dxfattr;
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbDimension, AcDbEntity, L"DIMENSION")
 ACRX_CONS_DEFINE_MEMBERS(AcDbAlignedDimension, AcDbDimension)
@@ -539,7 +539,7 @@ struct ZhostDimDecls
         using C = AcDbDimension;
         DxfSection s;
         s.marker = L"AcDbDimension";
-        s.attrs.push_back(rwIf<C>(
+        s.attrs.push_back(getSet<C>(
             2, DxfType::String, [](const C& c) { return c.m_block.name(); },
             [](C& c, const DxfGroup& g)
             {
@@ -555,9 +555,9 @@ struct ZhostDimDecls
                 return Acad::eOk;
             },
             [](const C& c) { return c.m_block.isSet(); }));
-        s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_defPoint));
-        s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &C::m_textPosition));
-        s.attrs.push_back(rwIf<C>(
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_defPoint));
+        s.attrs.push_back(member(11, DxfType::Point3d, &C::m_textPosition));
+        s.attrs.push_back(getSet<C>(
             12, DxfType::Point3d, [](const C& c) { return c.m_blockPosition; },
             [](C& c, const DxfGroup& g)
             {
@@ -567,7 +567,7 @@ struct ZhostDimDecls
                 return Acad::eOk;
             },
             [](const C& c) { return !c.m_blockPosition.isEqualTo(AcGePoint3d::kOrigin); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(getSet<C>(
             70, DxfType::Int,
             [](const C& c)
             {
@@ -583,10 +583,10 @@ struct ZhostDimDecls
                 c.m_typeFlags = static_cast<int>(g.asInt());
                 return Acad::eOk;
             }));
-        s.attrs.push_back(dxfattr::member(71, DxfType::Int, &C::m_attachment));
-        s.attrs.push_back(dxfattr::member(72, DxfType::Int, &C::m_lineSpacingStyle));
-        s.attrs.push_back(dxfattr::member(41, DxfType::Real, &C::m_lineSpacingFactor));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(member(71, DxfType::Int, &C::m_attachment));
+        s.attrs.push_back(member(72, DxfType::Int, &C::m_lineSpacingStyle));
+        s.attrs.push_back(member(41, DxfType::Real, &C::m_lineSpacingFactor));
+        s.attrs.push_back(getSet<C>(
             42, DxfType::Real,
             [](const C& c)
             {
@@ -601,7 +601,7 @@ struct ZhostDimDecls
                 c.m_measurement = g.asReal();
                 return Acad::eOk;
             }));
-        s.attrs.push_back(rwIf<C>(
+        s.attrs.push_back(getSet<C>(
             1, DxfType::String, [](const C& c) { return c.m_text; },
             [](C& c, const DxfGroup& g)
             {
@@ -611,19 +611,10 @@ struct ZhostDimDecls
                 return Acad::eOk;
             },
             [](const C& c) { return !c.m_text.empty(); }));
-        s.attrs.push_back(dxfattr::optional(53, DxfType::Angle, &C::m_textRotation, 0.0));
-        s.attrs.push_back(dxfattr::optional(51, DxfType::Angle, &C::m_horizontalRotation, 0.0));
-        s.attrs.push_back(rwIf<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isPoint() || asVector(g).isZeroLength())
-                    return Acad::eInvalidInput;
-                c.m_normal = asVector(g).normal();
-                return Acad::eOk;
-            },
-            [](const C& c) { return notZ(c.m_normal); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(nonDefault(53, DxfType::Angle, &C::m_textRotation, 0.0));
+        s.attrs.push_back(nonDefault(51, DxfType::Angle, &C::m_horizontalRotation, 0.0));
+        s.attrs.push_back(normal(210, &C::m_normal));
+        s.attrs.push_back(getSet<C>(
             3, DxfType::String,
             [](const C& c)
             {
@@ -638,9 +629,7 @@ struct ZhostDimDecls
                 c.m_style.id(c.database());
                 return Acad::eOk;
             }));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 
     static DxfClassDecl aligned()
@@ -648,9 +637,9 @@ struct ZhostDimDecls
         using C = AcDbAlignedDimension;
         DxfSection s;
         s.marker = L"AcDbAlignedDimension";
-        s.attrs.push_back(dxfattr::member(13, DxfType::Point3d, &C::m_xLine1));
-        s.attrs.push_back(dxfattr::member(14, DxfType::Point3d, &C::m_xLine2));
-        s.attrs.push_back(rwIf<C>(
+        s.attrs.push_back(member(13, DxfType::Point3d, &C::m_xLine1));
+        s.attrs.push_back(member(14, DxfType::Point3d, &C::m_xLine2));
+        s.attrs.push_back(getSet<C>(
             50, DxfType::Angle,
             [](const C& c)
             {
@@ -666,19 +655,15 @@ struct ZhostDimDecls
                 return Acad::eOk;
             },
             [](const C& c) { return AcDbRotatedDimension::cast(&c) != nullptr; }));
-        s.attrs.push_back(dxfattr::optional(52, DxfType::Angle, &C::m_oblique, 0.0));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        s.attrs.push_back(nonDefault(52, DxfType::Angle, &C::m_oblique, 0.0));
+        return declare(std::move(s));
     }
 
     static DxfClassDecl rotated()
     {
         DxfSection s;
         s.marker = L"AcDbRotatedDimension";
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 };
 

@@ -1,14 +1,14 @@
 // Hatches: boundary loops (polylines or edges), pattern and seed points.
 #include "platform/host/entities.h"
 
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entprotocol.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
 
-using namespace zhost::attr;
+using namespace dxfattr;
 using zhost::CurvePiece;
 using zhost::kPi;
 using zhost::kTwoPi;
@@ -989,9 +989,7 @@ struct ZhostHatchDecl
         s.inBegin = &ZhostHatchReader::begin;
         s.inExtra = &ZhostHatchReader::in;
         s.outExtra = &ZhostHatchReader::out;
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 };
 

@@ -3,13 +3,13 @@
 #include "platform/host/entities.h"
 
 #include "platform/host/database.h"
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entprotocol.h"
 
 #include <cmath>
 #include <cwctype>
 
-using namespace zhost::attr;
+using namespace dxfattr;
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbVertex, AcDbEntity)
 ACRX_DXF_DEFINE_MEMBERS(AcDb2dVertex, AcDbVertex, L"VERTEX")
@@ -753,8 +753,8 @@ struct ZhostPolyDecls
         using C = AcDb2dPolyline;
         DxfSection s;
         s.marker = L"AcDb2dPolyline";
-        s.attrs.push_back(ro<C>(66, DxfType::Int, [](const C&) { return int64_t(1); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(writtenNotRead<C>(66, DxfType::Int, [](const C&) { return int64_t(1); }));
+        s.attrs.push_back(getSet<C>(
             10, DxfType::Point3d, [](const C& c) { return AcGePoint3d(0, 0, c.m_elevation); },
             [](C& c, const DxfGroup& g)
             {
@@ -763,24 +763,13 @@ struct ZhostPolyDecls
                 c.m_elevation = g.asPoint().z;
                 return Acad::eOk;
             }));
-        s.attrs.push_back(dxfattr::optional(39, DxfType::Real, &C::m_thickness, 0.0));
-        s.attrs.push_back(dxfattr::member(70, DxfType::Int, &C::m_flags));
-        s.attrs.push_back(dxfattr::optional(40, DxfType::Real, &C::m_defStartWidth, 0.0));
-        s.attrs.push_back(dxfattr::optional(41, DxfType::Real, &C::m_defEndWidth, 0.0));
-        s.attrs.push_back(dxfattr::optional(75, DxfType::Int, &C::m_curveType, 0));
-        s.attrs.push_back(rwIf<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isPoint() || asVector(g).isZeroLength())
-                    return Acad::eInvalidInput;
-                c.m_normal = asVector(g).normal();
-                return Acad::eOk;
-            },
-            [](const C& c) { return notZ(c.m_normal); }));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        s.attrs.push_back(nonDefault(39, DxfType::Real, &C::m_thickness, 0.0));
+        s.attrs.push_back(member(70, DxfType::Int, &C::m_flags));
+        s.attrs.push_back(nonDefault(40, DxfType::Real, &C::m_defStartWidth, 0.0));
+        s.attrs.push_back(nonDefault(41, DxfType::Real, &C::m_defEndWidth, 0.0));
+        s.attrs.push_back(nonDefault(75, DxfType::Int, &C::m_curveType, 0));
+        s.attrs.push_back(normal(210, &C::m_normal));
+        return declare(std::move(s));
     }
 
     static DxfClassDecl poly3d()
@@ -788,9 +777,10 @@ struct ZhostPolyDecls
         using C = AcDb3dPolyline;
         DxfSection s;
         s.marker = L"AcDb3dPolyline";
-        s.attrs.push_back(ro<C>(66, DxfType::Int, [](const C&) { return int64_t(1); }));
-        s.attrs.push_back(ro<C>(10, DxfType::Point3d, [](const C&) { return AcGePoint3d(0, 0, 0); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(writtenNotRead<C>(66, DxfType::Int, [](const C&) { return int64_t(1); }));
+        s.attrs.push_back(
+            writtenNotRead<C>(10, DxfType::Point3d, [](const C&) { return AcGePoint3d(0, 0, 0); }));
+        s.attrs.push_back(getSet<C>(
             70, DxfType::Int, [](const C& c) { return int64_t(c.m_flags | 8); },
             [](C& c, const DxfGroup& g)
             {
@@ -799,18 +789,14 @@ struct ZhostPolyDecls
                 c.m_flags = static_cast<int>(g.asInt()) | 8;
                 return Acad::eOk;
             }));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 
     static DxfClassDecl vertex()
     {
         DxfSection s;
         s.marker = L"AcDbVertex";
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 
     static DxfClassDecl vertex2d()
@@ -818,12 +804,12 @@ struct ZhostPolyDecls
         using C = AcDb2dVertex;
         DxfSection s;
         s.marker = L"AcDb2dVertex";
-        s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_position));
-        s.attrs.push_back(dxfattr::optional(40, DxfType::Real, &C::m_startWidth, 0.0));
-        s.attrs.push_back(dxfattr::optional(41, DxfType::Real, &C::m_endWidth, 0.0));
-        s.attrs.push_back(dxfattr::optional(42, DxfType::Real, &C::m_bulge, 0.0));
-        s.attrs.push_back(dxfattr::member(70, DxfType::Int, &C::m_flags));
-        s.attrs.push_back(rwIf<C>(
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_position));
+        s.attrs.push_back(nonDefault(40, DxfType::Real, &C::m_startWidth, 0.0));
+        s.attrs.push_back(nonDefault(41, DxfType::Real, &C::m_endWidth, 0.0));
+        s.attrs.push_back(nonDefault(42, DxfType::Real, &C::m_bulge, 0.0));
+        s.attrs.push_back(member(70, DxfType::Int, &C::m_flags));
+        s.attrs.push_back(getSet<C>(
             50, DxfType::Angle, [](const C& c) { return c.m_tangent; },
             [](C& c, const DxfGroup& g)
             {
@@ -833,9 +819,7 @@ struct ZhostPolyDecls
                 return Acad::eOk;
             },
             [](const C& c) { return (c.m_flags & 2) != 0; }));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 
     static DxfClassDecl vertex3d()
@@ -843,8 +827,8 @@ struct ZhostPolyDecls
         using C = AcDb3dPolylineVertex;
         DxfSection s;
         s.marker = L"AcDb3dPolylineVertex";
-        s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_position));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_position));
+        s.attrs.push_back(getSet<C>(
             70, DxfType::Int, [](const C& c) { return int64_t(c.m_flags | 32); },
             [](C& c, const DxfGroup& g)
             {
@@ -853,9 +837,7 @@ struct ZhostPolyDecls
                 c.m_flags = static_cast<int>(g.asInt()) | 32;
                 return Acad::eOk;
             }));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 };
 

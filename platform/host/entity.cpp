@@ -1,7 +1,7 @@
 #include "platform/host/entity.h"
 
 #include "platform/host/database.h"
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/symtab.h"
 #include "platform/host/xref.h"
 
@@ -423,16 +423,16 @@ struct ZhostEntityDecl
 {
     static const DxfClassDecl& decl()
     {
-        using namespace zhost::attr;
+        using namespace dxfattr;
         using E = AcDbEntity;
         static const DxfClassDecl d = []
         {
             DxfSection s;
             s.marker = L"AcDbEntity";
-            s.attrs.push_back(roIf<E>(
+            s.attrs.push_back(writtenNotRead<E>(
                 67, DxfType::Int, [](const E&) { return int64_t(1); },
                 [](const E& e) { return e.zhostInPaperSpace(); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 8, DxfType::String, [](const E& e) { return e.layer(); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -443,7 +443,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_layer.isSet(); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 6, DxfType::String, [](const E& e) { return e.linetype(); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -454,7 +454,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_linetype.isSet() && !sameText(e.linetype(), L"ByLayer"); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 62, DxfType::Int, [](const E& e) { return int64_t(e.m_color.colorIndex()); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -471,7 +471,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return !e.m_color.isByLayer(); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 420, DxfType::Int, [](const E& e) { return int64_t(e.m_color.rgb()); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -481,7 +481,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_color.isByColor(); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 370, DxfType::Int, [](const E& e) { return int64_t(e.m_lineWeight); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -491,7 +491,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_lineWeight != AcDb::kLnWtByLayer; }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 48, DxfType::Real, [](const E& e) { return e.m_ltscale; },
                 [](E& e, const DxfGroup& g)
                 {
@@ -501,7 +501,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_ltscale != 1.0; }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 60, DxfType::Int, [](const E& e) { return int64_t(e.m_visible ? 0 : 1); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -511,15 +511,13 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return !e.m_visible; }));
-            DxfClassDecl c;
-            c.sections.push_back(std::move(s));
-            return c;
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
 };
 
-static const zhost::attr::Registrar s_entityDecl(AcDbEntity::desc(), &ZhostEntityDecl::decl());
+static const dxfattr::Registrar s_entityDecl(AcDbEntity::desc(), &ZhostEntityDecl::decl());
 
 // ---------------------------------------------------------------- object iterator
 

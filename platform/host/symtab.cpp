@@ -4,6 +4,7 @@
 #include "platform/host/color.h"
 #include "platform/host/database.h"
 #include "platform/host/dictionary.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entities.h"
 #include "platform/host/entity.h"
 
@@ -31,29 +32,26 @@ bool startsWithFolded(const std::wstring& folded, const wchar_t* prefix)
 
 DxfAttr nameAttr()
 {
-    return dxfattr::custom(
-        2, DxfType::String,
-        [](const AcDbObject* o) { return DxfValue(static_cast<const AcDbSymbolTableRecord*>(o)->name()); },
-        [](AcDbObject* o, const DxfValue& v)
+    return dxfattr::getSet<AcDbSymbolTableRecord>(
+        2, DxfType::String, [](const AcDbSymbolTableRecord& c) { return DxfValue(c.name()); },
+        [](AcDbSymbolTableRecord& c, const DxfGroup& g)
         {
-            if (!std::holds_alternative<std::wstring>(v))
+            if (!g.isString())
                 return Acad::eInvalidInput;
-            return static_cast<AcDbSymbolTableRecord*>(o)->zhostRename(std::get<std::wstring>(v));
+            return c.zhostRename(g.asString());
         });
 }
 
 DxfAttr flagsAttr()
 {
-    return dxfattr::custom(
+    return dxfattr::getSet<AcDbSymbolTableRecord>(
         70, DxfType::Int,
-        [](const AcDbObject* o)
-        { return DxfValue(static_cast<int64_t>(static_cast<const AcDbSymbolTableRecord*>(o)->dxfFlags())); },
-        [](AcDbObject* o, const DxfValue& v)
+        [](const AcDbSymbolTableRecord& c) { return DxfValue(static_cast<int64_t>(c.dxfFlags())); },
+        [](AcDbSymbolTableRecord& c, const DxfGroup& g)
         {
-            DxfGroup g(70, v);
             if (!g.isInt() && !g.isReal())
                 return Acad::eInvalidInput;
-            static_cast<AcDbSymbolTableRecord*>(o)->setDxfFlags(static_cast<int>(g.asInt()));
+            c.setDxfFlags(static_cast<int>(g.asInt()));
             return Acad::eOk;
         });
 }
@@ -65,13 +63,6 @@ DxfSection recordSection(const wchar_t* marker)
     s.attrs.push_back(nameAttr());
     s.attrs.push_back(flagsAttr());
     return s;
-}
-
-DxfClassDecl oneSection(DxfSection s)
-{
-    DxfClassDecl d;
-    d.sections.push_back(std::move(s));
-    return d;
 }
 
 bool isLayerLineWeight(int w)
@@ -194,12 +185,11 @@ const DxfClassDecl& symbolRecordDecl()
     {
         DxfSection s;
         s.marker = L"AcDbSymbolTableRecord";
-        return oneSection(s);
+        return dxfattr::declare(std::move(s));
     }();
     return d;
 }
-[[maybe_unused]] const bool s_recordDecl =
-    (AcDbSymbolTableRecord::desc()->setDxfDecl(&symbolRecordDecl()), true);
+const dxfattr::Registrar s_recordDecl(AcDbSymbolTableRecord::desc(), &symbolRecordDecl());
 } // namespace
 
 // ---------------------------------------------------------------- layers
@@ -418,93 +408,75 @@ struct ZhostLayerDecl
         {
             using R = AcDbLayerTableRecord;
             DxfSection s = recordSection(L"AcDbLayerTableRecord");
-            s.attrs.push_back(dxfattr::custom(
+            s.attrs.push_back(dxfattr::getSet<R>(
                 62, DxfType::Int,
-                [](const AcDbObject* o)
+                [](const R& c) { return static_cast<int64_t>(c.m_off ? -c.m_colorIndex : c.m_colorIndex); },
+                [](R& c, const DxfGroup& g)
                 {
-                    auto* r = static_cast<const R*>(o);
-                    return DxfValue(static_cast<int64_t>(r->m_off ? -r->m_colorIndex : r->m_colorIndex));
-                },
-                [](AcDbObject* o, const DxfValue& v)
-                {
-                    DxfGroup g(62, v);
                     if (!g.isInt() && !g.isReal())
                         return Acad::eInvalidInput;
-                    auto* r = static_cast<R*>(o);
                     int ci = static_cast<int>(g.asInt());
-                    r->m_off = ci < 0;
+                    c.m_off = ci < 0;
                     ci = ci < 0 ? -ci : ci;
                     // ByBlock and ByLayer are no layer colours; readers take white.
-                    r->m_colorIndex = (ci >= 1 && ci <= 255) ? ci : 7;
+                    c.m_colorIndex = (ci >= 1 && ci <= 255) ? ci : 7;
                     return Acad::eOk;
                 }));
-            s.attrs.push_back(dxfattr::custom(
-                420, DxfType::Int,
-                [](const AcDbObject* o)
-                { return DxfValue(static_cast<int64_t>(static_cast<const R*>(o)->m_rgb)); },
-                [](AcDbObject* o, const DxfValue& v)
+            s.attrs.push_back(dxfattr::getSet<R>(
+                420, DxfType::Int, [](const R& c) { return DxfValue(static_cast<int64_t>(c.m_rgb)); },
+                [](R& c, const DxfGroup& g)
                 {
-                    DxfGroup g(420, v);
                     if (!g.isInt() && !g.isReal())
                         return Acad::eInvalidInput;
-                    static_cast<R*>(o)->m_rgb = static_cast<int>(g.asInt() & 0xffffff);
+                    c.m_rgb = static_cast<int>(g.asInt() & 0xffffff);
                     return Acad::eOk;
                 },
-                [](const AcDbObject* o) { return static_cast<const R*>(o)->m_rgb >= 0; }));
-            s.attrs.push_back(dxfattr::custom(
-                6, DxfType::String,
-                [](const AcDbObject* o) { return DxfValue(static_cast<const R*>(o)->linetypeName()); },
-                [](AcDbObject* o, const DxfValue& v)
+                [](const R& c) { return c.m_rgb >= 0; }));
+            s.attrs.push_back(dxfattr::getSet<R>(
+                6, DxfType::String, [](const R& c) { return DxfValue(c.linetypeName()); },
+                [](R& c, const DxfGroup& g)
                 {
-                    if (!std::holds_alternative<std::wstring>(v) || std::get<std::wstring>(v).empty())
+                    if (!g.isString() || g.asString().empty())
                         return Acad::eInvalidInput;
-                    static_cast<R*>(o)->zhostSetLinetypeName(std::get<std::wstring>(v));
+                    c.zhostSetLinetypeName(g.asString());
                     return Acad::eOk;
                 }));
-            s.attrs.push_back(dxfattr::custom(
-                290, DxfType::Int,
-                [](const AcDbObject* o)
-                { return DxfValue(static_cast<int64_t>(static_cast<const R*>(o)->m_plottable)); },
-                [](AcDbObject* o, const DxfValue& v)
+            s.attrs.push_back(dxfattr::getSet<R>(
+                290, DxfType::Int, [](const R& c) { return DxfValue(static_cast<int64_t>(c.m_plottable)); },
+                [](R& c, const DxfGroup& g)
                 {
-                    DxfGroup g(290, v);
-                    static_cast<R*>(o)->m_plottable = g.asInt(1) != 0;
+                    c.m_plottable = g.asInt(1) != 0;
                     return Acad::eOk;
                 },
-                [](const AcDbObject* o) { return !static_cast<const R*>(o)->m_plottable; }));
-            s.attrs.push_back(dxfattr::custom(
-                370, DxfType::Int,
-                [](const AcDbObject* o)
-                { return DxfValue(static_cast<int64_t>(static_cast<const R*>(o)->m_lineWeight)); },
-                [](AcDbObject* o, const DxfValue& v)
+                [](const R& c) { return !c.m_plottable; }));
+            s.attrs.push_back(dxfattr::getSet<R>(
+                370, DxfType::Int, [](const R& c) { return DxfValue(static_cast<int64_t>(c.m_lineWeight)); },
+                [](R& c, const DxfGroup& g)
                 {
-                    DxfGroup g(370, v);
                     int w = static_cast<int>(g.asInt(-3));
                     // ByLayer and ByBlock mean nothing for a layer; take the default.
-                    static_cast<R*>(o)->m_lineWeight =
+                    c.m_lineWeight =
                         static_cast<AcDb::LineWeight>(isLayerLineWeight(w) ? w : AcDb::kLnWtByLwDefault);
                     return Acad::eOk;
                 }));
-            s.attrs.push_back(dxfattr::custom(
-                390, DxfType::Id,
-                [](const AcDbObject* o) { return DxfValue(static_cast<const R*>(o)->m_plotStyle); },
-                [](AcDbObject* o, const DxfValue& v)
+            s.attrs.push_back(dxfattr::getSet<R>(
+                390, DxfType::Id, [](const R& c) { return DxfValue(c.m_plotStyle); },
+                [](R& c, const DxfGroup& g)
                 {
-                    if (!std::holds_alternative<AcDbObjectId>(v))
+                    if (!g.isId())
                         return Acad::eInvalidInput;
-                    static_cast<R*>(o)->m_plotStyle = std::get<AcDbObjectId>(v);
+                    c.m_plotStyle = g.asId();
                     return Acad::eOk;
                 },
-                [](const AcDbObject* o) { return !static_cast<const R*>(o)->m_plotStyle.isNull(); }));
-            return oneSection(s);
+                [](const R& c) { return !c.m_plotStyle.isNull(); }));
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
 };
 namespace
 {
-[[maybe_unused]] const bool s_layerDecl =
-    (AcDbLayerTableRecord::desc()->setDxfDecl(&ZhostLayerDecl::get()), true);
+const dxfattr::Registrar s_layerDecl(AcDbLayerTableRecord::desc(), &ZhostLayerDecl::get());
 }
 
 // ---------------------------------------------------------------- line types
@@ -672,20 +644,16 @@ struct ZhostLinetypeDecl
             DxfSection s = recordSection(L"AcDbLinetypeTableRecord");
             s.attrs.push_back(dxfattr::member(3, DxfType::String, &R::m_comments));
             // 'A' for aligned patterns, 'S' for patterns scaled to fit.
-            s.attrs.push_back(dxfattr::custom(
+            s.attrs.push_back(dxfattr::getSet<R>(
                 72, DxfType::Int,
-                [](const AcDbObject* o)
-                { return DxfValue(static_cast<int64_t>(static_cast<const R*>(o)->m_scaledToFit ? 83 : 65)); },
-                [](AcDbObject* o, const DxfValue& v)
+                [](const R& c) { return DxfValue(static_cast<int64_t>(c.m_scaledToFit ? 83 : 65)); },
+                [](R& c, const DxfGroup& g)
                 {
-                    static_cast<R*>(o)->m_scaledToFit = DxfGroup(72, v).asInt(65) == 83;
+                    c.m_scaledToFit = g.asInt(65) == 83;
                     return Acad::eOk;
                 }));
-            s.attrs.push_back(dxfattr::custom(
-                73, DxfType::Int,
-                [](const AcDbObject* o)
-                { return DxfValue(static_cast<int64_t>(static_cast<const R*>(o)->numDashes())); },
-                nullptr));
+            s.attrs.push_back(dxfattr::writtenNotRead<R>(
+                73, DxfType::Int, [](const R& c) { return DxfValue(static_cast<int64_t>(c.numDashes())); }));
             s.attrs.push_back(dxfattr::member(40, DxfType::Real, &R::m_patternLength));
             s.outExtra = [](const AcDbObject* o, DxfGroupList& out, DxfForm form)
             {
@@ -750,15 +718,14 @@ struct ZhostLinetypeDecl
                     return false;
                 }
             };
-            return oneSection(s);
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
 };
 namespace
 {
-[[maybe_unused]] const bool s_ltypeDecl =
-    (AcDbLinetypeTableRecord::desc()->setDxfDecl(&ZhostLinetypeDecl::get()), true);
+const dxfattr::Registrar s_ltypeDecl(AcDbLinetypeTableRecord::desc(), &ZhostLinetypeDecl::get());
 }
 
 // ---------------------------------------------------------------- text styles
@@ -944,15 +911,14 @@ struct ZhostTextStyleDecl
             s.attrs.push_back(dxfattr::member(42, DxfType::Real, &R::m_priorSize));
             s.attrs.push_back(dxfattr::member(3, DxfType::String, &R::m_fileName));
             s.attrs.push_back(dxfattr::member(4, DxfType::String, &R::m_bigFontFileName));
-            return oneSection(s);
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
 };
 namespace
 {
-[[maybe_unused]] const bool s_styleDecl =
-    (AcDbTextStyleTableRecord::desc()->setDxfDecl(&ZhostTextStyleDecl::get()), true);
+const dxfattr::Registrar s_styleDecl(AcDbTextStyleTableRecord::desc(), &ZhostTextStyleDecl::get());
 }
 
 // ---------------------------------------------------------------- blocks
@@ -1167,28 +1133,26 @@ struct ZhostBlockDecl
             DxfSection s;
             s.marker = L"AcDbBlockTableRecord";
             s.attrs.push_back(nameAttr());
-            s.attrs.push_back(dxfattr::custom(
-                340, DxfType::Id,
-                [](const AcDbObject* o) { return DxfValue(static_cast<const R*>(o)->m_layout); },
-                [](AcDbObject* o, const DxfValue& v)
+            s.attrs.push_back(dxfattr::getSet<R>(
+                340, DxfType::Id, [](const R& c) { return DxfValue(c.m_layout); },
+                [](R& c, const DxfGroup& g)
                 {
-                    if (!std::holds_alternative<AcDbObjectId>(v))
+                    if (!g.isId())
                         return Acad::eInvalidInput;
-                    static_cast<R*>(o)->m_layout = std::get<AcDbObjectId>(v);
+                    c.m_layout = g.asId();
                     return Acad::eOk;
                 },
-                [](const AcDbObject* o) { return !static_cast<const R*>(o)->m_layout.isNull(); }));
+                [](const R& c) { return !c.m_layout.isNull(); }));
             s.attrs.push_back(dxfattr::member(70, DxfType::Int, &R::m_units));
             s.attrs.push_back(dxfattr::member(280, DxfType::Int, &R::m_explodable));
-            return oneSection(s);
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
 };
 namespace
 {
-[[maybe_unused]] const bool s_blockDecl =
-    (AcDbBlockTableRecord::desc()->setDxfDecl(&ZhostBlockDecl::get()), true);
+const dxfattr::Registrar s_blockDecl(AcDbBlockTableRecord::desc(), &ZhostBlockDecl::get());
 }
 
 // ---------------------------------------------------------------- the others
@@ -1242,7 +1206,7 @@ struct ZhostUcsDecl
             s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &R::m_origin));
             s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &R::m_xAxis));
             s.attrs.push_back(dxfattr::member(12, DxfType::Point3d, &R::m_yAxis));
-            return oneSection(s);
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
@@ -1271,7 +1235,7 @@ struct ZhostViewportDecl
             s.attrs.push_back(dxfattr::member(44, DxfType::Real, &R::m_backClip));
             s.attrs.push_back(dxfattr::member(50, DxfType::Angle, &R::m_snapRotation));
             s.attrs.push_back(dxfattr::member(51, DxfType::Angle, &R::m_twist));
-            return oneSection(s);
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
@@ -1283,19 +1247,17 @@ const DxfClassDecl& simpleRecordDecl(const wchar_t* marker)
 {
     // One per marker, kept for the life of the library.
     static std::vector<std::unique_ptr<DxfClassDecl>> decls;
-    decls.push_back(std::make_unique<DxfClassDecl>(oneSection(recordSection(marker))));
+    decls.push_back(std::make_unique<DxfClassDecl>(dxfattr::declare(recordSection(marker))));
     return *decls.back();
 }
 
-[[maybe_unused]] const bool s_otherDecls = []
-{
-    AcDbRegAppTableRecord::desc()->setDxfDecl(&simpleRecordDecl(L"AcDbRegAppTableRecord"));
-    AcDbViewTableRecord::desc()->setDxfDecl(&simpleRecordDecl(L"AcDbViewTableRecord"));
-    AcDbDimStyleTableRecord::desc()->setDxfDecl(&simpleRecordDecl(L"AcDbDimStyleTableRecord"));
-    AcDbUCSTableRecord::desc()->setDxfDecl(&ZhostUcsDecl::get());
-    AcDbViewportTableRecord::desc()->setDxfDecl(&ZhostViewportDecl::get());
-    return true;
-}();
+const dxfattr::Registrar s_otherDecls[] = {
+    {AcDbRegAppTableRecord::desc(), &simpleRecordDecl(L"AcDbRegAppTableRecord")},
+    {AcDbViewTableRecord::desc(), &simpleRecordDecl(L"AcDbViewTableRecord")},
+    {AcDbDimStyleTableRecord::desc(), &simpleRecordDecl(L"AcDbDimStyleTableRecord")},
+    {AcDbUCSTableRecord::desc(), &ZhostUcsDecl::get()},
+    {AcDbViewportTableRecord::desc(), &ZhostViewportDecl::get()},
+};
 } // namespace
 
 // ---------------------------------------------------------------- tables
@@ -1319,18 +1281,14 @@ const DxfClassDecl& symbolTableDecl()
     {
         DxfSection s;
         s.marker = L"AcDbSymbolTable";
-        s.attrs.push_back(dxfattr::custom(
+        s.attrs.push_back(dxfattr::writtenNotRead<AcDbSymbolTable>(
             70, DxfType::Int,
-            [](const AcDbObject* o) {
-                return DxfValue(
-                    static_cast<int64_t>(static_cast<const AcDbSymbolTable*>(o)->zhostLiveCount()));
-            },
-            nullptr));
-        return oneSection(s);
+            [](const AcDbSymbolTable& c) { return DxfValue(static_cast<int64_t>(c.zhostLiveCount())); }));
+        return dxfattr::declare(std::move(s));
     }();
     return d;
 }
-[[maybe_unused]] const bool s_tableDecl = (AcDbSymbolTable::desc()->setDxfDecl(&symbolTableDecl()), true);
+const dxfattr::Registrar s_tableDecl(AcDbSymbolTable::desc(), &symbolTableDecl());
 
 bool isAnonymousPattern(const std::wstring& name)
 {
