@@ -3,17 +3,13 @@
 // a normal, and the meeting points of pieces. Internal to the host stand-in.
 #pragma once
 
+#include "platform/host/angles.h"
 #include "platform/host/geometry.h"
 
 #include <vector>
 
 namespace zhost
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
-
-// An angle brought into [0, 2pi).
-double normalizeAngle(double a);
 // The distance within which a point counts as on a curve near p: the
 // tolerance for equal points, widened with the size of the coordinates so
 // that large drawings still meet their own points.

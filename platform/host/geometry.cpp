@@ -1,14 +1,15 @@
 #include "platform/host/geometry.h"
 
+#include "platform/host/angles.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 AcGeTol AcGeContext::gTol;
 
 namespace
 {
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+using zhost::kTwoPi;
 
 // atan2 answers (-pi, pi]; the host's angles run [0, 2pi).
 double toFullTurn(double a)

@@ -1,5 +1,6 @@
 #include "platform/host/jig.h"
 
+#include "platform/host/angles.h"
 #include "platform/host/database.h"
 #include "platform/host/docman.h"
 #include "platform/host/drag.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cwchar>
-#include <numbers>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcEdJig, AcRxObject)
 
@@ -357,7 +357,7 @@ static AcEdJig::DragStatus acquireFromBase(AcEdJig& jig, AcEdJig::Run* run, cons
         if (readFinal(*run, list, controls, what, st, p, number, isNumber))
             return st;
         if (isNumber)
-            v = what == What::Angle ? number * std::numbers::pi / 180.0 : number;
+            v = what == What::Angle ? number * zhost::kPi / 180.0 : number;
         else
         {
             run->cursor = p;
@@ -366,9 +366,9 @@ static AcEdJig::DragStatus acquireFromBase(AcEdJig& jig, AcEdJig::Run* run, cons
     }
     if (what == What::Angle)
     {
-        v = std::fmod(v, 2 * std::numbers::pi);
+        v = std::fmod(v, zhost::kTwoPi);
         if (v < 0)
-            v += 2 * std::numbers::pi;
+            v += zhost::kTwoPi;
     }
     else if (run->final)
     {

@@ -1,6 +1,7 @@
 #include "platform/host/symtab.h"
 
 #include "platform/host/ads.h"
+#include "platform/host/angles.h"
 #include "platform/host/color.h"
 #include "platform/host/database.h"
 #include "platform/host/dictionary.h"
@@ -16,7 +17,8 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
+using zhost::kPi;
+using zhost::kTwoPi;
 
 template <class T> T* residentAs(AcDbObjectId id)
 {
@@ -769,10 +771,10 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::setObliquingAngle(double angle)
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
         return es;
     // The host takes angles within 85 degrees either way of upright.
-    double a = std::remainder(angle, 2 * kPi);
+    double a = std::remainder(angle, kTwoPi);
     if (std::fabs(a) > 85.0 * kPi / 180.0 + 1e-12)
         return Acad::eInvalidInput;
-    m_oblique = a < 0 ? a + 2 * kPi : a;
+    m_oblique = a < 0 ? a + kTwoPi : a;
     return Acad::eOk;
 }
 
