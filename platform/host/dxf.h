@@ -138,6 +138,9 @@ void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool w
 // are kept (keepUnknown) and written back, or reported (eInvalidInput) when
 // they are not kept. Extended data (1001 onwards) replaces the object's.
 Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm form, bool keepUnknown);
+// The same for the groups [begin, end).
+Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* begin, const DxfGroup* end, DxfForm form,
+                              bool keepUnknown);
 
 // The classes from the root to cls that declare DXF attributes.
 std::vector<const DxfClassDecl*> dxfDeclChain(const class AcRxClass* cls);
