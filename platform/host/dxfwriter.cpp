@@ -27,6 +27,29 @@
 
 namespace
 {
+// The decimal digits of m, ending at end; gives where they begin.
+char* digitsBefore(char* end, uint64_t m)
+{
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (m >= 100)
+    {
+        end -= 2;
+        std::memcpy(end, kPairs + 2 * (m % 100), 2);
+        m /= 100;
+    }
+    if (m >= 10)
+    {
+        end -= 2;
+        std::memcpy(end, kPairs + 2 * m, 2);
+    }
+    else
+        *--end = static_cast<char>('0' + m);
+    return end;
+}
+
 // A real with at most six decimals below 10^15 reads back from its digits
 // at the fewest decimals that give it again, and that is the shortest form.
 size_t shortReal(char* buf, double v)
@@ -42,14 +65,17 @@ size_t shortReal(char* buf, double v)
         if (s >= 1e15)
             return 0;
         const auto m = static_cast<uint64_t>(s + 0.5);
-        if (static_cast<double>(m) / kP10[k] != a)
+        if ((k ? static_cast<double>(m) / kP10[k] : static_cast<double>(m)) != a)
             continue;
         if (k > 0 && m % 10 == 0)
             return 0;
-        char digits[24] = {};
-        const size_t nd = static_cast<size_t>(std::to_chars(digits, digits + sizeof(digits), m).ptr - digits);
+        // Room around the digits for the fixed-size copies below.
+        char text[48] = {};
+        char* const end = text + 24;
+        const char* const digits = digitsBefore(end, m);
+        const auto nd = static_cast<size_t>(end - digits);
         size_t sig = nd;
-        if (k == 0)
+        if (k == 0 && nd > 5) // five digits or fewer: the fixed form is never longer
             while (sig > 1 && digits[sig - 1] == '0')
                 --sig;
         const size_t sci = sig + (sig > 1 ? 1 : 0) + 4;
@@ -81,7 +107,7 @@ size_t shortReal(char* buf, double v)
             *p++ = '.';
             for (size_t z = nd; z < static_cast<size_t>(k); ++z)
                 *p++ = '0';
-            std::memcpy(p, digits, nd);
+            std::memcpy(p, digits, 8);
             p += nd;
         }
         return static_cast<size_t>(p - buf);
@@ -496,11 +522,26 @@ private:
     // is written as one without (no group 66, no SEQEND).
     void object(AcDbObject* o, int handleCode, AcDbObjectId owner, bool noAttributesFollow = false);
     void entity(AcDbObjectId id, AcDbObjectId block);
-    bool mayOwnSubentities(const AcDbObject* o);
+    // What the writer asks of an object's class, found out once a class.
+    struct ClassInfo
+    {
+        bool proxy = false;           // each object has its own type name
+        bool ownsSubentities = false; // attributes or vertices may follow
+        bool inObjects = false;       // written in OBJECTS: no entity, table or record
+        std::wstring name;            // the DXF type (not a proxy's)
+        int count = 0;                // of its objects, for CLASSES
+        size_t firstAt = SIZE_MAX;
+    };
+    ClassInfo& classInfo(const AcDbObject* o);
     // The DXF type of an object: one per class, but each proxy has its own.
     const std::wstring& typeName(const AcDbObject* o, bool* proxy = nullptr);
 
-    void header(std::string& out);
+    // The header is written first, but its handle seed is known only at the
+    // end: room is left for as many digits as the seed had when the writing
+    // began, and the seed goes there (the text is moved only when it has
+    // grown by a digit).
+    void header();
+    void handseed();
     void classes();
     void tables();
     void blocks();
@@ -515,15 +556,16 @@ private:
     int m_skipCode = INT32_MIN; // a group of the object's data left out
     uint64_t m_maxHandle = 0;
     uint64_t m_nextExtra = 0;
+    size_t m_seedAt = 0; // where the handle seed goes, and its room
+    size_t m_seedRoom = 0;
     std::set<uint64_t> m_extraUsed;
-    std::unordered_map<const AcRxClass*, bool> m_ownsSubentities;
     std::vector<AcDbObject*> m_liveSubs; // of the entity being written
-    struct TypeName
-    {
-        bool proxy;
-        std::wstring name;
-    };
-    std::unordered_map<const AcRxClass*, TypeName> m_typeNames;
+    std::unordered_map<AcRxClass*, ClassInfo> m_classes;
+    AcRxClass* m_lastClass = nullptr; // objects of one class come in runs
+    ClassInfo* m_lastInfo = nullptr;
+    // What OBJECTS holds, in handle order: gathered by the walk that counts
+    // the classes, so that the objects are walked once more, not twice.
+    std::vector<AcDbObject*> m_plainObjects;
     std::wstring m_proxyType;
     std::unordered_map<const wchar_t*, std::string> m_markers; // by the declaration's pointer
 };
@@ -589,19 +631,34 @@ AcDbHandle Writer::extraHandle(const DxfGroupList& kept)
     return h;
 }
 
+Writer::ClassInfo& Writer::classInfo(const AcDbObject* o)
+{
+    AcRxClass* cls = o->isA();
+    if (cls == m_lastClass)
+        return *m_lastInfo;
+    auto it = m_classes.find(cls);
+    if (it == m_classes.end())
+    {
+        ClassInfo c;
+        c.proxy = AcDbProxyObject::cast(o) || AcDbProxyEntity::cast(o);
+        c.ownsSubentities = zhost::dxfSubentities(o) != nullptr;
+        c.inObjects = !AcDbEntity::cast(o) && !AcDbSymbolTable::cast(o) && !AcDbSymbolTableRecord::cast(o);
+        if (!c.proxy)
+            c.name = o->dxfTypeName();
+        it = m_classes.emplace(cls, std::move(c)).first;
+    }
+    m_lastClass = cls;
+    m_lastInfo = &it->second;
+    return it->second;
+}
+
 const std::wstring& Writer::typeName(const AcDbObject* o, bool* proxy)
 {
-    const AcRxClass* cls = o->isA();
-    auto it = m_typeNames.find(cls);
-    if (it == m_typeNames.end())
-    {
-        const bool p = AcDbProxyObject::cast(o) || AcDbProxyEntity::cast(o);
-        it = m_typeNames.emplace(cls, TypeName{p, p ? std::wstring() : o->dxfTypeName()}).first;
-    }
+    const ClassInfo& c = classInfo(o);
     if (proxy)
-        *proxy = it->second.proxy;
-    if (!it->second.proxy)
-        return it->second.name;
+        *proxy = c.proxy;
+    if (!c.proxy)
+        return c.name;
     m_proxyType = o->dxfTypeName();
     return m_proxyType;
 }
@@ -630,15 +687,6 @@ void Writer::object(AcDbObject* o, int handleCode, AcDbObjectId owner, bool noAt
     m_skipCode = INT32_MIN;
 }
 
-bool Writer::mayOwnSubentities(const AcDbObject* o)
-{
-    const AcRxClass* cls = o->isA();
-    auto it = m_ownsSubentities.find(cls);
-    if (it == m_ownsSubentities.end())
-        it = m_ownsSubentities.emplace(cls, zhost::dxfSubentities(o) != nullptr).first;
-    return it->second;
-}
-
 void Writer::entity(AcDbObjectId id, AcDbObjectId block)
 {
     AcDbObject* o = live(id);
@@ -646,7 +694,7 @@ void Writer::entity(AcDbObjectId id, AcDbObjectId block)
     if (!e)
         return;
     // Most entities own nothing: their class says so without four casts.
-    const std::vector<AcDbObjectId>* subs = mayOwnSubentities(e) ? zhost::dxfSubentities(e) : nullptr;
+    const std::vector<AcDbObjectId>* subs = classInfo(e).ownsSubentities ? zhost::dxfSubentities(e) : nullptr;
     if (!subs)
     {
         object(e, 5, block);
@@ -686,11 +734,8 @@ void Writer::entity(AcDbObjectId id, AcDbObjectId block)
     }
 }
 
-void Writer::header(std::string& out)
+void Writer::header()
 {
-    flush();
-    std::string body;
-    m_out.swap(body);
     str(0, L"SECTION");
     str(2, L"HEADER");
     auto var = [&](const wchar_t* name) { str(9, name); };
@@ -730,14 +775,24 @@ void Writer::header(std::string& out)
         var(name.c_str());
         groups(value);
     }
-    uint64_t seed = std::max<uint64_t>({m_db.handseed().value(), m_maxHandle + 1, m_nextExtra});
     var(L"$HANDSEED");
     code(5);
-    m_p = putEol(putHex(m_p, seed));
+    m_seedAt = m_out.size() + static_cast<size_t>(m_p - m_chunk.get());
+    m_seedRoom = static_cast<size_t>(putHex(m_p, m_db.handseed().value()) - m_p);
+    m_p += m_seedRoom;
+    m_p = putEol(m_p);
     str(0, L"ENDSEC");
-    flush();
-    out = std::move(m_out);
-    m_out.swap(body);
+}
+
+void Writer::handseed()
+{
+    const uint64_t seed = std::max<uint64_t>({m_db.handseed().value(), m_maxHandle + 1, m_nextExtra});
+    char digits[16];
+    const auto n = static_cast<size_t>(putHex(digits, seed) - digits);
+    if (n == m_seedRoom)
+        std::memcpy(m_out.data() + m_seedAt, digits, n);
+    else
+        m_out.replace(m_seedAt, m_seedRoom, digits, n);
 }
 
 void Writer::classes()
@@ -752,7 +807,6 @@ void Writer::classes()
         size_t firstClassAt = SIZE_MAX;
         AcRxClass* cls = nullptr;
     };
-    std::unordered_map<const AcRxClass*, Seen> byClass;
     std::unordered_map<std::wstring, Seen> seen;
     size_t at = 0;
     for (const AcDbObjectId& id : m_db.allObjectIds())
@@ -760,30 +814,25 @@ void Writer::classes()
         AcDbObject* o = live(id);
         if (!o)
             continue;
-        AcRxClass* cls = o->isA();
-        Seen& c = byClass[cls];
+        ClassInfo& c = classInfo(o);
         if (c.count++ == 0)
-        {
-            c.cls = cls;
-            c.firstClassAt = at;
-        }
-        bool proxy = false;
-        const std::wstring& type = typeName(o, &proxy);
-        if (proxy)
-            ++seen[type].count;
+            c.firstAt = at;
+        if (c.inObjects)
+            m_plainObjects.push_back(o);
+        if (c.proxy)
+            ++seen[o->dxfTypeName()].count;
         ++at;
     }
-    for (const auto& [cls, c] : byClass)
+    for (const auto& [cls, c] : m_classes)
     {
-        const auto named = m_typeNames.find(cls);
-        if (named == m_typeNames.end() || named->second.proxy)
+        if (c.proxy || c.count == 0)
             continue;
-        Seen& s = seen[named->second.name];
+        Seen& s = seen[c.name];
         s.count += c.count;
-        if (c.firstClassAt < s.firstClassAt)
+        if (c.firstAt < s.firstClassAt)
         {
-            s.firstClassAt = c.firstClassAt;
-            s.cls = c.cls;
+            s.firstClassAt = c.firstAt;
+            s.cls = cls;
         }
     }
     std::map<std::wstring, int> counts;
@@ -992,15 +1041,9 @@ void Writer::objects()
     AcDbObjectId nod = m_db.namedObjectsDictionaryId();
     if (AcDbObject* root = live(nod))
         object(root, 5, AcDbObjectId());
-    for (const AcDbObjectId& id : m_db.allObjectIds())
-    {
-        if (id == nod)
-            continue;
-        AcDbObject* o = live(id);
-        if (!o || AcDbEntity::cast(o) || AcDbSymbolTable::cast(o) || AcDbSymbolTableRecord::cast(o))
-            continue;
-        object(o, 5, o->ownerId());
-    }
+    for (AcDbObject* o : m_plainObjects)
+        if (o->objectId() != nod)
+            object(o, 5, o->ownerId());
     str(0, L"ENDSEC");
 }
 
@@ -1011,16 +1054,15 @@ Acad::ErrorStatus Writer::run(std::string& out)
     // copies at the last step. The pages reserved beyond what is written are
     // never touched, so a generous guess costs no memory.
     m_out.reserve(std::max<size_t>(size_t(1) << 16, m_db.objectCount() * 512));
+    header();
     classes();
     tables();
     blocks();
     entities();
     objects();
     str(0, L"EOF");
-    std::string head;
-    header(head);
-    // The header goes in front in place, so that the drawing is held once.
-    m_out.insert(0, head);
+    flush();
+    handseed();
     out = std::move(m_out);
     return Acad::eOk;
 }

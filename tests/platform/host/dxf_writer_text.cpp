@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <vector>
 
 using namespace dxftest;
@@ -183,4 +186,40 @@ TEST(DxfWriterText, CodesAreRightAlignedInThreeColumns)
     EXPECT_NE(out.find("\r\n100\r\nAcDbText\r\n"), std::string::npos);
     EXPECT_NE(out.find("\r\n1001\r\nZAPI_TEST\r\n1070\r\n7\r\n"), std::string::npos);
     EXPECT_NE(out.find("\r\n  0\r\nEOF\r\n"), std::string::npos);
+}
+
+TEST(DxfWriterText, TheHandleSeedIsAboveEveryHandleWrittenAlsoWhenItGainsADigit)
+{
+    // The handles of BLOCK, ENDBLK and SEQEND are handed out while the
+    // drawing is written: from just below 0x1000 they take the seed to four
+    // digits, one more than it had when the header was begun.
+    for (uint64_t below : {uint64_t(0x1000)})
+        for (uint64_t short_ : {uint64_t(2), uint64_t(40)})
+        {
+            SCOPED_TRACE(below - short_);
+            AcDbDatabase db(true, true);
+            while (db.handseed().value() < below - short_)
+                add(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+            const std::string out = writeText(db);
+            std::istringstream in(out);
+            std::string code, value;
+            uint64_t maxHandle = 0, seed = 0;
+            bool seedNext = false;
+            while (std::getline(in, code) && std::getline(in, value))
+            {
+                value.erase(value.find_last_not_of('\r') + 1);
+                code.erase(code.find_last_not_of('\r') + 1);
+                const uint64_t v = std::strtoull(value.c_str(), nullptr, 16);
+                if (seedNext && code == "  5")
+                    seed = v;
+                else if (code == "  5" || code == "105")
+                    maxHandle = std::max(maxHandle, v);
+                seedNext = code == "  9" && value == "$HANDSEED";
+            }
+            EXPECT_GT(seed, maxHandle);
+            EXPECT_GE(maxHandle, below - short_);
+            AcDbDatabase back(false, true);
+            ASSERT_EQ(readText(back, out), Acad::eOk);
+            EXPECT_EQ(writeText(back), out);
+        }
 }
