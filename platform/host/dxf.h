@@ -17,6 +17,7 @@
 #include <functional>
 #include <type_traits>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -131,6 +132,19 @@ struct DxfClassDecl
 // from reading, then the extended data. Object header groups (-1, 0, 5, 330,
 // 102) are the caller's.
 void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool withXdata = true);
+
+// Takes the groups of dxfOutFields one at a time, for a caller that passes
+// them on (the file writer) and so needs no list of them.
+class DxfGroupSink
+{
+public:
+    virtual void put(int code, const DxfValue& value, bool flat) = 0;
+    virtual void putText(int code, std::wstring_view text) = 0; // a subclass marker
+
+protected:
+    ~DxfGroupSink() = default;
+};
+void dxfOutFields(const AcDbObject* obj, DxfGroupSink& out, DxfForm form, bool withXdata = true);
 
 // Sets an object's data from groups. Groups before the first subclass marker
 // or in files without markers go to the first attribute of the chain that

@@ -5,6 +5,7 @@
 #include "platform/host/symtab.h"
 #include "platform/host/xref.h"
 
+#include <cwchar>
 #include <cwctype>
 #include <vector>
 
@@ -104,13 +105,15 @@ std::wstring SymbolRef::name() const
 
 namespace
 {
+// Asked for every entity written (its line type against "ByLayer"): no
+// copy, and the case folded only where the characters differ.
 bool sameText(const std::wstring& a, const wchar_t* b)
 {
-    std::wstring bb(b ? b : L"");
-    if (a.size() != bb.size())
+    const size_t n = b ? std::wcslen(b) : 0;
+    if (a.size() != n)
         return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towupper(a[i]) != std::towupper(bb[i]))
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i] && std::towupper(a[i]) != std::towupper(b[i]))
             return false;
     return true;
 }
