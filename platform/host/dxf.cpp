@@ -294,7 +294,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
     bool sawMarker = false;
     DxfGroupList xdata;
     bool hasXdata = false;
-    if (keepUnknown)
+    if (keepUnknown && !std::as_const(*obj).rawGroups().empty())
         obj->rawGroups().clear();
 
     auto keep = [&](const DxfGroup& g)

@@ -1212,7 +1212,8 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
     obj->setOwnerId(owner.isNull() ? h.owner : owner);
     if (!h.xdict.isNull())
         obj->setExtensionDictionaryId(h.xdict);
-    obj->appGroups() = h.appGroups;
+    if (!h.appGroups.empty())
+        obj->appGroups() = h.appGroups;
     if (AcDbProxyObject::cast(obj))
     {
         // Kept exactly, handles inside its data (group 5) included.
@@ -1228,7 +1229,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         int sections = 0;
         for (const DxfClassDecl* d : dxfDeclChain(obj->isA()))
             sections += static_cast<int>(d->sections.size());
-        if (sections > 0 && !AcDbProxyEntity::cast(obj))
+        if (sections > 0 && !AcDbProxyEntity::cast(obj) && !std::as_const(*obj).rawGroups().empty())
             for (AcDbObject::RawGroup& r : obj->rawGroups())
                 if (r.section < 0)
                     r.section = sections - 1;
@@ -1238,7 +1239,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         // Extended data the host would refuse (over-long strings, codes out
         // of range) is kept as it came rather than lost.
         int last = -1;
-        for (const AcDbObject::RawGroup& r : obj->rawGroups())
+        for (const AcDbObject::RawGroup& r : std::as_const(*obj).rawGroups())
             last = std::max(last, r.section);
         for (const DxfGroup& g : h.xdata)
             obj->rawGroups().push_back({last, g});
@@ -1591,7 +1592,7 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
                     entitySection = k;
                 ++k;
             }
-        auto& raw = ent->rawGroups();
+        const auto& raw = std::as_const(*ent).rawGroups();
         if (entitySection >= 0 && !hasMarkers &&
             std::any_of(raw.begin(), raw.end(), [](const auto& r) { return r.section < 0; }))
         {
@@ -1600,7 +1601,7 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
                 moved.push_back({entitySection, DxfGroup::str(100, m)});
             for (auto& r : raw)
                 moved.push_back({r.section < 0 ? entitySection : r.section, r.group});
-            raw = std::move(moved);
+            ent->rawGroups() = std::move(moved);
         }
     }
     ent->close();
@@ -2248,8 +2249,10 @@ void Reader::resolveReferences()
         AcDbObject* o = zhost::peekObject(oid);
         if (!o || o->isErased())
             continue;
-        mendGroups(o, o->rawGroups(), [](AcDbObject::RawGroup& r) -> DxfGroup& { return r.group; });
-        mendGroups(o, o->appGroups(), [](DxfGroup& g) -> DxfGroup& { return g; });
+        if (!std::as_const(*o).rawGroups().empty())
+            mendGroups(o, o->rawGroups(), [](AcDbObject::RawGroup& r) -> DxfGroup& { return r.group; });
+        if (!std::as_const(*o).appGroups().empty())
+            mendGroups(o, o->appGroups(), [](DxfGroup& g) -> DxfGroup& { return g; });
         AcDbObjectId owner = o->ownerId();
         mend(owner, o, 330);
         if (owner != o->ownerId())

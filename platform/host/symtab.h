@@ -389,10 +389,10 @@ private:
     int m_units = 0;
     bool m_explodable = true;
     bool m_unloaded = false;
+    // Membership is not kept in a set: an entity that was never listed (see
+    // AcDbObject::zhostMaybeListed) needs no search, and reading a drawing
+    // appends only such entities.
     std::vector<AcDbObjectId> m_entities;
-    // The same ids for membership tests: reading a drawing appends every
-    // entity, and a linear search per append made reading quadratic.
-    std::unordered_set<AcDbObjectId> m_entitySet;
     std::shared_ptr<zhost::XrefState> m_xref;
     DxfGroupList m_beginGroups;
     DxfGroupList m_endGroups;
