@@ -389,7 +389,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
     bool sawMarker = false;
     DxfGroupList xdata;
     bool hasXdata = false;
-    if (keepUnknown)
+    if (keepUnknown && !std::as_const(*obj).rawGroups().empty())
         obj->rawGroups().clear();
 
     auto keep = [&](const DxfGroup& g)

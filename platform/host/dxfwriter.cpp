@@ -674,7 +674,7 @@ void Writer::objectHeader(AcDbObject* o, const std::wstring& type, int handleCod
         ref(360, xd);
         str(102, L"}");
     }
-    groups(o->appGroups());
+    groups(std::as_const(*o).appGroups());
     ref(330, owner);
 }
 
@@ -923,7 +923,7 @@ void Writer::tables()
             ref(360, xd);
             str(102, L"}");
         }
-        groups(table->appGroups());
+        groups(std::as_const(*table).appGroups());
         ref(330, AcDbObjectId());
         str(100, L"AcDbSymbolTable");
         integer(70, static_cast<int64_t>(records.size()));
@@ -934,7 +934,7 @@ void Writer::tables()
             for (AcDbObject* r : records)
                 ref(340, r->objectId());
         }
-        for (const AcDbObject::RawGroup& r : table->rawGroups())
+        for (const AcDbObject::RawGroup& r : std::as_const(*table).rawGroups())
             group(r.group);
         groups(table->xdataGroups());
         for (AcDbObject* r : records)
