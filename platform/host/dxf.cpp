@@ -149,19 +149,6 @@ DxfKind dxfKindOfCode(int code)
     return kindOfCode(code);
 }
 
-DxfAttr dxfattr::custom(int code, DxfType type, std::function<DxfValue(const AcDbObject*)> get,
-                        std::function<Acad::ErrorStatus(AcDbObject*, const DxfValue&)> set,
-                        std::function<bool(const AcDbObject*)> present)
-{
-    DxfAttr a;
-    a.code = code;
-    a.type = type;
-    a.get = std::move(get);
-    a.set = std::move(set);
-    a.present = std::move(present);
-    return a;
-}
-
 std::vector<const DxfClassDecl*> dxfDeclChain(const AcRxClass* cls)
 {
     std::vector<const DxfClassDecl*> chain;
@@ -261,7 +248,44 @@ const DxfAttr* findAttr(const DxfSection& s, int code)
 }
 } // namespace
 
-void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool withXdata)
+namespace
+{
+// dxfOutFields' groups handed on one by one. What a section's outExtra
+// gives is gathered first: it is written for a list.
+struct SinkOut
+{
+    DxfGroupSink& sink;
+    DxfGroupList extra;
+
+    void push_back(const DxfGroup& g) { sink.put(g.code, g.value, g.flat); }
+    void emplace_back(int code, const DxfValue& v, bool flat) { sink.put(code, v, flat); }
+    void marker(const wchar_t* m) { sink.putText(100, m); }
+};
+
+void marker(DxfGroupList& out, const wchar_t* m)
+{
+    out.push_back(DxfGroup::str(100, m));
+}
+
+void marker(SinkOut& out, const wchar_t* m)
+{
+    out.marker(m);
+}
+
+void outExtra(const DxfSection& s, const AcDbObject* obj, DxfGroupList& out, DxfForm form)
+{
+    s.outExtra(obj, out, form);
+}
+
+void outExtra(const DxfSection& s, const AcDbObject* obj, SinkOut& out, DxfForm form)
+{
+    out.extra.clear();
+    s.outExtra(obj, out.extra, form);
+    for (const DxfGroup& g : out.extra)
+        out.push_back(g);
+}
+
+template <class Out> void outFields(const AcDbObject* obj, Out& out, DxfForm form, bool withXdata)
 {
     const auto& raw = obj->rawGroups();
     for (const auto& r : raw)
@@ -271,7 +295,7 @@ void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool w
     {
         const DxfSection& s = *fs.section;
         if (s.marker)
-            out.push_back(DxfGroup::str(100, s.marker));
+            marker(out, s.marker);
         for (const DxfAttr& a : s.attrs)
         {
             if (a.present && !a.present(obj))
@@ -281,13 +305,26 @@ void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool w
             out.emplace_back(a.code, std::move(v), flat);
         }
         if (s.outExtra)
-            s.outExtra(obj, out, form);
+            outExtra(s, obj, out, form);
         for (const auto& r : raw)
             if (r.section == fs.index)
                 out.push_back(r.group);
     }
     if (withXdata)
-        out.insert(out.end(), obj->xdataGroups().begin(), obj->xdataGroups().end());
+        for (const DxfGroup& g : obj->xdataGroups())
+            out.push_back(g);
+}
+} // namespace
+
+void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool withXdata)
+{
+    outFields(obj, out, form, withXdata);
+}
+
+void dxfOutFields(const AcDbObject* obj, DxfGroupSink& sink, DxfForm form, bool withXdata)
+{
+    SinkOut out{sink, {}};
+    outFields(obj, out, form, withXdata);
 }
 
 Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm form, bool keepUnknown)
@@ -352,7 +389,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
     bool sawMarker = false;
     DxfGroupList xdata;
     bool hasXdata = false;
-    if (keepUnknown)
+    if (keepUnknown && !std::as_const(*obj).rawGroups().empty())
         obj->rawGroups().clear();
 
     auto keep = [&](const DxfGroup& g)

@@ -1471,7 +1471,8 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
     obj->setOwnerId(owner.isNull() ? h.owner : owner);
     if (!h.xdict.isNull())
         obj->setExtensionDictionaryId(h.xdict);
-    obj->appGroups() = h.appGroups;
+    if (!h.appGroups.empty())
+        obj->appGroups() = h.appGroups;
     if (AcDbProxyObject::cast(obj))
     {
         // Kept exactly, handles inside its data (group 5) included.
@@ -1484,7 +1485,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         // Unclaimed groups before any marker go behind the class's own
         // groups: written before the first marker, other readers refuse
         // them. (Kept entities move theirs themselves.)
-        if (!obj->rawGroups().empty() && !AcDbProxyEntity::cast(obj))
+        if (!std::as_const(*obj).rawGroups().empty() && !AcDbProxyEntity::cast(obj))
             if (const int sections = sectionCount(obj->isA()); sections > 0)
                 for (AcDbObject::RawGroup& r : obj->rawGroups())
                     if (r.section < 0)
@@ -1498,7 +1499,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         // Extended data the host would refuse (over-long strings, codes out
         // of range) is kept as it came rather than lost.
         int last = -1;
-        for (const AcDbObject::RawGroup& r : obj->rawGroups())
+        for (const AcDbObject::RawGroup& r : std::as_const(*obj).rawGroups())
             last = std::max(last, r.section);
         for (const DxfGroup& g : xdata)
             obj->rawGroups().push_back({last, g});
@@ -1893,7 +1894,7 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
                     entitySection = k;
                 ++k;
             }
-        auto& raw = ent->rawGroups();
+        const auto& raw = std::as_const(*ent).rawGroups();
         if (entitySection >= 0 && !hasMarkers &&
             std::any_of(raw.begin(), raw.end(), [](const auto& r) { return r.section < 0; }))
         {
@@ -1902,7 +1903,7 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
                 moved.push_back({entitySection, DxfGroup::str(100, m)});
             for (auto& r : raw)
                 moved.push_back({r.section < 0 ? entitySection : r.section, r.group});
-            raw = std::move(moved);
+            ent->rawGroups() = std::move(moved);
         }
     }
     ent->close();
@@ -2566,8 +2567,10 @@ void Reader::resolveReferences()
         AcDbObject* o = zhost::peekObject(oid);
         if (!o || o->isErased())
             continue;
-        mendGroups(o, o->rawGroups(), [](AcDbObject::RawGroup& r) -> DxfGroup& { return r.group; });
-        mendGroups(o, o->appGroups(), [](DxfGroup& g) -> DxfGroup& { return g; });
+        if (!std::as_const(*o).rawGroups().empty())
+            mendGroups(o, o->rawGroups(), [](AcDbObject::RawGroup& r) -> DxfGroup& { return r.group; });
+        if (!std::as_const(*o).appGroups().empty())
+            mendGroups(o, o->appGroups(), [](DxfGroup& g) -> DxfGroup& { return g; });
         AcDbObjectId owner = o->ownerId();
         mend(owner, o, 330);
         if (owner != o->ownerId())

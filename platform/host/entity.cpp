@@ -1,10 +1,11 @@
 #include "platform/host/entity.h"
 
 #include "platform/host/database.h"
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/symtab.h"
 #include "platform/host/xref.h"
 
+#include <cwchar>
 #include <cwctype>
 #include <vector>
 
@@ -80,37 +81,107 @@ std::wstring symbolName(AcDbObjectId record)
     return rec ? rec->name() : std::wstring();
 }
 
+static_assert(alignof(AcDbStub) >= 8, "SymbolRef keeps its table in a stub pointer's low bits");
+
+SymbolRef& SymbolRef::operator=(const SymbolRef& other)
+{
+    if (this == &other)
+        return *this;
+    const Table t = other.table();
+    if (other.pending())
+    {
+        std::wstring name = other.pendingName_()->name;
+        dropName();
+        m_word = t;
+        setName(name);
+    }
+    else
+    {
+        dropName();
+        m_word = (other.m_word & ~kTagMask) | t;
+    }
+    return *this;
+}
+
+void SymbolRef::dropName() const
+{
+    if (!pending())
+        return;
+    Pending* p = pendingName_();
+    m_word = p->table;
+    delete p;
+}
+
+void SymbolRef::setId(AcDbObjectId id)
+{
+    const Table t = table();
+    dropName();
+    auto p = reinterpret_cast<uintptr_t>(id.stub());
+    // A value that is not a stub's address names no record.
+    if (p & kTagMask)
+        p = 0;
+    m_word = p | t;
+}
+
+void SymbolRef::setName(const std::wstring& name)
+{
+    if (name.empty())
+    {
+        clear();
+        return;
+    }
+    if (pending())
+    {
+        pendingName_()->name = name;
+        return;
+    }
+    auto* p = new Pending{name, table()};
+    m_word = reinterpret_cast<uintptr_t>(p) | kPending;
+}
+
+const std::wstring& SymbolRef::pendingName() const
+{
+    static const std::wstring none;
+    return pending() ? pendingName_()->name : none;
+}
+
 AcDbObjectId SymbolRef::id(const AcDbDatabase* db) const
 {
-    if (m_id.isNull() && !m_name.empty() && db)
+    if (!pending())
+        return AcDbObjectId(reinterpret_cast<AcDbStub*>(m_word & ~kTagMask));
+    if (db)
     {
-        AcDbObjectId found = findSymbol(db, m_table, m_name);
+        AcDbObjectId found = findSymbol(db, pendingName_()->table, pendingName_()->name);
         if (!found.isNull())
         {
-            m_id = found;
-            m_name.clear();
+            dropName();
+            m_word |= reinterpret_cast<uintptr_t>(found.stub());
+            return found;
         }
     }
-    return m_id;
+    return AcDbObjectId();
 }
 
 std::wstring SymbolRef::name() const
 {
-    if (!m_id.isNull())
-        return symbolName(m_id);
-    return m_name;
+    if (pending())
+        return pendingName_()->name;
+    AcDbStub* stub = reinterpret_cast<AcDbStub*>(m_word & ~kTagMask);
+    return stub ? symbolName(AcDbObjectId(stub)) : std::wstring();
 }
 } // namespace zhost
 
 namespace
 {
+// Asked for every entity written (its line type against "ByLayer"): no
+// copy, and the case folded only where the characters differ.
 bool sameText(const std::wstring& a, const wchar_t* b)
 {
-    std::wstring bb(b ? b : L"");
-    if (a.size() != bb.size())
+    const size_t n = b ? std::wcslen(b) : 0;
+    if (a.size() != n)
         return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towupper(a[i]) != std::towupper(bb[i]))
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i] && std::towupper(a[i]) != std::towupper(b[i]))
             return false;
     return true;
 }
@@ -423,16 +494,16 @@ struct ZhostEntityDecl
 {
     static const DxfClassDecl& decl()
     {
-        using namespace zhost::attr;
+        using namespace dxfattr;
         using E = AcDbEntity;
         static const DxfClassDecl d = []
         {
             DxfSection s;
             s.marker = L"AcDbEntity";
-            s.attrs.push_back(roIf<E>(
+            s.attrs.push_back(writtenNotRead<E>(
                 67, DxfType::Int, [](const E&) { return int64_t(1); },
                 [](const E& e) { return e.zhostInPaperSpace(); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 8, DxfType::String, [](const E& e) { return e.layer(); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -443,7 +514,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_layer.isSet(); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 6, DxfType::String, [](const E& e) { return e.linetype(); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -454,7 +525,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_linetype.isSet() && !sameText(e.linetype(), L"ByLayer"); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 62, DxfType::Int, [](const E& e) { return int64_t(e.m_color.colorIndex()); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -471,7 +542,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return !e.m_color.isByLayer(); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 420, DxfType::Int, [](const E& e) { return int64_t(e.m_color.rgb()); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -481,7 +552,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_color.isByColor(); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 370, DxfType::Int, [](const E& e) { return int64_t(e.m_lineWeight); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -491,7 +562,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_lineWeight != AcDb::kLnWtByLayer; }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 48, DxfType::Real, [](const E& e) { return e.m_ltscale; },
                 [](E& e, const DxfGroup& g)
                 {
@@ -501,7 +572,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_ltscale != 1.0; }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 60, DxfType::Int, [](const E& e) { return int64_t(e.m_visible ? 0 : 1); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -511,15 +582,13 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return !e.m_visible; }));
-            DxfClassDecl c;
-            c.sections.push_back(std::move(s));
-            return c;
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
 };
 
-static const zhost::attr::Registrar s_entityDecl(AcDbEntity::desc(), &ZhostEntityDecl::decl());
+static const dxfattr::Registrar s_entityDecl(AcDbEntity::desc(), &ZhostEntityDecl::decl());
 
 // ---------------------------------------------------------------- object iterator
 
