@@ -433,7 +433,7 @@ private:
     }
 
     // ---- groups
-    void code(int c)
+    [[gnu::always_inline]] void code(int c)
     {
         char* p = room(kGroupRoom);
         if (c >= 0 && c < kCodeLines)
