@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cwchar>
 #include <cmath>
+#include <cwchar>
 #include <unordered_map>
 
 namespace
@@ -165,6 +165,16 @@ struct FlatSection
 {
     const DxfSection* section;
     int index;
+    // The marker's length as it was when the sections were taken: written
+    // for every object, measured once.
+    const wchar_t* marker;
+    size_t markerLength;
+
+    std::wstring_view markerText() const
+    {
+        return marker == section->marker ? std::wstring_view(marker, markerLength)
+                                         : std::wstring_view(section->marker);
+    }
 };
 
 // The sections of a class and its parents, most basic first. Every object
@@ -208,19 +218,19 @@ const std::vector<FlatSection>& flatten(const AcRxClass* cls)
     int k = 0;
     for (auto it = e.chain.rbegin(); it != e.chain.rend(); ++it)
         for (const DxfSection& s : it->decl->sections)
-            e.flat.push_back({&s, k++});
+            e.flat.push_back({&s, k++, s.marker, s.marker ? std::wcslen(s.marker) : 0});
     return e.flat;
 }
 
-DxfValue toForm(const DxfAttr& a, DxfValue v, DxfForm form, bool& flat)
+// The value as the form writes it, converted in place (no copy of a text).
+void toForm(const DxfAttr& a, DxfValue& v, DxfForm form, bool& flat)
 {
     flat = a.type == DxfType::Point2d;
     if (a.type == DxfType::Angle && form == DxfForm::File)
     {
         if (auto d = std::get_if<double>(&v))
-            return DxfValue(*d * 180.0 / kPi);
+            *d = *d * 180.0 / kPi;
     }
-    return v;
 }
 
 // The value as the attribute holds it: v itself when it needs no
@@ -259,17 +269,17 @@ struct SinkOut
 
     void push_back(const DxfGroup& g) { sink.put(g.code, g.value, g.flat); }
     void emplace_back(int code, const DxfValue& v, bool flat) { sink.put(code, v, flat); }
-    void marker(const wchar_t* m) { sink.putText(100, m); }
+    void marker(std::wstring_view m) { sink.putText(100, m); }
 };
 
-void marker(DxfGroupList& out, const wchar_t* m)
+void marker(DxfGroupList& out, const FlatSection& fs)
 {
-    out.push_back(DxfGroup::str(100, m));
+    out.push_back(DxfGroup::str(100, fs.section->marker));
 }
 
-void marker(SinkOut& out, const wchar_t* m)
+void marker(SinkOut& out, const FlatSection& fs)
 {
-    out.marker(m);
+    out.marker(fs.markerText());
 }
 
 void outExtra(const DxfSection& s, const AcDbObject* obj, DxfGroupList& out, DxfForm form)
@@ -295,13 +305,14 @@ template <class Out> void outFields(const AcDbObject* obj, Out& out, DxfForm for
     {
         const DxfSection& s = *fs.section;
         if (s.marker)
-            marker(out, s.marker);
+            marker(out, fs);
         for (const DxfAttr& a : s.attrs)
         {
             if (a.present && !a.present(obj))
                 continue;
             bool flat = false;
-            DxfValue v = toForm(a, a.get(obj), form, flat);
+            DxfValue v = a.get(obj);
+            toForm(a, v, form, flat);
             out.emplace_back(a.code, std::move(v), flat);
         }
         if (s.outExtra)

@@ -27,27 +27,24 @@
 
 namespace
 {
-// The decimal digits of m, ending at end; gives where they begin.
-char* digitsBefore(char* end, uint64_t m)
+// Writes the n last decimal digits of x at p, with zeros in front where x
+// has fewer. The digits go straight to their places: copying them from a
+// buffer just written would wait on the stores.
+void putDigits(char* p, uint64_t x, size_t n)
 {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    while (m >= 100)
+    char* e = p + n;
+    while (e - p >= 2)
     {
-        end -= 2;
-        std::memcpy(end, kPairs + 2 * (m % 100), 2);
-        m /= 100;
+        e -= 2;
+        std::memcpy(e, kPairs + 2 * (x % 100), 2);
+        x /= 100;
     }
-    if (m >= 10)
-    {
-        end -= 2;
-        std::memcpy(end, kPairs + 2 * m, 2);
-    }
-    else
-        *--end = static_cast<char>('0' + m);
-    return end;
+    if (e > p)
+        *--e = static_cast<char>('0' + x % 10);
 }
 
 // A real with at most six decimals below 10^15 reads back from its digits
@@ -55,11 +52,26 @@ char* digitsBefore(char* end, uint64_t m)
 size_t shortReal(char* buf, double v)
 {
     static constexpr double kP10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
-    static constexpr uint64_t kU10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    static constexpr uint64_t kU10[] = {1,
+                                        10,
+                                        100,
+                                        1000,
+                                        10000,
+                                        100000,
+                                        1000000,
+                                        10000000,
+                                        100000000,
+                                        1000000000,
+                                        10000000000,
+                                        100000000000,
+                                        1000000000000,
+                                        10000000000000,
+                                        100000000000000,
+                                        1000000000000000};
     const double a = std::fabs(v);
     if (!(a < 1e15))
         return 0;
-    for (int k = 0; k <= 6; ++k)
+    for (size_t k = 0; k <= 6; ++k)
     {
         const double s = a * kP10[k];
         if (s >= 1e15)
@@ -69,17 +81,15 @@ size_t shortReal(char* buf, double v)
             continue;
         if (k > 0 && m % 10 == 0)
             return 0;
-        // Room around the digits for the fixed-size copies below.
-        char text[48] = {};
-        char* const end = text + 24;
-        const char* const digits = digitsBefore(end, m);
-        const auto nd = static_cast<size_t>(end - digits);
+        size_t nd = 1;
+        while (nd < 16 && m >= kU10[nd])
+            ++nd;
         size_t sig = nd;
         if (k == 0 && nd > 5) // five digits or fewer: the fixed form is never longer
-            while (sig > 1 && digits[sig - 1] == '0')
+            for (uint64_t t = m; t % 10 == 0; t /= 10)
                 --sig;
         const size_t sci = sig + (sig > 1 ? 1 : 0) + 4;
-        const size_t fixed = m >= kU10[k] ? nd + (k ? 1 : 0) : 2 + static_cast<size_t>(k);
+        const size_t fixed = m >= kU10[k] ? nd + (k ? 1 : 0) : 2 + k;
         if (fixed > sci)
             return 0; // the exponent form is shorter: to_chars writes it
         char* p = buf;
@@ -87,17 +97,15 @@ size_t shortReal(char* buf, double v)
             *p++ = '-';
         if (m >= kU10[k])
         {
-            // Fixed-size copies (the digits are at most 15, the decimals 6;
-            // buf has room): a call to memcpy would cost more than the bytes.
-            const size_t whole = nd - static_cast<size_t>(k);
-            std::memcpy(p, digits, 16);
+            const size_t whole = nd - k;
+            putDigits(p, k ? m / kU10[k] : m, whole);
             p += whole;
             *p++ = '.';
             if (k == 0)
                 *p++ = '0';
             else
             {
-                std::memcpy(p, digits + whole, 8);
+                putDigits(p, m % kU10[k], k);
                 p += k;
             }
         }
@@ -105,10 +113,8 @@ size_t shortReal(char* buf, double v)
         {
             *p++ = '0';
             *p++ = '.';
-            for (size_t z = nd; z < static_cast<size_t>(k); ++z)
-                *p++ = '0';
-            std::memcpy(p, digits, 8);
-            p += nd;
+            putDigits(p, m, k);
+            p += k;
         }
         return static_cast<size_t>(p - buf);
     }
@@ -427,7 +433,7 @@ private:
     }
 
     // ---- groups
-    void code(int c)
+    [[gnu::always_inline]] void code(int c)
     {
         char* p = room(kGroupRoom);
         if (c >= 0 && c < kCodeLines)
