@@ -41,8 +41,6 @@ public:
     bool GetShowNumber() const { return m_bShowNumber; }
     Acad::ErrorStatus SetShowNumber(bool show);
     double GetNumberHeight(int flag = 1) const { return ToWorld(m_dNumberHeight, flag); }
-    // Heights not above zero are refused.
-    void SetNumberHeight(double h, int flag = 1);
 
 protected:
     // The number as a host text centred at pt along angle, when it is

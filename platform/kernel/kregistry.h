@@ -32,7 +32,6 @@ public:
     bool GetValue(const wchar_t* name, int& value) const;
     bool GetValue(const wchar_t* name, double& value) const;
     bool GetValue(const wchar_t* name, CString& value) const;
-    bool GetValue(const wchar_t* name, wchar_t* buf, int bufLen) const;
     bool SetValue(const wchar_t* name, int value);
     bool SetValue(const wchar_t* name, double value);
     bool SetValue(const wchar_t* name, const wchar_t* text, bool expand = false);

@@ -253,7 +253,6 @@ public:
     TGroups(int code, const wchar_t* text);
     TGroups(int code, int value);
     TGroups(int code, double value);
-    TGroups(int code, const ads_point pt);
     ~TGroups();
     TGroups(const TGroups&) = delete;
     TGroups& operator=(const TGroups&) = delete;

@@ -30,7 +30,6 @@ public:
     double GetWallHeight() const { return m_dHeight; }
     void SetWallHeight(double h) { m_dHeight = h; }
 
-    LUGeCurveSegment GetCenterCurve() const;
     // The two sides, each moved a further offset away from the centre
     // line. This wall has no joints to trim against, so the mode and the
     // flag (trimmed to the neighbours in the kernel's own drawing) change

@@ -138,9 +138,6 @@ public:
     int Find(const TADSGePoint3d& p) const;
     // Every point between systems (host codes as TADSGePoint3d::TransUCS).
     void TransUCS(int from, int to, int disp = 0);
-    void transformBy(const AcGeMatrix3d& m);
-    // The host's point array, z kept.
-    AcGePoint3dArray AsArray() const;
 
     std::vector<TADSGePoint3d>::const_iterator begin() const { return m_pts.begin(); }
     std::vector<TADSGePoint3d>::const_iterator end() const { return m_pts.end(); }
