@@ -308,7 +308,6 @@ public:
     const TADSGePoint3d& operator[](int i) const { return m_pts[static_cast<size_t>(i)]; }
     TADSGePoint3d GetVertex(int i) const { return m_pts[static_cast<size_t>(i)]; }
     double GetBulge(int i) const { return m_bulges[static_cast<size_t>(i)]; }
-    void SetVertex(int i, const TADSGePoint3d& p) { m_pts[static_cast<size_t>(i)] = p; }
     void SetBulge(int i, double bulge) { m_bulges[static_cast<size_t>(i)] = bulge; }
     void Append(const TADSGePoint3d& p, double bulge = 0.0);
     // Appends the segment: its start (with its bulge) when the polyline
@@ -421,7 +420,6 @@ public:
     }
     explicit LUGeSector(const LUGeArc& arc) : m_arc(arc) {}
 
-    const LUGeArc& Arc() const { return m_arc; }
     // Inside or on the border.
     bool IsInside(const TADSGePoint3d& pt) const;
     // Closed: centre, arc start (with the arc's bulge), arc end.

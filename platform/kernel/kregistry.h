@@ -23,7 +23,6 @@ public:
     explicit TRegObject(const wchar_t* keyPath = L"");
     virtual ~TRegObject() = default;
 
-    const wchar_t* GetKeyPath() const { return m_path.c_str(); }
     // Whether the key exists.
     bool Exists() const;
 

@@ -21,7 +21,6 @@ public:
     void SetEndPoint(const AcGePoint3d& pt) { m_ptEnd = pt; }
     // tan(included angle / 4), as the host polyline has it; 0 for a straight wall
     double GetBulge() const { return m_dBulge; }
-    void SetBulge(double bulge) { m_dBulge = bulge; }
     double GetLeftWidth() const { return m_dLeftWidth; }
     double GetRightWidth() const { return m_dRightWidth; }
     // Negative widths are refused.

@@ -26,7 +26,6 @@ public:
     operator AcGePoint3d() const { return {x, y, z}; }
     AcGePoint3d asPnt3d() const { return {x, y, z}; }
     AcGePoint2d asPnt2d() const { return {x, y}; }
-    AcGeVector3d asVector() const { return {x, y, z}; }
     // The AutoLISP point form, for calls that take an ads_point.
     ads_real* asAdsPoint() { return m_ads(); }
     const ads_real* asAdsPoint() const { return const_cast<TADSGePoint3d*>(this)->m_ads(); }

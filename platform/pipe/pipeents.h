@@ -58,7 +58,6 @@ public:
     TPipeInterface() = default;
     explicit TPipeInterface(AcDbObjectId connected) : m_connected(connected) {}
     AcDbObjectId GetConnectedId() const { return m_connected; }
-    void SetConnectedId(AcDbObjectId id) { m_connected = id; }
     bool operator==(const TPipeInterface&) const = default;
 
 private:
