@@ -167,10 +167,6 @@ inline AcGePoint2d asPnt2d(const ads_point p)
 {
     return AcGePoint2d(p[X], p[Y]);
 }
-inline AcGeVector3d asVec3d(const ads_point p)
-{
-    return AcGeVector3d(p[X], p[Y], p[Z]);
-}
 inline void asAdsPoint(const AcGePoint3d& from, ads_point to)
 {
     to[X] = from.x;

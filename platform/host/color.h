@@ -27,18 +27,11 @@ public:
     // ByLayer, as a new entity is.
     AcCmColor() = default;
 
-    AcCmEntityColor::ColorMethod colorMethod() const { return m_method; }
-
     bool isByLayer() const { return m_method == AcCmEntityColor::kByLayer; }
     bool isByBlock() const { return m_method == AcCmEntityColor::kByBlock; }
-    bool isByACI() const { return m_method == AcCmEntityColor::kByACI; }
     bool isByColor() const { return m_method == AcCmEntityColor::kByColor; }
-    bool isForeground() const { return m_method == AcCmEntityColor::kForeground; }
-    bool isNone() const { return m_method == AcCmEntityColor::kNone; }
     void setByLayer() { m_method = AcCmEntityColor::kByLayer; }
     void setByBlock() { m_method = AcCmEntityColor::kByBlock; }
-    void setForeground() { m_method = AcCmEntityColor::kForeground; }
-    void setNone() { m_method = AcCmEntityColor::kNone; }
 
     // 0 ByBlock, 1-255, 256 ByLayer; a true colour answers its nearest index.
     int colorIndex() const;
@@ -64,7 +57,6 @@ public:
     bool operator==(const AcCmColor& o) const;
     bool operator!=(const AcCmColor& o) const { return !(*this == o); }
 
-    static AcCmColor byLayer() { return AcCmColor(); }
     static AcCmColor byBlock();
     static AcCmColor fromIndex(int index);
     static AcCmColor fromRGB(uint8_t red, uint8_t green, uint8_t blue);

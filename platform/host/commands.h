@@ -54,8 +54,6 @@ public:
     int commandFlags() const { return m_flags; }
     AcRxFunctionPtr functionAddr() const { return m_fn; }
     int functionCode() const { return m_fcode; }
-    HINSTANCE resourceHandle() const { return m_resource; }
-    AcEdUIContext* UIContext() const { return m_ui; }
     zhost::Module* zhostModule() const { return m_module; }
 
 private:

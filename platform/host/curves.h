@@ -99,11 +99,8 @@ public:
     Acad::ErrorStatus setStartPoint(const AcGePoint3d& p);
     AcGePoint3d endPoint() const { return m_end; }
     Acad::ErrorStatus setEndPoint(const AcGePoint3d& p);
-    double thickness() const { return m_thickness; }
     Acad::ErrorStatus setThickness(double t);
-    AcGeVector3d normal() const { return m_normal; }
     Acad::ErrorStatus setNormal(const AcGeVector3d& n);
-    AcGeVector3d delta() const { return m_end - m_start; }
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus getOffsetCurves(double offsetDist, AcDbVoidPtrArray& offsetCurves) const override;
@@ -134,8 +131,6 @@ public:
     Acad::ErrorStatus setCenter(const AcGePoint3d& c);
     double radius() const { return m_radius; }
     AcGeVector3d normal() const { return m_normal; }
-    double thickness() const { return m_thickness; }
-    double diameter() const { return 2.0 * m_radius; }
 
     bool isClosed() const override { return true; }
     bool isPeriodic() const override { return true; }
@@ -178,11 +173,9 @@ public:
     double endAngle() const { return m_end; }
     Acad::ErrorStatus setEndAngle(double a);
     AcGeVector3d normal() const { return m_normal; }
-    double thickness() const { return m_thickness; }
     Acad::ErrorStatus setThickness(double t);
     // The sweep from the start to the end angle, in (0, 2pi].
     double totalAngle() const;
-    double length() const { return m_radius * totalAngle(); }
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& xform, AcDbEntity*& copy) const override;
@@ -216,7 +209,6 @@ public:
 
     AcGePoint3d center() const { return m_center; }
     Acad::ErrorStatus setCenter(const AcGePoint3d& c);
-    AcGeVector3d normal() const { return m_normal; }
     AcGeVector3d majorAxis() const { return m_major; }
     AcGeVector3d minorAxis() const;
     double radiusRatio() const { return m_ratio; }
@@ -281,8 +273,6 @@ public:
     AcGeVector3d unitDir() const { return m_dir; }
     // The direction is kept normalised; a zero vector is refused.
     Acad::ErrorStatus setUnitDir(const AcGeVector3d& v);
-    AcGePoint3d secondPoint() const { return m_base + m_dir; }
-    void setSecondPoint(const AcGePoint3d& p) { setUnitDir(p - m_base); }
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents&) const override { return Acad::eInvalidExtents; }
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
@@ -313,8 +303,6 @@ public:
     void setBasePoint(const AcGePoint3d& p);
     AcGeVector3d unitDir() const { return m_dir; }
     Acad::ErrorStatus setUnitDir(const AcGeVector3d& v);
-    AcGePoint3d secondPoint() const { return m_base + m_dir; }
-    void setSecondPoint(const AcGePoint3d& p) { setUnitDir(p - m_base); }
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents&) const override { return Acad::eInvalidExtents; }
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
@@ -378,8 +366,6 @@ public:
 
     void setClosed(bool closed);
     bool isClosed() const override { return m_closed; }
-    // Line-type generation continuous across vertices (flag 128).
-    bool hasPlinegen() const { return m_plinegen; }
     void setPlinegen(bool on);
     double elevation() const { return m_elevation; }
     void setElevation(double z);
@@ -388,10 +374,7 @@ public:
     double thickness() const { return m_thickness; }
     Acad::ErrorStatus setThickness(double t);
     bool hasBulges() const;
-    bool isOnlyLines() const { return !hasBulges(); }
     void reset(bool reuse, unsigned int numVerts);
-    void minimizeMemory() {}
-    void maximizeMemory() {}
     // Takes the vertices, widths, elevation, normal and properties of an
     // old-style polyline.
     Acad::ErrorStatus convertFrom(const AcDb2dPolyline* source);
@@ -441,16 +424,11 @@ public:
     AcDbSpline(int degree, const AcGePoint3dArray& controlPoints,
                const AcGeDoubleArray& knots = AcGeDoubleArray(), bool periodic = false);
 
-    int degree() const { return m_degree; }
-    bool isRational() const { return (m_flags & 4) != 0; }
     bool isPeriodic() const override { return (m_flags & 2) != 0; }
     bool isClosed() const override;
     int numControlPoints() const { return static_cast<int>(m_ctrl.size()); }
     Acad::ErrorStatus getControlPointAt(int index, AcGePoint3d& point) const;
     Acad::ErrorStatus setControlPointAt(int index, const AcGePoint3d& point);
-    int numKnots() const { return static_cast<int>(m_knots.size()); }
-    int numFitPoints() const { return static_cast<int>(m_fit.size()); }
-    AcGeVector3d normal() const { return m_normal; }
 
     Acad::ErrorStatus getStartParam(double& param) const override;
     Acad::ErrorStatus getEndParam(double& param) const override;

@@ -57,8 +57,6 @@ public:
     // 360 instead of 350.
     bool isTreatElementsAsHard() const { return m_hard; }
     void setTreatElementsAsHard(bool hard);
-    // Duplicate-record cloning of the entries (group 281).
-    int mergeStyle() const { return m_mergeStyle; }
 
     void ownedObjects(std::vector<AcDbObjectId>& ids) const override;
 
@@ -72,7 +70,6 @@ public:
     // For the file reader: an entry as the file gives it (the object may
     // not be read yet).
     void zhostSetEntry(const std::wstring& name, AcDbObjectId id);
-    void zhostClear() { m_entries.clear(); }
 
 private:
     friend struct ZhostDictionaryDecl;
@@ -136,8 +133,6 @@ public:
 
     // Duplicate-record cloning (group 280).
     int mergeStyle() const { return m_mergeStyle; }
-    bool isXlateReferences() const { return m_xlate; }
-    void setXlateReferences(bool translate) { m_xlate = translate; }
 
     const DxfGroupList& data() const { return m_data; }
     Acad::ErrorStatus setData(const DxfGroupList& data);

@@ -107,7 +107,6 @@ public:
     // The strongest lock held (kNotLocked when none).
     AcAp::DocLockMode myLockMode() const;
     AcAp::DocLockMode lockMode(bool bIncludeMyLocks = true) const;
-    bool isReadOnly() const { return false; }
 
     // Calls the edit method installed for an entity (tests stand in for the
     // person double-clicking it).
@@ -133,7 +132,6 @@ public:
     explicit AcApDocumentIterator(std::vector<AcApDocument*> docs) : m_docs(std::move(docs)) {}
     bool done() const { return m_pos >= m_docs.size(); }
     void step() { ++m_pos; }
-    AcApDocument* document() const { return done() ? nullptr : m_docs[m_pos]; }
 
 private:
     std::vector<AcApDocument*> m_docs;
@@ -154,7 +152,6 @@ class AcApDocManager
 {
 public:
     AcApDocument* curDocument() const { return m_current; }
-    AcApDocument* mdiActiveDocument() const { return m_current; }
     AcApDocument* document(const AcDbDatabase* db) const;
     int documentCount() const { return static_cast<int>(m_docs.size()); }
     // The caller deletes the iterator.
@@ -175,7 +172,6 @@ public:
     Acad::ErrorStatus activateDocument(AcApDocument* doc, bool bPassScript = false);
     Acad::ErrorStatus enableDocumentActivation();
     Acad::ErrorStatus disableDocumentActivation();
-    bool isDocumentActivationEnabled() const { return m_activationEnabled; }
 
     // Queues str as keystrokes of doc's command line (recorded as
     // "sendstring"); activate makes doc current first.
@@ -206,9 +202,6 @@ public:
     std::vector<AcApDocument*> zhostDocuments() const;
     bool zhostIsOpen(const AcApDocument* doc) const;
     void zhostCloseAll();
-    // Keeps the application context for the callbacks of
-    // executeInApplicationContext while a command runs.
-    void zhostSetAppContextDepth(int delta) { m_appContextDepth += delta; }
 
 private:
     std::vector<std::unique_ptr<AcApDocument>> m_docs;

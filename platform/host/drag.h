@@ -57,17 +57,8 @@ int acedGrVecs(const resbuf* vlist, ads_matrix mat);
 class AcEdInputPoint
 {
 public:
-    AcApDocument* document() const { return m_doc; }
-    bool pointComputed() const { return true; }
-    int history() const { return 0; }
     // World coordinates: the cursor, with no snapping here.
-    const AcGePoint3d& lastPoint() const { return m_last; }
-    const AcGePoint3d& rawPoint() const { return m_point; }
-    const AcGePoint3d& grippedPoint() const { return m_point; }
-    const AcGePoint3d& cartesianSnappedPoint() const { return m_point; }
-    const AcGePoint3d& osnappedPoint() const { return m_point; }
     const AcGePoint3d& computedPoint() const { return m_point; }
-    int osnapMask() const { return 0; }
 
     AcEdInputPoint(AcApDocument* doc, const AcGePoint3d& point, const AcGePoint3d& last)
         : m_doc(doc), m_point(point), m_last(last)
@@ -85,8 +76,6 @@ class AcEdInputPointMonitorResult
 public:
     void setAdditionalTooltipString(const wchar_t* s) { m_tooltip = s ? s : L""; }
     const wchar_t* additionalTooltipString() const { return m_tooltip.c_str(); }
-    void setAppendToTooltipStr(bool on) { m_append = on; }
-    bool appendToTooltipStr() const { return m_append; }
 
 private:
     std::wstring m_tooltip;
@@ -112,7 +101,6 @@ public:
     // Counted: the cursor shows again when every disable has been undone.
     Acad::ErrorStatus disableSystemCursorGraphics();
     Acad::ErrorStatus enableSystemCursorGraphics();
-    int systemCursorDisableCount() const { return m_cursorOff; }
     bool systemCursorShown() const { return m_cursorOff == 0; }
     const std::vector<AcEdInputPointMonitor*>& monitors() const { return m_monitors; }
 

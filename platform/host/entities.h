@@ -20,10 +20,6 @@ public:
 
     AcGePoint3d position() const { return m_position; }
     Acad::ErrorStatus setPosition(const AcGePoint3d& p);
-    double thickness() const { return m_thickness; }
-    AcGeVector3d normal() const { return m_normal; }
-    // The angle of the X axis used to display the point (group 50).
-    double ecsRotation() const { return m_ecsRotation; }
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
@@ -49,8 +45,6 @@ public:
     // eInvalidIndex outside 0-3.
     Acad::ErrorStatus getPointAt(int index, AcGePoint3d& point) const;
     Acad::ErrorStatus setPointAt(int index, const AcGePoint3d& point);
-    double thickness() const { return m_thickness; }
-    AcGeVector3d normal() const { return m_normal; }
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
@@ -96,7 +90,6 @@ public:
     Acad::ErrorStatus setRotation(double a);
     double oblique() const { return m_oblique; }
     Acad::ErrorStatus setOblique(double a);
-    double thickness() const { return m_thickness; }
     AcGeVector3d normal() const { return m_normal; }
     Acad::ErrorStatus setNormal(const AcGeVector3d& n);
 
@@ -161,7 +154,6 @@ public:
     // Refuses an empty tag or one with spaces (eInvalidInput).
     Acad::ErrorStatus setTag(const wchar_t* tag);
     std::wstring prompt() const { return m_prompt; }
-    const wchar_t* promptConst() const { return m_prompt.c_str(); }
 
     // Flags (group 70): 1 invisible, 2 constant, 4 verify, 8 preset.
     bool isInvisible() const { return (m_flags & 1) != 0; }
@@ -171,7 +163,6 @@ public:
     bool isPreset() const { return (m_flags & 8) != 0; }
     int fieldLength() const { return m_fieldLength; }
     bool lockPositionInBlock() const { return m_lockPosition; }
-    bool isMTextAttributeDefinition() const { return m_mtext; }
 
 protected:
     friend struct ZhostTextDecls;
@@ -196,12 +187,8 @@ public:
     Acad::ErrorStatus setTag(const wchar_t* tag);
     bool isInvisible() const { return (m_flags & 1) != 0; }
     Acad::ErrorStatus setInvisible(bool on);
-    bool isConstant() const { return (m_flags & 2) != 0; }
-    bool isVerifiable() const { return (m_flags & 4) != 0; }
-    bool isPreset() const { return (m_flags & 8) != 0; }
     int fieldLength() const { return m_fieldLength; }
     Acad::ErrorStatus setFieldLength(int length);
-    bool lockPositionInBlock() const { return m_lockPosition; }
     bool isMTextAttribute() const { return m_mtext; }
     // The multi-line form of an attribute is not kept (eNotApplicable).
     Acad::ErrorStatus getMTextAttribute(class AcDbMText*& mtext) const;
@@ -271,10 +258,7 @@ public:
     Acad::ErrorStatus setTextHeight(double h);
     AcDbObjectId textStyle() const;
     Acad::ErrorStatus setTextStyle(AcDbObjectId style);
-    std::wstring textStyleName() const { return m_style.name(); }
     AttachmentPoint attachment() const { return m_attachment; }
-    FlowDirection flowDirection() const { return m_flow; }
-    int lineSpacingStyle() const { return m_lineSpacingStyle; }
     double lineSpacingFactor() const { return m_lineSpacingFactor; }
     // The size of the text as the stand-in lays it out (each line one text
     // height tall at the line spacing, each character height wide).
@@ -322,7 +306,6 @@ public:
     // The block's name (the pending one for a reference read before its
     // block).
     std::wstring zhostBlockName() const { return m_block.name(); }
-    void zhostSetBlockName(const std::wstring& name) { m_block.setName(name); }
 
     AcGePoint3d position() const;
     Acad::ErrorStatus setPosition(const AcGePoint3d& p);
@@ -371,7 +354,6 @@ public:
 
     // For the file reader and writer.
     const std::vector<AcDbObjectId>& zhostAttributeIds() const { return m_attributes; }
-    const std::vector<AcDbAttribute*>& zhostHeldAttributes() const { return m_heldAttributes; }
     Acad::ErrorStatus zhostAppendAttributeId(AcDbObjectId id);
     // The groups of the SEQEND that closed the attributes in a file (its
     // handle, layer), kept for the writer.
@@ -507,17 +489,12 @@ public:
     AcDbHatch() = default;
 
     Acad::ErrorStatus setPattern(HatchPatternType type, const wchar_t* name);
-    std::wstring patternName() const { return m_patternName; }
-    HatchPatternType patternType() const { return m_patternType; }
     bool isSolidFill() const { return m_solid; }
     double patternAngle() const { return m_angle; }
     Acad::ErrorStatus setPatternAngle(double a);
     double patternScale() const { return m_scale; }
     Acad::ErrorStatus setPatternScale(double s);
-    double patternSpace() const { return m_space; }
-    bool patternDouble() const { return m_double; }
     HatchStyle hatchStyle() const { return m_style; }
-    bool associative() const { return m_associative; }
     bool isAssociative() const { return m_associative; }
     Acad::ErrorStatus setAssociative(bool on);
     double elevation() const { return m_elevation; }
@@ -533,8 +510,6 @@ public:
     Acad::ErrorStatus appendLoop(int loopType, const AcGePoint2dArray& vertices,
                                  const AcGeDoubleArray& bulges);
     Acad::ErrorStatus appendLoopEdges(int loopType, const std::vector<Edge>& edges);
-    // The pattern's lines are made when the hatch is drawn (hatchpattern.h).
-    Acad::ErrorStatus evaluateHatch(bool = false) { return Acad::eOk; }
     int numPatternDefinitions() const { return static_cast<int>(m_patternLines.size()); }
     int numSeedPoints() const { return static_cast<int>(m_seeds.size()); }
     Acad::ErrorStatus appendSeedPoint(const AcGePoint2d& point);
@@ -594,18 +569,14 @@ public:
     AcGePoint3d textPosition() const { return m_textPosition; }
     Acad::ErrorStatus setTextPosition(const AcGePoint3d& p);
     bool isUsingDefaultTextPosition() const { return (m_typeFlags & 128) == 0; }
-    double textRotation() const { return m_textRotation; }
-    double horizontalRotation() const { return m_horizontalRotation; }
 
     // The anonymous block holding the dimension's pieces and where it sits.
     AcDbObjectId dimBlockId() const;
     Acad::ErrorStatus setDimBlockId(AcDbObjectId block);
-    std::wstring zhostDimBlockName() const { return m_block.name(); }
     AcGePoint3d dimBlockPosition() const { return m_blockPosition; }
     Acad::ErrorStatus setDimBlockPosition(const AcGePoint3d& p);
     double elevation() const;
     Acad::ErrorStatus setElevation(double z);
-    AcGeVector3d normal() const { return m_normal; }
     // The measured value; the value read from a file for kinds that are
     // not modelled.
     virtual Acad::ErrorStatus measurement(double& value) const;
@@ -619,11 +590,6 @@ public:
     Acad::ErrorStatus setDimclre(const AcCmColor& c) { return setDimColorOverride(177, c); }
     AcCmColor dimclrt() const { return dimColorOverride(178); }
     Acad::ErrorStatus setDimclrt(const AcCmColor& c) { return setDimColorOverride(178, c); }
-
-    // Group 70: the kind (0 rotated, 1 aligned, 2 angular, 3 diameter, 4
-    // radius, 5 three-point angular, 6 ordinate) and the flags 32 (block
-    // used by this dimension only), 64 (ordinate X) and 128 (text moved).
-    int zhostTypeFlags() const { return m_typeFlags; }
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
@@ -678,7 +644,6 @@ public:
     // A point on the dimension line (group 10).
     AcGePoint3d dimLinePoint() const { return m_defPoint; }
     Acad::ErrorStatus setDimLinePoint(const AcGePoint3d& p);
-    double oblique() const { return m_oblique; }
 
     Acad::ErrorStatus measurement(double& value) const override;
     std::wstring dxfTypeName() const override { return L"DIMENSION"; }
@@ -747,8 +712,6 @@ public:
     double bulge() const { return m_bulge; }
     double startWidth() const { return m_startWidth; }
     double endWidth() const { return m_endWidth; }
-    double tangent() const { return m_tangent; }
-    bool isTangentUsed() const { return (m_flags & 2) != 0; }
     VertexType vertexType() const;
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
@@ -809,13 +772,9 @@ public:
     Acad::ErrorStatus setPolyType(Poly2dType type);
     bool isClosed() const override { return (m_flags & 1) != 0; }
     Acad::ErrorStatus makeClosed();
-    double defaultStartWidth() const { return m_defStartWidth; }
-    double defaultEndWidth() const { return m_defEndWidth; }
     double elevation() const { return m_elevation; }
     Acad::ErrorStatus setElevation(double z);
-    AcGeVector3d normal() const { return m_normal; }
     Acad::ErrorStatus setNormal(const AcGeVector3d& n);
-    double thickness() const { return m_thickness; }
     Acad::ErrorStatus setThickness(double t);
     bool isLinetypeGenerationOn() const { return (m_flags & 128) != 0; }
 

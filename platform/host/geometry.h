@@ -87,12 +87,6 @@ public:
         y = yy;
         return *this;
     }
-    AcGeVector2d& negate()
-    {
-        x = -x;
-        y = -y;
-        return *this;
-    }
 
     double length() const;
     double lengthSqrd() const { return x * x + y * y; }
@@ -108,7 +102,6 @@ public:
     // Unsigned angle between the two, in [0, pi].
     double angleTo(const AcGeVector2d& v) const;
     AcGeVector2d& rotateBy(double angle);
-    AcGeVector2d perpVector() const { return {-y, x}; }
 
     bool isZeroLength(const AcGeTol& tol = AcGeContext::gTol) const;
 
@@ -225,13 +218,6 @@ public:
         z = zz;
         return *this;
     }
-    AcGeVector3d& negate()
-    {
-        x = -x;
-        y = -y;
-        z = -z;
-        return *this;
-    }
 
     double length() const;
     double lengthSqrd() const { return x * x + y * y + z * z; }
@@ -253,7 +239,6 @@ public:
     AcGeVector3d& transformBy(const AcGeMatrix3d& m);
     // Some vector perpendicular to this one (the host's arbitrary-axis choice).
     AcGeVector3d perpVector() const;
-    AcGeVector2d convert2d() const { return {x, y}; }
     AcGePoint3d asPoint() const;
 
     bool isZeroLength(const AcGeTol& tol = AcGeContext::gTol) const;
@@ -410,8 +395,6 @@ public:
     }
     const AcGePoint3d& pointOnPlane() const { return m_origin; }
     AcGeVector3d normal() const { return m_normal.normal(); }
-    // Positive on the side the normal points to.
-    double signedDistanceTo(const AcGePoint3d& p) const { return (p - m_origin).dotProduct(normal()); }
 
 private:
     AcGePoint3d m_origin{0, 0, 0};
@@ -477,17 +460,6 @@ public:
     {
         return *this = rotation(angle, axis, center);
     }
-    AcGeMatrix3d& setToScaling(double scale, const AcGePoint3d& center = AcGePoint3d::kOrigin)
-    {
-        return *this = scaling(scale, center);
-    }
-    AcGeMatrix3d& setToScaling(const AcGeScale3d& scale, const AcGePoint3d& center = AcGePoint3d::kOrigin)
-    {
-        return *this = scaling(scale, center);
-    }
-    AcGeMatrix3d& setToMirroring(const AcGePlane& plane) { return *this = mirroring(plane); }
-    AcGeMatrix3d& setToMirroring(const AcGePoint3d& point) { return *this = mirroring(point); }
-    AcGeMatrix3d& setToMirroring(const AcGeLine3d& line) { return *this = mirroring(line); }
     AcGeMatrix3d& setToAlignCoordSys(const AcGePoint3d& fromOrigin, const AcGeVector3d& fromXAxis,
                                      const AcGeVector3d& fromYAxis, const AcGeVector3d& fromZAxis,
                                      const AcGePoint3d& toOrigin, const AcGeVector3d& toXAxis,
@@ -511,7 +483,6 @@ public:
     AcGeMatrix3d& preMultBy(const AcGeMatrix3d& left) { return *this = left * *this; }
     // this = this * right: right acts before this.
     AcGeMatrix3d& postMultBy(const AcGeMatrix3d& right) { return *this = *this * right; }
-    AcGeMatrix3d& setToProduct(const AcGeMatrix3d& a, const AcGeMatrix3d& b) { return *this = a * b; }
 
     // ---- inverse and properties
     // A singular matrix has no inverse: inverse() then answers the matrix

@@ -157,7 +157,6 @@ public:
     virtual int subWorldDraw(AcGiWorldDraw* wd) = 0;
     virtual void subViewportDraw(AcGiViewportDraw*) {}
     int worldDraw(AcGiWorldDraw* wd) { return subWorldDraw(wd); }
-    void viewportDraw(AcGiViewportDraw* vd) { subViewportDraw(vd); }
 };
 
 namespace zhost

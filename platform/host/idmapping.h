@@ -24,9 +24,6 @@ public:
     bool isCloned() const { return m_cloned; }
     // One of the objects asked for (not a record or block brought along).
     bool isPrimary() const { return m_primary; }
-    bool isOwnerXlated() const { return m_ownerXlated; }
-    void setKey(AcDbObjectId id) { m_key = id; }
-    void setValue(AcDbObjectId id) { m_value = id; }
 
 private:
     AcDbObjectId m_key;
@@ -44,17 +41,6 @@ public:
     Acad::ErrorStatus assign(const AcDbIdPair& pair);
     // Fills the pair of its key: false when the key is not mapped.
     bool compute(AcDbIdPair& pair) const;
-    Acad::ErrorStatus destDb(AcDbDatabase*& db) const
-    {
-        db = m_dest;
-        return Acad::eOk;
-    }
-    Acad::ErrorStatus origDb(AcDbDatabase*& db) const
-    {
-        db = m_orig;
-        return Acad::eOk;
-    }
-    AcDb::DuplicateRecordCloning duplicateRecordCloning() const { return m_drc; }
 
     // Set by the clone that fills the map.
     void zhostStart(AcDbDatabase* orig, AcDbDatabase* dest, AcDb::DuplicateRecordCloning drc)

@@ -104,13 +104,9 @@ public:
     // From the base point to the cursor.
     DragStatus acquireDist(double& distance, const AcGePoint3d& basePoint);
 
-    const wchar_t* dispPrompt() const { return m_prompt.c_str(); }
     // A format with the Windows meaning of its conversions.
     void setDispPrompt(const wchar_t* format, ...);
-    const wchar_t* keywordList() const { return m_keywords.c_str(); }
     void setKeywordList(const wchar_t* keywords);
-    CursorType specialCursorType() const { return m_cursor; }
-    void setSpecialCursorType(CursorType type) { m_cursor = type; }
     UserInputControls userInputControls() const { return m_controls; }
     void setUserInputControls(UserInputControls controls) { m_controls = controls; }
 

@@ -29,7 +29,6 @@ public:
     };
 
     explicit AcDbLayerStateManager(AcDbDatabase* db) : m_db(db) {}
-    AcDbDatabase* getDatabase() const { return m_db; }
 
     bool hasLayerState(const wchar_t* name) const;
     // Saves the layers' properties of the mask; an existing state of the

@@ -39,9 +39,6 @@ public:
     Acad::ErrorStatus setBlockTableRecordId(AcDbObjectId id);
     bool modelType() const;
 
-    AcGePoint2d limitsMin() const { return m_limMin; }
-    AcGePoint2d limitsMax() const { return m_limMax; }
-
 private:
     friend struct ZhostLayoutDecl;
     std::wstring m_name;

@@ -138,7 +138,6 @@ public:
 
     // Stopped by a failed step or an endless prompt loop: nothing more runs.
     bool stopped() const { return m_stopped; }
-    const std::wstring& stopReason() const { return m_stopReason; }
     void stop(const std::wstring& reason);
     // A command starts on the pick-first set the script picked at the command
     // prompt (used), or drops it.

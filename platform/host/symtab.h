@@ -237,7 +237,6 @@ public:
 
     bool isShapeFile() const { return (m_flags & 1) != 0; }
     void setIsShapeFile(bool shape);
-    bool isVertical() const { return (m_flags & 4) != 0; }
     void setIsVertical(bool vertical);
 
     // Fixed text height; 0 means the height is asked for each text.
@@ -246,13 +245,9 @@ public:
     // Width factor.
     double xScale() const { return m_xScale; }
     Acad::ErrorStatus setXScale(double scale);
-    double obliquingAngle() const { return m_oblique; } // radians
     Acad::ErrorStatus setObliquingAngle(double angle);
     // Generation flags: 2 backwards, 4 upside down.
-    int flagBits() const { return m_genFlags; }
     void setFlagBits(int flags);
-    // The height last used with this style.
-    double priorSize() const { return m_priorSize; }
 
     // Font files: the primary one (a shape font such as "txt.shx" or a
     // TrueType file) and the big font (empty for none).
@@ -309,10 +304,7 @@ public:
     bool isAnonymous() const;
     bool hasAttributeDefinitions() const;
     bool isFromExternalReference() const { return (m_blockFlags & 4) != 0; }
-    bool isFromOverlayReference() const { return (m_blockFlags & 8) != 0; }
     Acad::ErrorStatus setIsFromExternalReference(bool xref);
-    bool isUnloaded() const { return m_unloaded; }
-    void setIsUnloaded(bool unloaded) { m_unloaded = unloaded; }
     // The referenced drawing of a resolved external reference (null for
     // any other block); with includeUnresolved also one whose reading
     // failed part way.
@@ -398,10 +390,6 @@ class AcDbUCSTableRecord : public AcDbSymbolTableRecord
 public:
     AcDbUCSTableRecord() = default;
 
-    AcGePoint3d origin() const { return m_origin; }
-    AcGeVector3d xAxis() const { return m_xAxis; }
-    AcGeVector3d yAxis() const { return m_yAxis; }
-
 private:
     friend struct ZhostUcsDecl;
     AcGePoint3d m_origin{0, 0, 0};
@@ -419,7 +407,6 @@ public:
     AcDbViewportTableRecord() = default;
     bool allowsLeadingStar() const override { return true; }
 
-    AcGePoint2d centerPoint() const { return m_center; }
     void setCenterPoint(const AcGePoint2d& p);
     double height() const { return m_height; }
     void setHeight(double h);

@@ -47,7 +47,6 @@ public:
     bool DecodeBmp(const std::string& bytes);
     bool DecodeJpeg(const std::string& bytes);
     bool EncodeJpeg(std::string& out) const;
-    const std::string& GetLastError() const { return m_error; }
 
 private:
     int m_width = 0;

@@ -38,13 +38,6 @@ Acad::ErrorStatus TDbNumberedSymb::SetShowNumber(bool show)
     return Acad::eOk;
 }
 
-void TDbNumberedSymb::SetNumberHeight(double h, int flag)
-{
-    double v = ToPaper(h, flag);
-    if (v > 0.0)
-        m_dNumberHeight = v;
-}
-
 void TDbNumberedSymb::AppendNumber(AcDbVoidPtrArray& out, const AcGePoint3d& pt, double angle) const
 {
     if (!m_bShowNumber || m_sNumber.empty())

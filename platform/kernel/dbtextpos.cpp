@@ -110,18 +110,6 @@ bool TTextRange::HasExtent() const
     return false;
 }
 
-Acad::ErrorStatus TTextRange::GetExtents(AcDbExtents& extents) const
-{
-    if (m_outlines.empty())
-        return Acad::eInvalidExtents;
-    AcDbExtents box;
-    for (const Outline& o : m_outlines)
-        for (const AcGePoint3d& p : o.corners)
-            box.addPoint(p);
-    extents = box;
-    return Acad::eOk;
-}
-
 bool TTextRange::Contains(const AcGePoint3d& pt) const
 {
     for (const Outline& o : m_outlines)

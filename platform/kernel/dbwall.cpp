@@ -47,11 +47,6 @@ void TWallData::SetWidths(double leftWidth, double rightWidth)
     m_dRightWidth = rightWidth;
 }
 
-LUGeCurveSegment TWallData::GetCenterCurve() const
-{
-    return LUGeCurveSegment(TADSGePoint3d(m_ptStart), TADSGePoint3d(m_ptEnd), m_dBulge);
-}
-
 int TWallData::GetSideCurve(LUGeCurveSegment& side1, LUGeCurveSegment& side2, double offset, int, bool) const
 {
     side1 = LUGeCurveSegment();

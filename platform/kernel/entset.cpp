@@ -111,11 +111,6 @@ void TEntitySet::Set(AcDbObjectId id)
         acdbGetAdsName(m_name, id);
 }
 
-void TEntitySet::Clear()
-{
-    Set(static_cast<const int64_t*>(nullptr));
-}
-
 std::wstring TEntitySet::GetDxfName() const
 {
     TAcDbObjectPtr<> obj(GetId(), AcDb::kForRead);
@@ -293,17 +288,6 @@ bool TEntitySet::GetData(int code, wchar_t* buf, int bufLen) const
     wmemcpy(buf, s.GetString(), n);
     buf[n] = 0;
     return true;
-}
-
-bool TEntitySet::GetData(int code, ads_name value) const
-{
-    for (const resbuf* rb = groups(); rb; rb = rb->rbnext)
-        if (rb->restype == code && acutRbValueType(code) == RbValueType::Ename)
-        {
-            ads_name_set(rb->resval.rlname, value);
-            return true;
-        }
-    return false;
 }
 
 bool TEntitySet::SetData(int code, int value)

@@ -40,7 +40,6 @@ public:
     AcDbObjectId GetId() const;
     void Set(const ads_name ent);
     void Set(AcDbObjectId id);
-    void Clear();
 
     // The DXF class name ("LINE", "ZOR_WALL").
     std::wstring GetDxfName() const;
@@ -62,7 +61,6 @@ public:
     bool GetData(int code, TADSGePoint3d& value) const;
     bool GetData(int code, CString& value) const;
     bool GetData(int code, wchar_t* buf, int bufLen = 256) const;
-    bool GetData(int code, ads_name value) const;
     // The group in the held copy changed (added when missing); false when
     // the entity cannot be read or the code does not take that value.
     bool SetData(int code, int value);

@@ -371,7 +371,6 @@ public:
     void SetVertMode(int mode) { m_nVertMode = mode; }
     double GetLineSpace() const { return m_dLineSpace; }
     void SetLineSpace(double s) { m_dLineSpace = s; }
-    int GetTextWrap() const { return m_bWrap; }
     void SetTextWrap(int wrap) { m_bWrap = wrap ? 1 : 0; }
 
 private:

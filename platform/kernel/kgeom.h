@@ -154,7 +154,6 @@ public:
     double Length() const { return m_radius * IncludedAngle(); }
     // The direction angle lies within the sweep (ends included).
     bool ContainsAngle(double angle) const;
-    double DistanceTo(const TADSGePoint3d& pt) const;
     // Crossings with a line (flag 1: the bounded segment, else its
     // carrier), in order along the line; the count (0, 1 or 2).
     int Intersection(const LUGeLine& line, TADSGePoint3d& p1, TADSGePoint3d& p2, int flag = 1) const;
@@ -186,8 +185,6 @@ public:
         m_center = center;
         m_radius = radius;
     }
-    double Length() const;
-    double DistanceTo(const TADSGePoint3d& pt) const;
     // Crossings with a line (flag 1: bounded), in order along the line.
     int Intersection(const LUGeLine& line, TADSGePoint3d& p1, TADSGePoint3d& p2, int flag = 1) const;
     // Crossings with an arc (bounded by its sweep).
@@ -270,7 +267,6 @@ public:
     // collinear lines or coincident arcs have no crossing.
     int Intersection(const LUGeCurveSegment& other, TADSGePoint3d& p1, TADSGePoint3d& p2,
                      int flag = kByMode) const;
-    int Intersection(const LUGeCurveSegment& other, TADSGePoint3d& first, int flag = kByMode) const;
 
     // A line equals its reversal; arcs compare centre, radius and end
     // points; circles centre and radius.
@@ -312,19 +308,16 @@ public:
     const TADSGePoint3d& operator[](int i) const { return m_pts[static_cast<size_t>(i)]; }
     TADSGePoint3d GetVertex(int i) const { return m_pts[static_cast<size_t>(i)]; }
     double GetBulge(int i) const { return m_bulges[static_cast<size_t>(i)]; }
-    void SetVertex(int i, const TADSGePoint3d& p) { m_pts[static_cast<size_t>(i)] = p; }
     void SetBulge(int i, double bulge) { m_bulges[static_cast<size_t>(i)] = bulge; }
     void Append(const TADSGePoint3d& p, double bulge = 0.0);
     // Appends the segment: its start (with its bulge) when the polyline
     // does not already end there, and its end.
     void Append(const LUGeCurveSegment& seg);
-    void Insert(int index, const TADSGePoint3d& p, double bulge = 0.0);
     void Remove(int index);
     void Reset();
     void Reverse();
     bool IsClosed() const { return m_closed; }
     void SetClosed(bool closed) { m_closed = closed; }
-    TADSGePointList GetPoints() const;
 
     // Open: vertices - 1; closed: vertices (the closing segment included).
     int GetSegmentCount() const;
@@ -427,7 +420,6 @@ public:
     }
     explicit LUGeSector(const LUGeArc& arc) : m_arc(arc) {}
 
-    const LUGeArc& Arc() const { return m_arc; }
     // Inside or on the border.
     bool IsInside(const TADSGePoint3d& pt) const;
     // Closed: centre, arc start (with the arc's bulge), arc end.

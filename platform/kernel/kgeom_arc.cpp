@@ -137,14 +137,6 @@ bool LUGeArc::ContainsAngle(double angle) const
     return d <= IncludedAngle() + eps || d >= kTwoPi - eps;
 }
 
-double LUGeArc::DistanceTo(const TADSGePoint3d& pt) const
-{
-    double a = angleOf(pt.x - m_center.x, pt.y - m_center.y);
-    if (dist2d(pt, m_center) > 0.0 && ContainsAngle(a))
-        return std::fabs(dist2d(pt, m_center) - m_radius);
-    return std::min(dist2d(pt, StartPoint()), dist2d(pt, EndPoint()));
-}
-
 int LUGeArc::Intersection(const LUGeLine& line, TADSGePoint3d& p1, TADSGePoint3d& p2, int flag) const
 {
     if (!m_valid)
@@ -191,16 +183,6 @@ LUGeCircle::LUGeCircle(const AcDbEntity* ent, int /*flag*/)
         Set(circle->center(), circle->radius());
     else if (const AcDbArc* arc = AcDbArc::cast(ent))
         Set(arc->center(), arc->radius());
-}
-
-double LUGeCircle::Length() const
-{
-    return kTwoPi * m_radius;
-}
-
-double LUGeCircle::DistanceTo(const TADSGePoint3d& pt) const
-{
-    return std::fabs(dist2d(pt, m_center) - m_radius);
 }
 
 int LUGeCircle::Intersection(const LUGeLine& line, TADSGePoint3d& p1, TADSGePoint3d& p2, int flag) const

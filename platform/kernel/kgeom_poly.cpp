@@ -62,17 +62,6 @@ void LUGePoly2D::Append(const LUGeCurveSegment& seg)
     Append(seg.EndPoint());
 }
 
-void LUGePoly2D::Insert(int index, const TADSGePoint3d& p, double bulge)
-{
-    if (index < 0 || index >= Length())
-    {
-        Append(p, bulge);
-        return;
-    }
-    m_pts.insert(m_pts.begin() + index, p);
-    m_bulges.insert(m_bulges.begin() + index, bulge);
-}
-
 void LUGePoly2D::Remove(int index)
 {
     if (index < 0 || index >= Length())
@@ -107,14 +96,6 @@ void LUGePoly2D::Reverse()
         b[static_cast<size_t>(n - 1)] = -m_bulges[static_cast<size_t>(n - 1)];
     }
     m_bulges = b;
-}
-
-TADSGePointList LUGePoly2D::GetPoints() const
-{
-    TADSGePointList l;
-    for (const auto& p : m_pts)
-        l.Append(p);
-    return l;
 }
 
 int LUGePoly2D::GetSegmentCount() const

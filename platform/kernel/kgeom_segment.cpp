@@ -264,12 +264,6 @@ int LUGeCurveSegment::Intersection(const LUGeCurveSegment& other, TADSGePoint3d&
     return n;
 }
 
-int LUGeCurveSegment::Intersection(const LUGeCurveSegment& other, TADSGePoint3d& first, int flag) const
-{
-    TADSGePoint3d second;
-    return Intersection(other, first, second, flag);
-}
-
 bool LUGeCurveSegment::operator==(const LUGeCurveSegment& other) const
 {
     bool e1 = IsEmpty(), e2 = other.IsEmpty();

@@ -46,12 +46,6 @@ TranscriptBuf& transcriptBuf()
     return buf;
 }
 
-std::wstring& aolTag()
-{
-    static std::wstring tag;
-    return tag;
-}
-
 std::optional<std::vector<std::wstring>>& searchOverride()
 {
     static std::optional<std::vector<std::wstring>> folders;
@@ -95,15 +89,11 @@ AcDbDatabase* TCurrentDb::get() const
 }
 } // namespace ZorGeLib
 
-void InitAol(const wchar_t* appTag)
+// The command prefix is the host's business here: commands are registered
+// under their own names (GetFullCmdName).
+void InitAol(const wchar_t* /*appTag*/)
 {
-    aolTag() = appTag ? appTag : L"";
     g_nProductId = zhost::productId();
-}
-
-const wchar_t* GetAolTag()
-{
-    return aolTag().c_str();
 }
 
 const wchar_t* GetFullCmdName(const wchar_t* name)

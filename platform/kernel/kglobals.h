@@ -60,7 +60,6 @@ extern std::wostream adsout;
 // Start-up of the kernel for a module: its command prefix ("_ZOR"); the
 // product id becomes the session's.
 void InitAol(const wchar_t* appTag);
-const wchar_t* GetAolTag();
 // The name under which a kernel command is registered: the name itself.
 const wchar_t* GetFullCmdName(const wchar_t* name);
 // The kernel's configuration loader behind "TLoadConfig": reads the

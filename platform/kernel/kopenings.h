@@ -41,8 +41,6 @@ public:
     bool GetShowNumber() const { return m_bShowNumber; }
     Acad::ErrorStatus SetShowNumber(bool show);
     double GetNumberHeight(int flag = 1) const { return ToWorld(m_dNumberHeight, flag); }
-    // Heights not above zero are refused.
-    void SetNumberHeight(double h, int flag = 1);
 
 protected:
     // The number as a host text centred at pt along angle, when it is
@@ -103,9 +101,7 @@ class TDbCornerWin : public TDbNumberedSymb
 {
     ACRX_DECLARE_MEMBERS(TDbCornerWin)
 public:
-    AcGePoint3d GetCorner() const { return m_ptCorner; }
     void SetCorner(const AcGePoint3d& pt) { m_ptCorner = pt; }
-    AcGePoint3d GetFirstEnd() const { return m_ptFirst; }
     void SetFirstEnd(const AcGePoint3d& pt) { m_ptFirst = pt; }
     AcGePoint3d GetSecondEnd() const { return m_ptSecond; }
     void SetSecondEnd(const AcGePoint3d& pt) { m_ptSecond = pt; }

@@ -32,7 +32,6 @@ public:
 
     const std::vector<Piece>& GetPieces() const { return m_pieces; }
     void AddPiece(const AcGePoint3d& from, const AcGePoint3d& to) { m_pieces.emplace_back(from, to); }
-    void ClearPieces() { m_pieces.clear(); }
 
     // eInvalidExtents for an object with neither pieces nor name.
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;

@@ -145,17 +145,6 @@ bool TRegObject::GetValue(const wchar_t* name, CString& value) const
     return true;
 }
 
-bool TRegObject::GetValue(const wchar_t* name, wchar_t* buf, int bufLen) const
-{
-    CString s;
-    if (!buf || bufLen <= 0 || !GetValue(name, s))
-        return false;
-    int n = std::min(s.GetLength(), bufLen - 1);
-    wmemcpy(buf, s.GetString(), n);
-    buf[n] = 0;
-    return true;
-}
-
 namespace
 {
 bool writeRaw(const std::wstring& path, const wchar_t* name, DWORD type, const BYTE* data, DWORD bytes)

@@ -23,7 +23,6 @@ public:
     explicit TRegObject(const wchar_t* keyPath = L"");
     virtual ~TRegObject() = default;
 
-    const wchar_t* GetKeyPath() const { return m_path.c_str(); }
     // Whether the key exists.
     bool Exists() const;
 
@@ -32,7 +31,6 @@ public:
     bool GetValue(const wchar_t* name, int& value) const;
     bool GetValue(const wchar_t* name, double& value) const;
     bool GetValue(const wchar_t* name, CString& value) const;
-    bool GetValue(const wchar_t* name, wchar_t* buf, int bufLen) const;
     bool SetValue(const wchar_t* name, int value);
     bool SetValue(const wchar_t* name, double value);
     bool SetValue(const wchar_t* name, const wchar_t* text, bool expand = false);

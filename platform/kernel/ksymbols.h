@@ -20,7 +20,6 @@ public:
     const wchar_t* GetText() const { return m_sText.c_str(); }
     void SetText(const wchar_t* text) { m_sText = text ? text : L""; }
     AcDbObjectId GetTextStyleId() const;
-    void SetTextStyleId(AcDbObjectId id) { m_style.setId(id); }
     double GetTextHeight(int flag = 1) const { return ToWorld(m_dTextHeight, flag); }
     // Heights not above zero are refused.
     void SetTextHeight(double h, int flag = 1);

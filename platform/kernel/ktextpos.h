@@ -43,8 +43,6 @@ public:
     // Whether the outlines cover some area (false for an empty range or
     // characters of no size).
     bool HasExtent() const;
-    // eInvalidExtents for an empty range.
-    Acad::ErrorStatus GetExtents(AcDbExtents& extents) const;
     // Whether the point lies in an outline, looked at in plan (z ignored).
     bool Contains(const AcGePoint3d& pt) const;
 

@@ -224,12 +224,6 @@ TGroups::TGroups(int code, double value) : m_rb(acutNewRb(code))
         m_rb->resval.rreal = value;
 }
 
-TGroups::TGroups(int code, const ads_point pt) : m_rb(acutNewRb(code))
-{
-    if (m_rb && acutRbValueType(code) == RbValueType::Point)
-        ads_point_set(pt, m_rb->resval.rpoint);
-}
-
 TGroups::~TGroups()
 {
     acutRelRb(m_rb);

@@ -32,7 +32,6 @@ public:
     int Capacity() const { return static_cast<int>(m_buf.size()); }
     int GetLength() const;
     bool IsEmpty() const { return m_buf[0] == 0; }
-    void Empty() { m_buf[0] = 0; }
 
 private:
     std::vector<wchar_t> m_buf;
@@ -45,8 +44,6 @@ class TAString
 public:
     explicit TAString(const wchar_t* text);
     operator const char*() const { return m_text.c_str(); }
-    const char* c_str() const { return m_text.c_str(); }
-    int GetLength() const { return static_cast<int>(m_text.size()); }
 
 private:
     std::string m_text;
@@ -58,8 +55,6 @@ class TUString
 public:
     explicit TUString(const char* text);
     operator const wchar_t*() const { return m_text.c_str(); }
-    const wchar_t* c_str() const { return m_text.c_str(); }
-    int GetLength() const { return static_cast<int>(m_text.size()); }
 
 private:
     std::wstring m_text;
@@ -205,7 +200,6 @@ public:
     // Appends a copy.
     int AppendCopy(const wchar_t* text);
     int Length() const { return static_cast<int>(m_items.size()); }
-    int GetCount() const { return Length(); }
     const wchar_t* At(int index) const;
     const wchar_t* operator[](int index) const { return At(index); }
     // The position of the text, -1 when absent; flag 1 ignores case, 0
@@ -253,7 +247,6 @@ public:
     TGroups(int code, const wchar_t* text);
     TGroups(int code, int value);
     TGroups(int code, double value);
-    TGroups(int code, const ads_point pt);
     ~TGroups();
     TGroups(const TGroups&) = delete;
     TGroups& operator=(const TGroups&) = delete;
@@ -288,7 +281,6 @@ public:
     TRBList& operator+=(resbuf* chain) { return Append(chain); }
 
     int Length() const;
-    bool IsEmpty() const { return m_head == nullptr; }
     // The first buffer of the code, or null.
     resbuf* Find(int code) const;
     resbuf* get() const { return m_head; }

@@ -21,7 +21,6 @@ public:
     void SetEndPoint(const AcGePoint3d& pt) { m_ptEnd = pt; }
     // tan(included angle / 4), as the host polyline has it; 0 for a straight wall
     double GetBulge() const { return m_dBulge; }
-    void SetBulge(double bulge) { m_dBulge = bulge; }
     double GetLeftWidth() const { return m_dLeftWidth; }
     double GetRightWidth() const { return m_dRightWidth; }
     // Negative widths are refused.
@@ -30,7 +29,6 @@ public:
     double GetWallHeight() const { return m_dHeight; }
     void SetWallHeight(double h) { m_dHeight = h; }
 
-    LUGeCurveSegment GetCenterCurve() const;
     // The two sides, each moved a further offset away from the centre
     // line. This wall has no joints to trim against, so the mode and the
     // flag (trimmed to the neighbours in the kernel's own drawing) change

@@ -125,17 +125,3 @@ void TADSGePointList::TransUCS(int from, int to, int disp)
     for (auto& p : m_pts)
         p.TransUCS(from, to, disp);
 }
-
-void TADSGePointList::transformBy(const AcGeMatrix3d& m)
-{
-    for (auto& p : m_pts)
-        p.transformBy(m);
-}
-
-AcGePoint3dArray TADSGePointList::AsArray() const
-{
-    AcGePoint3dArray a;
-    for (const auto& p : m_pts)
-        a.append(p.asPnt3d());
-    return a;
-}

@@ -26,7 +26,6 @@ public:
     operator AcGePoint3d() const { return {x, y, z}; }
     AcGePoint3d asPnt3d() const { return {x, y, z}; }
     AcGePoint2d asPnt2d() const { return {x, y}; }
-    AcGeVector3d asVector() const { return {x, y, z}; }
     // The AutoLISP point form, for calls that take an ads_point.
     ads_real* asAdsPoint() { return m_ads(); }
     const ads_real* asAdsPoint() const { return const_cast<TADSGePoint3d*>(this)->m_ads(); }
@@ -138,9 +137,6 @@ public:
     int Find(const TADSGePoint3d& p) const;
     // Every point between systems (host codes as TADSGePoint3d::TransUCS).
     void TransUCS(int from, int to, int disp = 0);
-    void transformBy(const AcGeMatrix3d& m);
-    // The host's point array, z kept.
-    AcGePoint3dArray AsArray() const;
 
     std::vector<TADSGePoint3d>::const_iterator begin() const { return m_pts.begin(); }
     std::vector<TADSGePoint3d>::const_iterator end() const { return m_pts.end(); }

@@ -191,12 +191,6 @@ TWDict::TWDict(const wchar_t* name, const wchar_t* value)
 
 TWDict::~TWDict() = default;
 
-void TWDict::Clear()
-{
-    m_values.clear();
-    m_children.clear();
-}
-
 TWDict* TWDict::FindDict(const wchar_t* name) const
 {
     if (!name)
@@ -247,17 +241,6 @@ TWDict::Value* TWDict::findOrAdd(const wchar_t* key)
 bool TWDict::HasKey(const wchar_t* key) const
 {
     return find(key) != nullptr;
-}
-
-bool TWDict::RemoveKey(const wchar_t* key)
-{
-    for (size_t i = 0; key && i < m_values.size(); ++i)
-        if (sameName(m_values[i].key, key))
-        {
-            m_values.erase(m_values.begin() + i);
-            return true;
-        }
-    return false;
 }
 
 bool TWDict::GetValue(const wchar_t* key, int& value) const
@@ -332,17 +315,6 @@ bool TWDict::GetValue(const wchar_t* key, TWCString& value) const
     if (!GetValue(key, s))
         return false;
     value = s.GetString();
-    return true;
-}
-
-bool TWDict::GetValue(const wchar_t* key, wchar_t* buf, int bufLen) const
-{
-    CString s;
-    if (!buf || bufLen <= 0 || !GetValue(key, s))
-        return false;
-    int n = std::min(s.GetLength(), bufLen - 1);
-    wmemcpy(buf, s.GetString(), n);
-    buf[n] = 0;
     return true;
 }
 

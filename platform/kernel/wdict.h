@@ -72,7 +72,6 @@ public:
     bool GetValue(const wchar_t* key, double& value) const;
     bool GetValue(const wchar_t* key, CString& value) const;
     bool GetValue(const wchar_t* key, TWCString& value) const;
-    bool GetValue(const wchar_t* key, wchar_t* buf, int bufLen) const;
     // Adds the key or replaces its value (and type). False for a key name
     // that cannot be written (empty, with '=' or a line break, or starting
     // with '[', ';' or '#').
@@ -80,9 +79,7 @@ public:
     bool SetValue(const wchar_t* key, double value);
     bool SetValue(const wchar_t* key, const wchar_t* value);
     bool HasKey(const wchar_t* key) const;
-    bool RemoveKey(const wchar_t* key);
     int GetKeyCount() const { return static_cast<int>(m_values.size()); }
-    void Clear();
 
     struct Value
     {

@@ -529,14 +529,6 @@ bool IsArxAppLoaded(const wchar_t* moduleName)
     return moduleName && *moduleName && zhost::isModuleLoaded(moduleName);
 }
 
-void ReleaseEntSet(ads_name ss)
-{
-    if (ss && !ads_name_nil(ss))
-        acedSSFree(ss);
-    if (ss)
-        ads_name_clear(ss);
-}
-
 void ReleaseEntSet(TPickEntSet& set)
 {
     set.Free();

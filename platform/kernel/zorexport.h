@@ -130,8 +130,7 @@ COLORREF ColorToRGB(int colorIndex);
 // case) is loaded in the host.
 bool IsArxAppLoaded(const wchar_t* moduleName);
 
-// Frees a host selection set / empties a kernel one.
-void ReleaseEntSet(ads_name ss);
+// Empties a kernel selection set.
 void ReleaseEntSet(TPickEntSet& set);
 // Deletes the entities of an array (pieces of an explode) and empties it.
 void ReleaseEntSet(AcDbVoidPtrArray& entities);

@@ -57,7 +57,6 @@ public:
     BOOL Undo();
     BOOL CanUndo() const;
     void LimitText(int nChars = 0);
-    void SetLimitText(UINT nMax) { LimitText(static_cast<int>(nMax)); }
     BOOL SetReadOnly(BOOL bReadOnly = TRUE);
     int GetLineCount() const;
     int GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const;

@@ -32,7 +32,6 @@ public:
 
     void GotoDlgCtrl(CWnd* pWndCtrl);
     DWORD GetDefID() const;
-    void SetHelpID(UINT nIDR) { m_nIDHelp = nIDR; }
 
     // The dialog keys: Enter presses the default button (or the focused
     // push button), Esc cancels, Tab moves the focus.
@@ -42,11 +41,8 @@ public:
     UINT m_nIDTemplate = 0;
     CWnd* m_pParentWnd = nullptr;
 
-    // Where the dialog is in its life, for the driver and the record.
-    bool IsModalRunning() const { return m_bInModal && !m_bEnded; }
     bool HasEnded() const { return m_bEnded; }
     int ModalResult() const { return m_nModalResult; }
-    bool IsModeless() const { return m_bModeless; }
 
 protected:
     afx_msg LRESULT HandleInitDialog(WPARAM, LPARAM);

@@ -48,7 +48,6 @@ public:
     BOOL DeleteObject();
     int GetObject(int nCount, LPVOID lpObject) const;
     UINT GetObjectType() const;
-    BOOL UnrealizeObject() { return m_hObject != nullptr; }
     BOOL operator==(const CGdiObject& other) const { return m_hObject == other.m_hObject; }
     BOOL operator!=(const CGdiObject& other) const { return m_hObject != other.m_hObject; }
 };
@@ -154,13 +153,10 @@ public:
     CPen* GetCurrentPen() const;
     CFont* GetCurrentFont() const;
 
-    COLORREF GetTextColor() const { return ::GetTextColor(m_hDC); }
     virtual COLORREF SetTextColor(COLORREF crColor) { return ::SetTextColor(m_hDC, crColor); }
     COLORREF GetBkColor() const { return ::GetBkColor(m_hDC); }
     virtual COLORREF SetBkColor(COLORREF crColor) { return ::SetBkColor(m_hDC, crColor); }
     int SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
-    UINT SetTextAlign(UINT nFlags) { return ::SetTextAlign(m_hDC, nFlags); }
-    int SetROP2(int nDrawMode) { return ::SetROP2(m_hDC, nDrawMode); }
     virtual int SetMapMode(int nMapMode) { return ::SetMapMode(m_hDC, nMapMode); }
 
     // ---- Coordinates (MM_TEXT: only the origins move points)
@@ -170,9 +166,6 @@ public:
     CPoint GetWindowOrg() const;
     CPoint SetWindowOrg(int x, int y);
     CPoint SetWindowOrg(POINT point) { return SetWindowOrg(point.x, point.y); }
-    void LPtoDP(LPPOINT lpPoints, int nCount = 1) const { ::LPtoDP(m_hDC, lpPoints, nCount); }
-    void LPtoDP(LPRECT lpRect) const { ::LPtoDP(m_hDC, reinterpret_cast<LPPOINT>(lpRect), 2); }
-    void LPtoDP(LPSIZE) const {}
 
     // ---- Clipping
     virtual int GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
@@ -204,28 +197,20 @@ public:
     {
         return Pie(r->left, r->top, r->right, r->bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
     }
-    void FillRect(LPCRECT lpRect, CBrush* pBrush)
-    {
-        ::FillRect(m_hDC, lpRect, pBrush ? HBRUSH(*pBrush) : nullptr);
-    }
     void FrameRect(LPCRECT lpRect, CBrush* pBrush)
     {
         ::FrameRect(m_hDC, lpRect, pBrush ? HBRUSH(*pBrush) : nullptr);
     }
-    void InvertRect(LPCRECT lpRect) { ::InvertRect(m_hDC, lpRect); }
     // Fills with the colour through the background colour, which it leaves set.
     void FillSolidRect(LPCRECT lpRect, COLORREF clr);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
     void Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight);
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
-    BOOL DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags) { return ::DrawEdge(m_hDC, lpRect, nEdge, nFlags); }
     void DrawFocusRect(LPCRECT lpRect) { ::DrawFocusRect(m_hDC, lpRect); }
     // Moves an inverted frame: the last frame (if any) is inverted back and
     // the new one inverted, so drawing the same pair again undoes it.
     void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush = nullptr,
                       CBrush* pBrushLast = nullptr);
-    BOOL DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
-    BOOL DrawIcon(POINT point, HICON hIcon) { return DrawIcon(point.x, point.y, hIcon); }
     BOOL DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, HBRUSH hBrush = nullptr);
     BOOL DrawState(CPoint pt, CSize size, LPCTSTR lpszText, UINT nFlags, BOOL bPrefixText = TRUE,
                    int nTextLen = 0, HBRUSH hBrush = nullptr);
@@ -233,13 +218,6 @@ public:
     // ---- Pixels and blits
     COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
     COLORREF GetPixel(POINT point) const { return GetPixel(point.x, point.y); }
-    COLORREF SetPixel(int x, int y, COLORREF crColor) { return ::SetPixel(m_hDC, x, y, crColor); }
-    COLORREF SetPixel(POINT point, COLORREF crColor) { return SetPixel(point.x, point.y, crColor); }
-    BOOL SetPixelV(int x, int y, COLORREF crColor) { return SetPixel(x, y, crColor) != CLR_INVALID; }
-    BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
-    {
-        return ::PatBlt(m_hDC, x, y, nWidth, nHeight, dwRop);
-    }
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
     {
         return ::BitBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc, dwRop);

@@ -94,9 +94,6 @@ class CAdUiBaseDialog : public CDialog
     DECLARE_DYNAMIC(CAdUiBaseDialog)
 public:
     explicit CAdUiBaseDialog(UINT idd, CWnd* pParent = nullptr, HINSTANCE hDialogResource = nullptr);
-    void SetDialogName(LPCTSTR name) { m_dialogName = name; }
-    CString GetDialogName() const { return m_dialogName; }
-    void SetPersistency(BOOL bPersistent) { m_bPersistent = bPersistent; }
 
 protected:
     CString m_dialogName;
@@ -114,7 +111,6 @@ public:
     // again afterwards (prompts in between are answered by the host's script).
     void BeginEditorCommand();
     void CompleteEditorCommand(BOOL restoreDialogs = TRUE);
-    bool InEditorCommand() const { return m_bEditorCommand; }
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -134,7 +130,6 @@ public:
     DWORD GetBarStyle() const { return m_dwStyle; }
     void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
     BOOL IsVisible() const { return IsWindowVisible(); }
-    BOOL IsFloating() const { return m_nDockBarId == AFX_IDW_DOCKBAR_FLOAT; }
     UINT DockBarId() const { return m_nDockBarId; }
     void SetDockBarId(UINT id) { m_nDockBarId = id; }
 
@@ -150,10 +145,8 @@ class CFrameWnd : public CWnd
 public:
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
-    void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
     void RecalcLayout(BOOL bNotify = TRUE);
     int LayoutCount() const { return m_nLayouts; }
-    CWnd* GetActiveView() const { return nullptr; }
 
 private:
     DWORD m_dwDockStyle = CBRS_ALIGN_ANY;

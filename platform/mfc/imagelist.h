@@ -45,10 +45,6 @@ int ImageList_GetImageCount(HIMAGELIST himl);
 int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask);
 // i -1 removes every image.
 BOOL ImageList_Remove(HIMAGELIST himl, int i);
-inline BOOL ImageList_RemoveAll(HIMAGELIST himl)
-{
-    return ImageList_Remove(himl, -1);
-}
 BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
 BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy);
 
@@ -75,7 +71,6 @@ public:
 
     HIMAGELIST m_hImageList = nullptr;
     operator HIMAGELIST() const { return m_hImageList; }
-    HIMAGELIST GetSafeHandle() const { return m_hImageList; }
     // The object of a handle; a temporary wrapper when nobody attached one.
     static CImageList* PASCAL FromHandle(HIMAGELIST h);
 

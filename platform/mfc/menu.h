@@ -107,7 +107,6 @@ public:
 
     HMENU m_hMenu = nullptr;
     operator HMENU() const { return m_hMenu; }
-    HMENU GetSafeHmenu() const { return m_hMenu; }
     static CMenu* PASCAL FromHandle(HMENU hMenu);
 
     BOOL CreatePopupMenu();

@@ -9,8 +9,6 @@ class CStringArray
 {
 public:
     INT_PTR GetSize() const { return static_cast<INT_PTR>(m_items.size()); }
-    INT_PTR GetCount() const { return GetSize(); }
-    bool IsEmpty() const { return m_items.empty(); }
     INT_PTR Add(const wchar_t* text)
     {
         m_items.emplace_back(text ? text : L"");
@@ -20,7 +18,6 @@ public:
     CString& ElementAt(INT_PTR i) { return m_items.at(static_cast<size_t>(i)); }
     const CString& operator[](INT_PTR i) const { return GetAt(i); }
     CString& operator[](INT_PTR i) { return ElementAt(i); }
-    void RemoveAll() { m_items.clear(); }
 
 private:
     std::vector<CString> m_items;

@@ -935,20 +935,6 @@ BOOL CTreeCtrl::SetItem(TVITEM* pItem)
 {
     return sendAs<BOOL>(this, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(pItem));
 }
-BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage,
-                        UINT nState, UINT nStateMask, LPARAM lParam)
-{
-    TVITEM item{};
-    item.hItem = hItem;
-    item.mask = nMask;
-    item.pszText = const_cast<LPWSTR>(lpszItem ? lpszItem : L"");
-    item.iImage = nImage;
-    item.iSelectedImage = nSelectedImage;
-    item.state = nState;
-    item.stateMask = nStateMask;
-    item.lParam = lParam;
-    return SetItem(&item);
-}
 CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
 {
     for (int room = 256;; room *= 4)

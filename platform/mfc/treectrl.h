@@ -217,8 +217,6 @@ public:
 
     BOOL GetItem(TVITEM* pItem) const;
     BOOL SetItem(TVITEM* pItem);
-    BOOL SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
-                 UINT nStateMask, LPARAM lParam);
     CString GetItemText(HTREEITEM hItem) const;
     UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const;
 

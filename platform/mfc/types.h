@@ -24,11 +24,6 @@ public:
     }
     void Offset(POINT pt) { Offset(pt.x, pt.y); }
     void Offset(SIZE size) { Offset(size.cx, size.cy); }
-    void SetPoint(int newX, int newY)
-    {
-        x = newX;
-        y = newY;
-    }
 
     bool operator==(POINT pt) const { return x == pt.x && y == pt.y; }
     bool operator!=(POINT pt) const { return !(*this == pt); }
@@ -53,11 +48,6 @@ public:
     CSize(SIZE size) : SIZE(size) {}
     explicit CSize(POINT pt) : SIZE{pt.x, pt.y} {}
 
-    void SetSize(int newCX, int newCY)
-    {
-        cx = newCX;
-        cy = newCY;
-    }
     bool operator==(SIZE size) const { return cx == size.cx && cy == size.cy; }
     bool operator!=(SIZE size) const { return !(*this == size); }
     void operator+=(SIZE size)
@@ -108,7 +98,6 @@ public:
     bool IsRectEmpty() const { return ::IsRectEmpty(this) != FALSE; }
     bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     bool PtInRect(POINT pt) const { return ::PtInRect(this, pt) != FALSE; }
-    bool EqualRect(const RECT* rect) const { return ::EqualRect(this, rect) != FALSE; }
 
     void SetRect(int l, int t, int r, int b) { ::SetRect(this, l, t, r, b); }
     void SetRect(POINT topLeft, POINT bottomRight)
@@ -120,7 +109,6 @@ public:
     void OffsetRect(int dx, int dy) { ::OffsetRect(this, dx, dy); }
     void OffsetRect(POINT pt) { ::OffsetRect(this, pt.x, pt.y); }
     void OffsetRect(SIZE size) { ::OffsetRect(this, size.cx, size.cy); }
-    void MoveToXY(int x, int y) { ::OffsetRect(this, x - left, y - top); }
     void InflateRect(int dx, int dy) { ::InflateRect(this, dx, dy); }
     void InflateRect(SIZE size) { ::InflateRect(this, size.cx, size.cy); }
     void InflateRect(const RECT* rect)

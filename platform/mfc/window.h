@@ -92,7 +92,6 @@ struct WindowData
     bool redraw = true;
     bool destroying = false;
     CFont* font = nullptr;
-    LONG_PTR userData = 0;
     std::map<UINT_PTR, Timer> timers;
     UINT templateId = 0; // dialogs: the resource they were made from
     std::map<std::wstring, HANDLE> props;

@@ -249,14 +249,6 @@ constexpr UINT GW_HWNDPREV = 3;
 constexpr UINT GW_OWNER = 4;
 constexpr UINT GW_CHILD = 5;
 
-constexpr int GWL_STYLE = -16;
-constexpr int GWL_EXSTYLE = -20;
-constexpr int GWL_ID = -12;
-constexpr int GWLP_ID = -12;
-constexpr int GWLP_USERDATA = -21;
-constexpr int GWLP_HWNDPARENT = -8;
-constexpr int DWLP_MSGRESULT = 0;
-
 constexpr UINT RDW_INVALIDATE = 0x0001;
 constexpr UINT RDW_INTERNALPAINT = 0x0002;
 constexpr UINT RDW_ERASE = 0x0004;

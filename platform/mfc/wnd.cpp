@@ -940,24 +940,3 @@ HWND GetFocus()
 {
     return zmfc::getFocus();
 }
-LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex)
-{
-    WindowData* w = findWindow(hWnd);
-    if (!w)
-        return 0;
-    switch (nIndex)
-    {
-    case GWL_STYLE:
-        return static_cast<LONG_PTR>(w->style);
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(w->exStyle);
-    case GWLP_ID:
-        return static_cast<LONG_PTR>(w->id);
-    case GWLP_USERDATA:
-        return w->userData;
-    case GWLP_HWNDPARENT:
-        return reinterpret_cast<LONG_PTR>(w->isChild() ? w->parent : w->owner);
-    default:
-        return 0;
-    }
-}

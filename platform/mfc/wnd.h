@@ -105,8 +105,6 @@ public:
     static CWnd* PASCAL GetFocus();
     CWnd* SetActiveWindow();
     static CWnd* PASCAL GetActiveWindow();
-    BOOL IsIconic() const { return FALSE; }
-    BOOL IsZoomed() const { return FALSE; }
 
     // ---- Text and font
     void SetWindowText(LPCTSTR lpszString);
@@ -133,7 +131,6 @@ public:
     void UpdateWindow();
     void SetRedraw(BOOL bRedraw = TRUE);
     CDC* GetDC();
-    CDC* GetWindowDC() { return GetDC(); }
     int ReleaseDC(CDC* pDC);
 
     // ---- Caret (the session's one caret lives with the rich edit, richedit.cpp)
@@ -159,8 +156,6 @@ public:
     CWnd* GetParent() const;
     CWnd* GetOwner() const;
     CWnd* GetWindow(UINT nCmd) const;
-    CWnd* GetTopWindow() const { return GetWindow(GW_CHILD); }
-    CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const { return GetWindow(nFlag); }
     CWnd* GetDlgItem(int nID) const;
     int GetDlgCtrlID() const;
     CWnd* GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
@@ -203,8 +198,6 @@ public:
 
     // ---- Misc
     BOOL EnableToolTips(BOOL bEnable = TRUE);
-    CMenu* GetMenu() const { return nullptr; }
-    void DragAcceptFiles(BOOL = TRUE) {}
 
 protected:
     // Default handlers; each does what the window would do without a map entry.
@@ -261,12 +254,3 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 HWND GetFocus();
-LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex);
-inline LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex)
-{
-    return GetWindowLongPtrW(hWnd, nIndex);
-}
-inline LONG GetWindowLong(HWND hWnd, int nIndex)
-{
-    return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
-}

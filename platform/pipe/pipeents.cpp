@@ -96,14 +96,6 @@ LUGeCurveSegment TDbPipePrototype::GetSegment() const
     return LUGeCurveSegment(TADSGePoint3d(m_ptStart), TADSGePoint3d(m_ptEnd), m_dBulge);
 }
 
-void TDbPipePrototype::SetSegment(const LUGeCurveSegment& seg)
-{
-    assertWriteEnabled();
-    m_ptStart = seg.StartPoint();
-    m_ptEnd = seg.EndPoint();
-    m_dBulge = seg.Bulge();
-}
-
 void TDbPipePrototype::Reverse()
 {
     assertWriteEnabled();

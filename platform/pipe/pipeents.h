@@ -58,7 +58,6 @@ public:
     TPipeInterface() = default;
     explicit TPipeInterface(AcDbObjectId connected) : m_connected(connected) {}
     AcDbObjectId GetConnectedId() const { return m_connected; }
-    void SetConnectedId(AcDbObjectId id) { m_connected = id; }
     bool operator==(const TPipeInterface&) const = default;
 
 private:
@@ -128,7 +127,6 @@ public:
     void SetBulge(double bulge) { m_dBulge = bulge; }
     // The run as one plan segment (line or arc) with the 3D end points.
     LUGeCurveSegment GetSegment() const;
-    void SetSegment(const LUGeCurveSegment& seg);
     // The straight line from the start to the end point.
     LUGeLine GetLine() const { return LUGeLine(TADSGePoint3d(m_ptStart), TADSGePoint3d(m_ptEnd)); }
     // Runs the other way: ends swapped, the bulge turned round.

@@ -61,10 +61,8 @@ public:
     double GetHeight() const { return m_dHeight; }
     // Heights not above zero are refused.
     void SetHeight(double h);
-    AcGePoint3d GetPosition() const { return m_ptPosition; }
     void SetPosition(const AcGePoint3d& pt) { m_ptPosition = pt; }
     double GetRotation() const { return m_dRotation; }
-    void SetRotation(double a) { m_dRotation = a; }
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     // One host text.
@@ -235,8 +233,6 @@ public:
     TDbPipeValve() = default;
     AcDbObjectId GetBlockId() const;
     void SetBlockId(AcDbObjectId id) { m_block.setId(id); }
-    AcDbObjectId GetSecondBlockId() const { return m_secondBlock; }
-    void SetSecondBlockId(AcDbObjectId id) { m_secondBlock = id; }
     AcGePoint3d GetPosition() const { return m_ptPosition; }
     void SetPosition(const AcGePoint3d& pt) { m_ptPosition = pt; }
     double GetRotation() const { return m_dRotation; }

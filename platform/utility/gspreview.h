@@ -85,7 +85,6 @@ public:
     void clear();
     AcGsView* view() { return &m_view; }
     AcGsModel* model() { return &m_model; }
-    int GetType() const { return m_nType; }
 
     // What the dialog did to the preview, for the record.
     int initCount() const { return m_nInits; }

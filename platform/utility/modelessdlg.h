@@ -30,9 +30,6 @@ public:
     BOOL IsPrompt() const { return m_bPrompt; }
     void SetPrompt(BOOL bPrompt) { m_bPrompt = bPrompt; }
 
-    // Whether the object deletes itself when its modeless window goes.
-    // An owner that keeps the object (a member, a static) clears it.
-    BOOL IsAutoDelete() const { return m_bAutoDelete; }
     void SetAutoDelete(BOOL bAutoDelete) { m_bAutoDelete = bAutoDelete; }
 
     // Shown by DoModal rather than Create.

@@ -41,8 +41,6 @@ public:
     void SetReadOnly(bool readOnly = true) { m_bReadOnly = readOnly; }
     // A button at the right of each cell of the column.
     void SetRightButton(bool button = true) { m_bRightButton = button; }
-    bool IsFixedPos() const { return m_bFixedPos; }
-    bool IsFixedLength() const { return m_bFixedLength; }
     bool IsReadOnly() const { return m_bReadOnly; }
     bool HasRightButton() const { return m_bRightButton; }
 
@@ -89,7 +87,6 @@ public:
     bool IsNoPaste() const { return m_bNoPaste; }
     bool IsNoDefaultMenu() const { return m_bNoDefaultMenu; }
     bool IsNoAppendButton() const { return m_bNoAppendButton; }
-    bool HasRowHeader() const { return m_bRowHeader; }
     int GetRowHeight() const { return m_nRowHeight; }
 
     // The person types into a cell: false (nothing changes) outside the

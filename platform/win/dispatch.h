@@ -166,7 +166,6 @@ public:
                                             DISPID* ids) override;
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                                      VARIANT* result, EXCEPINFO* excep, UINT* argErr) override;
-    ULONG RefCount() const { return m_refs; }
 
 protected:
     DispatchObject() = default;

@@ -340,17 +340,6 @@ HBRUSH CreateSolidBrush(COLORREF color)
     return reinterpret_cast<HBRUSH>(adopt(std::move(b)));
 }
 
-HBRUSH CreateHatchBrush(int hatch, COLORREF color)
-{
-    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS)
-        return nullptr;
-    auto b = std::make_unique<Brush>();
-    b->style = BS_HATCHED;
-    b->hatch = hatch;
-    b->color = color & 0xFFFFFF;
-    return reinterpret_cast<HBRUSH>(adopt(std::move(b)));
-}
-
 HFONT CreateFontIndirectW(const LOGFONTW* font)
 {
     if (!font)
@@ -540,7 +529,7 @@ int GetObjectW(HGDIOBJ handle, int size, LPVOID buffer)
     case Kind::Brush:
     {
         auto* b = static_cast<Brush*>(o);
-        LOGBRUSH lb{b->style, b->color, static_cast<ULONG_PTR>(b->hatch)};
+        LOGBRUSH lb{b->style, b->color, 0};
         return give(lb);
     }
     default:

@@ -60,14 +60,6 @@ constexpr int PS_STYLE_MASK = 0x0000000F;
 constexpr UINT BS_SOLID = 0;
 constexpr UINT BS_NULL = 1;
 constexpr UINT BS_HOLLOW = BS_NULL;
-constexpr UINT BS_HATCHED = 2;
-
-constexpr int HS_HORIZONTAL = 0;
-constexpr int HS_VERTICAL = 1;
-constexpr int HS_FDIAGONAL = 2;
-constexpr int HS_BDIAGONAL = 3;
-constexpr int HS_CROSS = 4;
-constexpr int HS_DIAGCROSS = 5;
 
 struct LOGPEN
 {
@@ -322,7 +314,6 @@ constexpr int RC_STRETCHBLT = 0x800;
 
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
-HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,

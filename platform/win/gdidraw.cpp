@@ -78,40 +78,18 @@ bool ropUsesSource(DWORD rop)
     return ((index >> 2) & 0x33) != (index & 0x33);
 }
 
-bool hatchOn(int hatch, int x, int y)
-{
-    bool h = (y & 7) == 7, v = (x & 7) == 7, f = ((x - y) & 7) == 0, b = ((x + y) & 7) == 7;
-    switch (hatch)
-    {
-    case HS_HORIZONTAL:
-        return h;
-    case HS_VERTICAL:
-        return v;
-    case HS_FDIAGONAL:
-        return f;
-    case HS_BDIAGONAL:
-        return b;
-    case HS_CROSS:
-        return h || v;
-    default:
-        return f || b;
-    }
-}
-
 uint32_t* pixelRow(Bitmap* b, int y)
 {
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(b->surface) +
                                        y * cairo_image_surface_get_stride(b->surface));
 }
 
-// The pattern colour of a brush at a device pixel, for blits.
-uint32_t patternAt(Dc& dc, int x, int y)
+// The pattern colour of the DC's brush, for blits.
+uint32_t patternAt(Dc& dc)
 {
     Brush* br = brushOf(dc.state.brush);
     if (!br || br->style == BS_NULL)
         return 0;
-    if (br->style == BS_HATCHED && !hatchOn(br->hatch, x, y))
-        return packed(dc.state.bkColor);
     return packed(br->color);
 }
 
@@ -282,7 +260,7 @@ template <class PathFn> void fillAndStroke(Dc& dc, RECT bounds, PathFn path, boo
     InflateRect(&dev, width + 1, width + 1);
     if (fill)
     {
-        Ink ink = brushInk(dc, dc.state.brush, dc.state.rop2);
+        Ink ink = brushInk(dc.state.brush, dc.state.rop2);
         Mask m;
         if (ink.color != CLR_INVALID && openMask(dc, dev, m))
         {
@@ -507,7 +485,7 @@ void applyMask(Dc& dc, Mask& m, const Ink& ink)
     cairo_surface_flush(m.surface);
     Bitmap* b = surfaceOf(dc);
     cairo_surface_flush(b->surface);
-    uint32_t p = packed(ink.color), bk = packed(ink.bk);
+    uint32_t p = packed(ink.color);
     for (int y = m.box.top; y < m.box.bottom; ++y)
     {
         const unsigned char* a = m.row(y);
@@ -519,12 +497,6 @@ void applyMask(Dc& dc, Mask& m, const Ink& ink)
                 continue;
             uint32_t& px = d[x];
             uint32_t src = p;
-            if (ink.hatched && !hatchOn(ink.hatch, x, y))
-            {
-                if (!ink.opaqueBk)
-                    continue;
-                src = bk;
-            }
             if (ink.blend && ink.rop2 == R2_COPYPEN)
             {
                 uint32_t out = 0;
@@ -543,18 +515,11 @@ void applyMask(Dc& dc, Mask& m, const Ink& ink)
     cairo_surface_mark_dirty(b->surface);
 }
 
-Ink brushInk(Dc& dc, HBRUSH brush, int mode)
+Ink brushInk(HBRUSH brush, int mode)
 {
     Ink ink;
     ink.rop2 = mode;
     ink.color = brushColor(brush);
-    if (Brush* b = brushOf(brush); b && b->style == BS_HATCHED)
-    {
-        ink.hatched = true;
-        ink.hatch = b->hatch;
-        ink.opaqueBk = dc.state.bkMode == OPAQUE;
-        ink.bk = dc.state.bkColor;
-    }
     return ink;
 }
 
@@ -609,7 +574,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
     bool nullPen = !pen || (pen->style & PS_STYLE_MASK) == PS_NULL;
     // Without a pen the filled area is one pixel smaller on the right and bottom.
     RECT fill = nullPen ? RECT{r.left, r.top, r.right - 1, r.bottom - 1} : r;
-    fillRectDevice(*dc, logicalToDevice(*dc, fill), brushInk(*dc, dc->state.brush, dc->state.rop2));
+    fillRectDevice(*dc, logicalToDevice(*dc, fill), brushInk(dc->state.brush, dc->state.rop2));
     if (!nullPen && r.right - r.left >= 1 && r.bottom - r.top >= 1)
     {
         if (thinPen(*dc))
@@ -670,7 +635,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush)
     GdiCall c = shapeCall(*dc, "FillRect", *rect);
     c.brush = brushColor(brush);
     record(*dc, c);
-    fillRectDevice(*dc, logicalToDevice(*dc, *rect), brushInk(*dc, brush, R2_COPYPEN));
+    fillRectDevice(*dc, logicalToDevice(*dc, *rect), brushInk(brush, R2_COPYPEN));
     return 1;
 }
 
@@ -685,7 +650,7 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush)
     if (IsRectEmpty(rect))
         return 1;
     RECT d = logicalToDevice(*dc, *rect);
-    Ink ink = brushInk(*dc, brush, R2_COPYPEN);
+    Ink ink = brushInk(brush, R2_COPYPEN);
     fillRectDevice(*dc, RECT{d.left, d.top, d.right, d.top + 1}, ink);
     fillRectDevice(*dc, RECT{d.left, d.bottom - 1, d.right, d.bottom}, ink);
     fillRectDevice(*dc, RECT{d.left, d.top + 1, d.left + 1, d.bottom - 1}, ink);
@@ -907,7 +872,7 @@ BOOL blit(HDC handle, const char* name, int x, int y, int w, int h, HDC srcHandl
         if (!p.has)
             continue;
         uint32_t& d = pixelRow(db, p.y)[p.x];
-        d = 0xFF000000u | rop3(rop, patternAt(*dc, p.x, p.y), p.s, d & 0xFFFFFF);
+        d = 0xFF000000u | rop3(rop, patternAt(*dc), p.s, d & 0xFFFFFF);
     }
     cairo_surface_mark_dirty(db->surface);
     return TRUE;

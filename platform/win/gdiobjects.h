@@ -46,7 +46,6 @@ struct Brush : Object
 {
     Brush() : Object(Kind::Brush) {}
     UINT style = BS_SOLID;
-    int hatch = 0;
     COLORREF color = 0;
 };
 
@@ -207,12 +206,8 @@ struct Ink
     COLORREF color = 0;
     int rop2 = R2_COPYPEN;
     bool blend = false; // coverage blends (text); otherwise a pixel is in or out
-    bool hatched = false;
-    int hatch = 0;
-    bool opaqueBk = false; // hatch gaps in the background colour
-    COLORREF bk = 0;
 };
 void applyMask(Dc& dc, Mask& mask, const Ink& ink);
-Ink brushInk(Dc& dc, HBRUSH brush, int rop2); // a null or hollow brush gives an ink of colour CLR_INVALID
+Ink brushInk(HBRUSH brush, int rop2); // a null or hollow brush gives an ink of colour CLR_INVALID
 Ink penInk(Dc& dc);
 } // namespace zwin::gdi
