@@ -149,14 +149,6 @@ double CurvePiece::closestT(const AcGePoint3d& p, double lo, double hi) const
 
 // ---------------------------------------------------------------- geometry
 
-double CurveGeom::length() const
-{
-    double l = 0.0;
-    for (const CurvePiece& c : pieces)
-        l += c.isUnbounded() ? kInf : c.length();
-    return l;
-}
-
 int CurveGeom::pieceAtParam(double param, double& t) const
 {
     if (pieces.empty() || !std::isfinite(param))

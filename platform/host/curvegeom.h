@@ -74,7 +74,6 @@ struct CurveGeom
     bool empty() const { return pieces.empty(); }
     double startParam() const { return pieces.empty() ? 0.0 : pieces.front().p0; }
     double endParam() const { return pieces.empty() ? 0.0 : pieces.back().p1; }
-    double length() const;
     // The piece holding a parameter (-1 outside the range, with a little
     // tolerance at the ends), and the t there.
     int pieceAtParam(double param, double& t) const;

@@ -220,12 +220,6 @@ void AcDbDictionary::setTreatElementsAsHard(bool hard)
         m_hard = hard;
 }
 
-void AcDbDictionary::setMergeStyle(int style)
-{
-    if (assertWriteEnabled() == Acad::eOk)
-        m_mergeStyle = style;
-}
-
 void AcDbDictionary::ownedObjects(std::vector<AcDbObjectId>& ids) const
 {
     for (const auto& [key, e] : m_entries)
@@ -368,17 +362,6 @@ bool AcDbDictionaryIterator::next()
     return !done();
 }
 
-bool AcDbDictionaryIterator::seek(AcDbObjectId id)
-{
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].id == id && !erasedEntry(id))
-        {
-            m_pos = i;
-            return true;
-        }
-    return false;
-}
-
 // ---------------------------------------------------------------- xrecord
 
 namespace
@@ -422,12 +405,6 @@ Acad::ErrorStatus AcDbXrecord::setData(const DxfGroupList& data)
             return Acad::eInvalidInput;
     m_data = data;
     return Acad::eOk;
-}
-
-void AcDbXrecord::setMergeStyle(int style)
-{
-    if (assertWriteEnabled() == Acad::eOk)
-        m_mergeStyle = style;
 }
 
 struct ZhostXrecordDecl

@@ -1228,13 +1228,6 @@ int acutPrintf(const wchar_t* format, ...)
     return static_cast<int>(text.size());
 }
 
-int acedPrompt(const wchar_t* text)
-{
-    if (text)
-        zhost::printText(text);
-    return RTNORM;
-}
-
 bool acedPostCommand(const wchar_t* text)
 {
     AcApDocument* doc = curDoc();

@@ -20,29 +20,6 @@ Acad::ErrorStatus AcDbPoint::setPosition(const AcGePoint3d& p)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPoint::setThickness(double t)
-{
-    ZHOST_WRITE();
-    m_thickness = t;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbPoint::setNormal(const AcGeVector3d& n)
-{
-    if (n.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_normal = n.normal();
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbPoint::setEcsRotation(double a)
-{
-    ZHOST_WRITE();
-    m_ecsRotation = a;
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbPoint::getGeomExtents(AcDbExtents& extents) const
 {
     extents = AcDbExtents(m_position, m_position);
@@ -88,28 +65,6 @@ Acad::ErrorStatus AcDbSolid::setPointAt(int index, const AcGePoint3d& point)
         return Acad::eInvalidIndex;
     ZHOST_WRITE();
     m_pts[index] = zhost::worldToOcs(m_normal) * point;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbSolid::setThickness(double t)
-{
-    ZHOST_WRITE();
-    m_thickness = t;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbSolid::setNormal(const AcGeVector3d& n)
-{
-    if (n.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    AcGePoint3d w[4];
-    for (int i = 0; i < 4; ++i)
-        getPointAt(i, w[i]);
-    m_normal = n.normal();
-    AcGeMatrix3d back = zhost::worldToOcs(m_normal);
-    for (int i = 0; i < 4; ++i)
-        m_pts[i] = back * w[i];
     return Acad::eOk;
 }
 

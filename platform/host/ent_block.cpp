@@ -578,42 +578,6 @@ AcDbMInsertBlock::AcDbMInsertBlock(const AcGePoint3d& position, AcDbObjectId blo
 {
 }
 
-Acad::ErrorStatus AcDbMInsertBlock::setColumns(int n)
-{
-    if (n < 1)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_columns = n;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMInsertBlock::setRows(int n)
-{
-    if (n < 1)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_rows = n;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMInsertBlock::setColumnSpacing(double d)
-{
-    if (!std::isfinite(d))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_columnSpacing = d;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMInsertBlock::setRowSpacing(double d)
-{
-    if (!std::isfinite(d))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_rowSpacing = d;
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbMInsertBlock::getGeomExtents(AcDbExtents& extents) const
 {
     AcDbExtents e;

@@ -23,45 +23,10 @@ constexpr double kTextHeight = 2.5;
 
 // ---------------------------------------------------------------- AcDbDimension
 
-Acad::ErrorStatus AcDbDimension::setDimensionText(const wchar_t* text)
-{
-    ZHOST_WRITE();
-    m_text = text ? text : L"";
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbDimension::setTextPosition(const AcGePoint3d& p)
 {
     ZHOST_WRITE();
     m_textPosition = zhost::worldToOcs(m_normal) * p;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbDimension::useSetTextPosition()
-{
-    ZHOST_WRITE();
-    m_typeFlags |= 128;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbDimension::useDefaultTextPosition()
-{
-    ZHOST_WRITE();
-    m_typeFlags &= ~128;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbDimension::setTextRotation(double a)
-{
-    ZHOST_WRITE();
-    m_textRotation = a;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbDimension::setHorizontalRotation(double a)
-{
-    ZHOST_WRITE();
-    m_horizontalRotation = a;
     return Acad::eOk;
 }
 
@@ -89,27 +54,6 @@ Acad::ErrorStatus AcDbDimension::setDimBlockPosition(const AcGePoint3d& p)
     return Acad::eOk;
 }
 
-AcDbObjectId AcDbDimension::dimensionStyle() const
-{
-    if (!m_style.isSet())
-    {
-        AcDbDatabase* db = database();
-        return db ? zhost::findSymbol(db, zhost::SymbolRef::kDimStyle, L"Standard") : AcDbObjectId();
-    }
-    return m_style.id(database());
-}
-
-Acad::ErrorStatus AcDbDimension::setDimensionStyle(AcDbObjectId style)
-{
-    if (style.isNull())
-        return Acad::eNullObjectId;
-    if (!AcDbDimStyleTableRecord::cast(zhost::peekObject(style)))
-        return Acad::eWrongObjectType;
-    ZHOST_WRITE();
-    m_style.setId(style);
-    return Acad::eOk;
-}
-
 double AcDbDimension::elevation() const
 {
     return m_textPosition.z;
@@ -130,18 +74,6 @@ Acad::ErrorStatus AcDbDimension::setElevation(double z)
         lift(a->m_xLine1);
         lift(a->m_xLine2);
     }
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbDimension::setNormal(const AcGeVector3d& n)
-{
-    if (n.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    AcGePoint3d t = textPosition(), b = dimBlockPosition();
-    m_normal = n.normal();
-    m_textPosition = zhost::worldToOcs(m_normal) * t;
-    m_blockPosition = zhost::worldToOcs(m_normal) * b;
     return Acad::eOk;
 }
 
@@ -403,13 +335,6 @@ Acad::ErrorStatus AcDbAlignedDimension::setDimLinePoint(const AcGePoint3d& p)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbAlignedDimension::setOblique(double a)
-{
-    ZHOST_WRITE();
-    m_oblique = a;
-    return Acad::eOk;
-}
-
 AcGeVector3d AcDbAlignedDimension::measureDirection() const
 {
     AcGeVector3d u = m_xLine2 - m_xLine1;
@@ -502,15 +427,6 @@ AcDbRotatedDimension::AcDbRotatedDimension(double rotation, const AcGePoint3d& x
     : AcDbAlignedDimension(xLine1Point, xLine2Point, dimLinePoint, dimText, dimStyle), m_rotation(rotation)
 {
     m_typeFlags = 0;
-}
-
-Acad::ErrorStatus AcDbRotatedDimension::setRotation(double a)
-{
-    if (!std::isfinite(a))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_rotation = a;
-    return Acad::eOk;
 }
 
 AcGeVector3d AcDbRotatedDimension::measureDirection() const

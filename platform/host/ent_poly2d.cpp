@@ -105,48 +105,6 @@ AcDb2dVertex::AcDb2dVertex(const AcGePoint3d& position, double bulge, double sta
 {
 }
 
-Acad::ErrorStatus AcDb2dVertex::setPosition(const AcGePoint3d& p)
-{
-    ZHOST_WRITE();
-    m_position = p;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dVertex::setBulge(double b)
-{
-    if (!std::isfinite(b))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_bulge = b;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dVertex::setStartWidth(double w)
-{
-    if (w < 0)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_startWidth = w;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dVertex::setEndWidth(double w)
-{
-    if (w < 0)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_endWidth = w;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dVertex::setTangent(double t)
-{
-    ZHOST_WRITE();
-    m_tangent = t;
-    m_flags |= 2;
-    return Acad::eOk;
-}
-
 AcDb2dVertex::VertexType AcDb2dVertex::vertexType() const
 {
     if (m_flags & 16)
@@ -164,13 +122,6 @@ Acad::ErrorStatus AcDb2dVertex::transformBy(const AcGeMatrix3d& xform)
     // properly); the plane is that of the usual normal here.
     ZHOST_WRITE();
     m_position = xform * m_position;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb3dPolylineVertex::setPosition(const AcGePoint3d& p)
-{
-    ZHOST_WRITE();
-    m_position = p;
     return Acad::eOk;
 }
 
@@ -204,15 +155,6 @@ AcDb2dPolyline::~AcDb2dPolyline()
         delete v;
 }
 
-AcDb2dPolyline::Poly2dType AcDb2dPolyline::polyType() const
-{
-    if (m_flags & 4)
-        return m_curveType == 5 ? k2dQuadSplinePoly : k2dCubicSplinePoly;
-    if (m_flags & 2)
-        return k2dFitCurvePoly;
-    return k2dSimplePoly;
-}
-
 Acad::ErrorStatus AcDb2dPolyline::setPolyType(Poly2dType type)
 {
     ZHOST_WRITE();
@@ -232,31 +174,6 @@ Acad::ErrorStatus AcDb2dPolyline::makeClosed()
 {
     ZHOST_WRITE();
     m_flags |= 1;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dPolyline::makeOpen()
-{
-    ZHOST_WRITE();
-    m_flags &= ~1;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dPolyline::setDefaultStartWidth(double w)
-{
-    if (w < 0)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_defStartWidth = w;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dPolyline::setDefaultEndWidth(double w)
-{
-    if (w < 0)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_defEndWidth = w;
     return Acad::eOk;
 }
 
@@ -294,20 +211,6 @@ Acad::ErrorStatus AcDb2dPolyline::setThickness(double t)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDb2dPolyline::setLinetypeGenerationOn()
-{
-    ZHOST_WRITE();
-    m_flags |= 128;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dPolyline::setLinetypeGenerationOff()
-{
-    ZHOST_WRITE();
-    m_flags &= ~128;
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDb2dPolyline::appendVertex(AcDb2dVertex* vertex)
 {
     AcDbObjectId id;
@@ -334,12 +237,6 @@ Acad::ErrorStatus AcDb2dPolyline::openVertex(AcDb2dVertex*& vertex, AcDbObjectId
                                              bool openErased) const
 {
     return acdbOpenObject(vertex, id, mode, openErased);
-}
-
-AcGePoint3d AcDb2dPolyline::vertexPosition(const AcDb2dVertex& vertex) const
-{
-    AcGePoint3d p = vertex.position();
-    return zhost::ocsToWorld(m_normal) * AcGePoint3d(p.x, p.y, m_elevation);
 }
 
 std::vector<const AcDb2dVertex*> AcDb2dPolyline::vertices() const
@@ -563,42 +460,6 @@ AcDb3dPolyline::~AcDb3dPolyline()
 {
     for (AcDb3dPolylineVertex* v : m_pending)
         delete v;
-}
-
-Acad::ErrorStatus AcDb3dPolyline::makeClosed()
-{
-    ZHOST_WRITE();
-    m_flags |= 1;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb3dPolyline::makeOpen()
-{
-    ZHOST_WRITE();
-    m_flags &= ~1;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb3dPolyline::appendVertex(AcDb3dPolylineVertex* vertex)
-{
-    AcDbObjectId id;
-    return appendVertex(id, vertex);
-}
-
-Acad::ErrorStatus AcDb3dPolyline::appendVertex(AcDbObjectId& id, AcDb3dPolylineVertex* vertex)
-{
-    id = AcDbObjectId();
-    if (!vertex)
-        return Acad::eNullObjectPointer;
-    if (!vertex->objectId().isNull())
-        return Acad::eAlreadyInDb;
-    ZHOST_WRITE();
-    return appendVertexTo(this, vertex, id, m_pending, m_vertexIds);
-}
-
-AcDbObjectIterator* AcDb3dPolyline::vertexIterator() const
-{
-    return newVertexIterator(m_pending, m_vertexIds);
 }
 
 std::vector<AcGePoint3d> AcDb3dPolyline::points() const

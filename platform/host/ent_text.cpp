@@ -164,13 +164,6 @@ Acad::ErrorStatus AcDbText::setOblique(double a)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbText::setThickness(double t)
-{
-    ZHOST_WRITE();
-    m_thickness = t;
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n)
 {
     if (n.isZeroLength())
@@ -212,20 +205,6 @@ Acad::ErrorStatus AcDbText::setVerticalMode(AcDb::TextVertMode mode)
         return Acad::eInvalidInput;
     ZHOST_WRITE();
     m_vert = mode;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbText::mirrorInX(bool mirror)
-{
-    ZHOST_WRITE();
-    m_generation = mirror ? (m_generation | 2) : (m_generation & ~2);
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbText::mirrorInY(bool mirror)
-{
-    ZHOST_WRITE();
-    m_generation = mirror ? (m_generation | 4) : (m_generation & ~4);
     return Acad::eOk;
 }
 
@@ -396,13 +375,6 @@ Acad::ErrorStatus AcDbAttributeDefinition::setTag(const wchar_t* tag)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::setPrompt(const wchar_t* prompt)
-{
-    ZHOST_WRITE();
-    m_prompt = prompt ? prompt : L"";
-    return Acad::eOk;
-}
-
 #define ZHOST_FLAG_SETTER(CLASS, NAME, BIT)                                                                  \
     Acad::ErrorStatus CLASS::NAME(bool on)                                                                   \
     {                                                                                                        \
@@ -412,26 +384,7 @@ Acad::ErrorStatus AcDbAttributeDefinition::setPrompt(const wchar_t* prompt)
     }
 
 ZHOST_FLAG_SETTER(AcDbAttributeDefinition, setInvisible, 1)
-ZHOST_FLAG_SETTER(AcDbAttributeDefinition, setConstant, 2)
-ZHOST_FLAG_SETTER(AcDbAttributeDefinition, setVerifiable, 4)
-ZHOST_FLAG_SETTER(AcDbAttributeDefinition, setPreset, 8)
 ZHOST_FLAG_SETTER(AcDbAttribute, setInvisible, 1)
-
-Acad::ErrorStatus AcDbAttributeDefinition::setFieldLength(int length)
-{
-    if (length < 0)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_fieldLength = length;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbAttributeDefinition::setLockPositionInBlock(bool on)
-{
-    ZHOST_WRITE();
-    m_lockPosition = on;
-    return Acad::eOk;
-}
 
 // ---------------------------------------------------------------- attributes
 
@@ -603,43 +556,9 @@ Acad::ErrorStatus AcDbMText::setLocation(const AcGePoint3d& p)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbMText::setNormal(const AcGeVector3d& n)
-{
-    if (n.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    double rot = rotation();
-    m_normal = n.normal();
-    AcGeVector3d x, y;
-    zhost::ocsAxes(m_normal, x, y);
-    m_direction = x * std::cos(rot) + y * std::sin(rot);
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMText::setDirection(const AcGeVector3d& d)
-{
-    AcGeVector3d v = d - m_normal * d.dotProduct(m_normal);
-    if (v.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_direction = v.normal();
-    return Acad::eOk;
-}
-
 double AcDbMText::rotation() const
 {
     return zhost::angleInOcs(m_direction, m_normal);
-}
-
-Acad::ErrorStatus AcDbMText::setRotation(double a)
-{
-    if (!std::isfinite(a))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    AcGeVector3d x, y;
-    zhost::ocsAxes(m_normal, x, y);
-    m_direction = x * std::cos(a) + y * std::sin(a);
-    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbMText::setWidth(double w)
@@ -648,15 +567,6 @@ Acad::ErrorStatus AcDbMText::setWidth(double w)
         return Acad::eInvalidInput;
     ZHOST_WRITE();
     m_width = w;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMText::setHeight(double h)
-{
-    if (h < 0 || !std::isfinite(h))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_boxHeight = h;
     return Acad::eOk;
 }
 
@@ -680,40 +590,6 @@ Acad::ErrorStatus AcDbMText::setTextStyle(AcDbObjectId style)
         return es;
     ZHOST_WRITE();
     m_style.setId(style);
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMText::setAttachment(AttachmentPoint a)
-{
-    if (a < kTopLeft || a > kBottomRight)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_attachment = a;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMText::setFlowDirection(FlowDirection f)
-{
-    if (f < kLtoR || f > kByStyle)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_flow = f;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMText::setLineSpacingStyle(int style)
-{
-    ZHOST_WRITE();
-    m_lineSpacingStyle = style;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMText::setLineSpacingFactor(double f)
-{
-    if (!(f >= 0.25 && f <= 4.0))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_lineSpacingFactor = f;
     return Acad::eOk;
 }
 

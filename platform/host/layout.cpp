@@ -29,13 +29,6 @@ AcDbPlotSettings::AcDbPlotSettings()
     };
 }
 
-Acad::ErrorStatus AcDbLayout::getLayoutName(const wchar_t*& name) const
-{
-    assertReadEnabled();
-    name = m_name.c_str();
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbLayout::setLayoutName(const wchar_t* name)
 {
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
@@ -75,14 +68,6 @@ bool AcDbLayout::modelType() const
         if (g.code == 70)
             return (g.asInt() & 1024) != 0;
     return false;
-}
-
-void AcDbLayout::setLimits(const AcGePoint2d& min, const AcGePoint2d& max)
-{
-    if (assertWriteEnabled() != Acad::eOk)
-        return;
-    m_limMin = min;
-    m_limMax = max;
 }
 
 struct ZhostLayoutDecl

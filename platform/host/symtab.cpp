@@ -280,12 +280,6 @@ Acad::ErrorStatus AcDbLayerTableRecord::setColorIndex(int index)
     return Acad::eOk;
 }
 
-void AcDbLayerTableRecord::setTrueColorRgb(int rgb)
-{
-    if (assertWriteEnabled() == Acad::eOk)
-        m_rgb = rgb < 0 ? -1 : (rgb & 0xffffff);
-}
-
 AcDbObjectId AcDbLayerTableRecord::linetypeObjectId() const
 {
     if (!m_pendingLinetype.empty())
@@ -482,13 +476,6 @@ bool AcDbLinetypeTableRecord::hasFixedName() const
     return f == L"BYLAYER" || f == L"BYBLOCK" || f == L"CONTINUOUS";
 }
 
-Acad::ErrorStatus AcDbLinetypeTableRecord::comments(const wchar_t*& text) const
-{
-    assertReadEnabled();
-    text = m_comments.c_str();
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbLinetypeTableRecord::setComments(const wchar_t* text)
 {
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
@@ -598,19 +585,8 @@ bool AcDbLinetypeTableRecord::shapeIsUcsOrientedAt(int index) const
     return d && (d->flags & 1) != 0;
 }
 Acad::ErrorStatus AcDbLinetypeTableRecord::setShapeIsUcsOrientedAt(int index, bool ucsOriented){
-    ZHOST_DASH_SETTER(d.flags = ucsOriented ? (d.flags | 1) : (d.flags & ~1))} Acad::ErrorStatus
-    AcDbLinetypeTableRecord::textAt(int index, const wchar_t*& text) const
-{
-    const Dash* d = dash(index);
-    if (!d)
-    {
-        text = L"";
-        return Acad::eInvalidIndex;
-    }
-    text = d->text.c_str();
-    return Acad::eOk;
-}
-std::wstring AcDbLinetypeTableRecord::textAt(int index) const
+    ZHOST_DASH_SETTER(d.flags = ucsOriented ? (d.flags | 1) : (d.flags & ~1))} std::wstring
+    AcDbLinetypeTableRecord::textAt(int index) const
 {
     const Dash* d = dash(index);
     return d ? d->text : std::wstring();
@@ -775,16 +751,6 @@ void AcDbTextStyleTableRecord::setFlagBits(int flags)
         m_genFlags = flags & 6;
 }
 
-Acad::ErrorStatus AcDbTextStyleTableRecord::setPriorSize(double size)
-{
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
-        return es;
-    if (!(size > 0.0))
-        return Acad::eInvalidInput;
-    m_priorSize = size;
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbTextStyleTableRecord::fileName(const wchar_t*& name) const
 {
     assertReadEnabled();
@@ -797,13 +763,6 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::setFileName(const wchar_t* name)
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
         return es;
     m_fileName = name ? name : L"";
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbTextStyleTableRecord::bigFontFileName(const wchar_t*& name) const
-{
-    assertReadEnabled();
-    name = m_bigFontFileName.c_str();
     return Acad::eOk;
 }
 
@@ -857,16 +816,6 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::font(std::wstring& typeface, bool& b
         }
     }
     return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbTextStyleTableRecord::font(wchar_t*& typeface, bool& bold, bool& italic, int& charset,
-                                                 int& pitchAndFamily) const
-{
-    std::wstring face;
-    Acad::ErrorStatus es = font(face, bold, italic, charset, pitchAndFamily);
-    typeface = new wchar_t[face.size() + 1];
-    wmemcpy(typeface, face.c_str(), face.size() + 1);
-    return es;
 }
 
 Acad::ErrorStatus AcDbTextStyleTableRecord::setFont(const wchar_t* typeface, bool bold, bool italic,
@@ -932,25 +881,11 @@ Acad::ErrorStatus AcDbBlockTableRecord::setOrigin(const AcGePoint3d& origin)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::comments(const wchar_t*& text) const
-{
-    assertReadEnabled();
-    text = m_comments.c_str();
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbBlockTableRecord::setComments(const wchar_t* text)
 {
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
         return es;
     m_comments = text ? text : L"";
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbBlockTableRecord::pathName(const wchar_t*& path) const
-{
-    assertReadEnabled();
-    path = m_pathName.c_str();
     return Acad::eOk;
 }
 
@@ -1105,17 +1040,6 @@ Acad::ErrorStatus AcDbBlockTableRecord::zhostAppendEntityId(AcDbObjectId id)
     return Acad::eOk;
 }
 
-bool AcDbBlockTableRecord::zhostRemoveEntityId(AcDbObjectId id)
-{
-    if (m_entitySet.erase(id) == 0)
-        return false;
-    auto it = std::find(m_entities.begin(), m_entities.end(), id);
-    if (it == m_entities.end())
-        return false;
-    m_entities.erase(it);
-    return true;
-}
-
 struct ZhostBlockDecl
 {
     static const DxfClassDecl& get()
@@ -1147,22 +1071,6 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbViewportTableRecord, AcDbSymbolTableRecord, L"VPORT"
 ACRX_DXF_DEFINE_MEMBERS(AcDbViewTableRecord, AcDbSymbolTableRecord, L"VIEW")
 ACRX_DXF_DEFINE_MEMBERS(AcDbDimStyleTableRecord, AcDbSymbolTableRecord, L"DIMSTYLE")
 
-void AcDbUCSTableRecord::setOrigin(const AcGePoint3d& p)
-{
-    if (assertWriteEnabled() == Acad::eOk)
-        m_origin = p;
-}
-void AcDbUCSTableRecord::setXAxis(const AcGeVector3d& v)
-{
-    if (assertWriteEnabled() == Acad::eOk)
-        m_xAxis = v;
-}
-void AcDbUCSTableRecord::setYAxis(const AcGeVector3d& v)
-{
-    if (assertWriteEnabled() == Acad::eOk)
-        m_yAxis = v;
-}
-
 void AcDbViewportTableRecord::setCenterPoint(const AcGePoint2d& p)
 {
     if (assertWriteEnabled() == Acad::eOk)
@@ -1172,11 +1080,6 @@ void AcDbViewportTableRecord::setHeight(double h)
 {
     if (assertWriteEnabled() == Acad::eOk && h > 0.0)
         m_height = h;
-}
-void AcDbViewportTableRecord::setWidth(double w)
-{
-    if (assertWriteEnabled() == Acad::eOk && w > 0.0 && m_height > 0.0)
-        m_aspect = w / m_height;
 }
 
 struct ZhostUcsDecl
@@ -1552,11 +1455,6 @@ Acad::ErrorStatus AcDbSymbolTableIterator::seek(AcDbObjectId id)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTableIterator::seek(const AcDbSymbolTableRecord* rec)
-{
-    return rec ? seek(rec->objectId()) : Acad::eNullObjectPointer;
-}
-
 const std::vector<AcDbObjectId>* AcDbBlockTableRecordIterator::entities() const
 {
     auto* block = residentAs<AcDbBlockTableRecord>(m_block);
@@ -1608,23 +1506,6 @@ Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntity(AcDbEntity*& ent, AcDb
     if (es != Acad::eOk)
         return es;
     return acdbOpenObject(ent, id, mode, openErasedEntity);
-}
-
-Acad::ErrorStatus AcDbBlockTableRecordIterator::seek(AcDbObjectId id)
-{
-    const auto* e = entities();
-    if (!e)
-        return Acad::eKeyNotFound;
-    auto it = std::find(e->begin(), e->end(), id);
-    if (it == e->end())
-        return Acad::eKeyNotFound;
-    m_pos = static_cast<int>(it - e->begin());
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbBlockTableRecordIterator::seek(const AcDbEntity* ent)
-{
-    return ent ? seek(ent->objectId()) : Acad::eNullObjectPointer;
 }
 
 // ---------------------------------------------------------------- database
