@@ -68,6 +68,17 @@ inline Acad::ErrorStatus readFinite(double& to, const DxfGroup& g)
     return Acad::eOk;
 }
 
+// A symbol-table name into ref, looked up at once in the drawing of o; an
+// empty name is refused.
+inline Acad::ErrorStatus readSymbolName(const AcDbObject& o, zhost::SymbolRef& ref, const DxfGroup& g)
+{
+    if (!g.isString() || g.asString().empty())
+        return Acad::eInvalidInput;
+    ref.setName(g.asString());
+    ref.id(o.database());
+    return Acad::eOk;
+}
+
 // Obj names the object's class when the member is one of a base that is no
 // database class (member<TDbWall>(10, DxfType::Point3d, &TWallData::m_ptStart)).
 template <class Obj = void, class M, class B> DxfAttr member(int code, DxfType type, M B::*mp)

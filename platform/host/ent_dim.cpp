@@ -520,14 +520,7 @@ struct ZhostDimDecls
                 std::wstring n = c.m_style.name();
                 return n.empty() ? std::wstring(L"Standard") : n;
             },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isString() || g.asString().empty())
-                    return Acad::eInvalidInput;
-                c.m_style.setName(g.asString());
-                c.m_style.id(c.database());
-                return Acad::eOk;
-            }));
+            [](C& c, const DxfGroup& g) { return readSymbolName(c, c.m_style, g); }));
         return declare(std::move(s));
     }
 
