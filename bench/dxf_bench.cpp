@@ -126,6 +126,40 @@ void BM_ReadDrawing(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
     state.SetComplexityN(state.range(0));
 }
+
+// The file of the drawing of N lines, and how many entities it holds.
+std::string drawingText(int lines, int& entities)
+{
+    Drawing d = build(lines);
+    std::string text;
+    zhost::dxfWriteDrawing(*d.db, text);
+    entities = d.entities;
+    return text;
+}
+
+// Closing a drawing read from a file: the database and every object in it
+// go (the read benchmark pays this too, once per iteration).
+void BM_DestroyDrawing(benchmark::State& state)
+{
+    int entities = 0;
+    const std::string text = drawingText(static_cast<int>(state.range(0)), entities);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto db = std::make_unique<AcDbDatabase>(false, true);
+        const bool read = zhost::dxfReadDrawing(*db, text) == Acad::eOk;
+        state.ResumeTiming();
+        if (!read)
+        {
+            state.SkipWithError("the drawing did not read back");
+            break;
+        }
+        db.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * entities);
+    state.SetComplexityN(state.range(0));
+}
+
 // The drawings other programs wrote (../shared/fixtures/dxf): text in
 // several encodings and with Unicode escapes, block references with
 // attributes, hatches, polylines, dimensions, tables, dictionaries and
@@ -208,6 +242,11 @@ void BM_WriteOutsideDrawings(benchmark::State& state)
 
 BENCHMARK(BM_WriteDrawing)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ReadDrawing)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_DestroyDrawing)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_WriteOutsideDrawings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOutsideDrawings)->Unit(benchmark::kMillisecond);
 

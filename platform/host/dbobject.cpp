@@ -50,7 +50,8 @@ DxfGroupList groupsFromRb(const resbuf* rb)
             out.push_back(DxfGroup::str(code, rb->resval.rstring ? rb->resval.rstring : L""));
             continue;
         case RTENAME:
-        case RTPICKS: {
+        case RTPICKS:
+        {
             AcDbObjectId id;
             id.setFromOldId(rb->resval.rlname[0]);
             out.push_back(DxfGroup::id(code, id));
@@ -70,7 +71,8 @@ DxfGroupList groupsFromRb(const resbuf* rb)
         case DxfKind::Handle:
             out.push_back(DxfGroup::str(code, rb->resval.rstring ? rb->resval.rstring : L""));
             break;
-        case DxfKind::Binary: {
+        case DxfKind::Binary:
+        {
             // Binary chunks travel as hexadecimal text in group lists.
             std::wstring hex;
             static const wchar_t* digits = L"0123456789ABCDEF";
@@ -101,7 +103,8 @@ DxfGroupList groupsFromRb(const resbuf* rb)
             out.push_back(DxfGroup::integer(code, rb->resval.mnInt64));
             break;
         case DxfKind::ObjectRef:
-        case DxfKind::Ename: {
+        case DxfKind::Ename:
+        {
             AcDbObjectId id;
             id.setFromOldId(rb->resval.rlname[0]);
             out.push_back(DxfGroup::id(code, id));
@@ -181,7 +184,8 @@ resbuf* rbFromGroups(const DxfGroupList& groups)
         case DxfKind::Handle:
             rb->resval.rstring = dupString(g.asString());
             break;
-        case DxfKind::Binary: {
+        case DxfKind::Binary:
+        {
             std::wstring hex = g.asString();
             int n = static_cast<int>(hex.size() / 2);
             rb->resval.rbinary.clen = n;
@@ -196,7 +200,8 @@ resbuf* rbFromGroups(const DxfGroupList& groups)
         case DxfKind::Real:
             rb->resval.rreal = g.asReal();
             break;
-        case DxfKind::Point: {
+        case DxfKind::Point:
+        {
             AcGePoint3d p = g.asPoint();
             rb->resval.rpoint[0] = p.x;
             rb->resval.rpoint[1] = p.y;
@@ -240,6 +245,22 @@ AcDbObject::~AcDbObject()
         zhost::recordViolation(L"a database object was deleted while its database still refers to it");
         s->object = nullptr;
     }
+}
+
+const DxfGroupList AcDbObject::kNoGroups;
+const std::vector<AcDbObject::RawGroup> AcDbObject::kNoRawGroups;
+
+AcDbObject::Extra& AcDbObject::extra()
+{
+    if (!m_extra)
+        m_extra = std::make_unique<Extra>();
+    return *m_extra;
+}
+
+void AcDbObject::setExtensionDictionaryId(AcDbObjectId id)
+{
+    if (!id.isNull() || m_extra)
+        extra().xdict = id;
 }
 
 Acad::ErrorStatus AcDbObject::setOwnerId(AcDbObjectId owner)
@@ -302,7 +323,8 @@ Acad::ErrorStatus AcDbObject::close()
 {
     if (!zhostResident())
     {
-        zhost::recordViolation(L"close() of an object never added to a database: " + std::wstring(isA()->name()));
+        zhost::recordViolation(L"close() of an object never added to a database: " +
+                               std::wstring(isA()->name()));
         delete this;
         return Acad::eOk;
     }
@@ -414,7 +436,7 @@ resbuf* AcDbObject::xData(const wchar_t* regappName) const
 {
     bool all = !regappName || !*regappName || std::wstring(regappName) == L"*";
     DxfGroupList out;
-    for (auto& [app, groups] : splitApps(m_xdata))
+    for (auto& [app, groups] : splitApps(xdataGroups()))
     {
         if (!all && !sameName(app, regappName))
             continue;
@@ -452,7 +474,7 @@ Acad::ErrorStatus AcDbObject::setXdataGroups(const DxfGroupList& groups, bool ch
             if (!zhostRegAppExists(db, app.c_str()))
                 return Acad::eRegappIdNotFound;
     }
-    auto current = splitApps(m_xdata);
+    auto current = splitApps(xdataGroups());
     for (auto& [app, data] : incoming)
     {
         bool replaced = false;
@@ -476,7 +498,8 @@ Acad::ErrorStatus AcDbObject::setXdataGroups(const DxfGroupList& groups, bool ch
     }
     if (xdataSize(merged) > 16383)
         return Acad::eXdataSizeExceeded;
-    m_xdata = std::move(merged);
+    if (!merged.empty() || m_extra)
+        extra().xdata = std::move(merged);
     return Acad::eOk;
 }
 
@@ -514,9 +537,13 @@ Acad::ErrorStatus AcDbObject::copyFrom(const AcRxObject* other)
 
 void AcDbObject::copyObjectData(const AcDbObject& other)
 {
-    m_xdata = other.m_xdata;
-    m_raw = other.m_raw;
-    m_appGroups = other.m_appGroups;
+    // The copy keeps its own extension dictionary.
+    if (!other.m_extra && !m_extra)
+        return;
+    Extra& mine = extra();
+    mine.xdata = other.xdataGroups();
+    mine.raw = other.rawGroups();
+    mine.appGroups = other.appGroups();
 }
 
 std::wstring AcDbObject::dxfTypeName() const

@@ -8,7 +8,9 @@
 #include "platform/host/rx.h"
 #include "platform/host/status.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct resbuf;
@@ -61,13 +63,13 @@ public:
     // 255 bytes or more than 16 KB in all is refused.
     Acad::ErrorStatus setXData(const resbuf* xdata);
     // Extended data in group form, for the file reader and writer.
-    const DxfGroupList& xdataGroups() const { return m_xdata; }
+    const DxfGroupList& xdataGroups() const { return m_extra ? m_extra->xdata : kNoGroups; }
     Acad::ErrorStatus setXdataGroups(const DxfGroupList& groups, bool checkApps);
 
-    AcDbObjectId extensionDictionary() const { return m_xdict; }
+    AcDbObjectId extensionDictionary() const { return m_extra ? m_extra->xdict : AcDbObjectId(); }
     Acad::ErrorStatus createExtensionDictionary();
     Acad::ErrorStatus releaseExtensionDictionary();
-    void setExtensionDictionaryId(AcDbObjectId id) { m_xdict = id; }
+    void setExtensionDictionaryId(AcDbObjectId id);
 
     // A copy that belongs to no database: data, properties and extended data.
     virtual AcRxObject* clone() const;
@@ -87,22 +89,28 @@ public:
     virtual std::wstring dxfTypeName() const;
     // Groups kept from reading that this stand-in does not understand, each
     // with the index of the section it came in (-1 before the first marker).
+    // The changing forms make room for them; read through a const object
+    // to look without doing so.
     struct RawGroup
     {
         int section;
         DxfGroup group;
     };
-    std::vector<RawGroup>& rawGroups() { return m_raw; }
-    const std::vector<RawGroup>& rawGroups() const { return m_raw; }
+    std::vector<RawGroup>& rawGroups() { return extra().raw; }
+    const std::vector<RawGroup>& rawGroups() const { return m_extra ? m_extra->raw : kNoRawGroups; }
     // 102 groups other than the extension dictionary ({ACAD_REACTORS ...}).
-    DxfGroupList& appGroups() { return m_appGroups; }
-    const DxfGroupList& appGroups() const { return m_appGroups; }
+    DxfGroupList& appGroups() { return extra().appGroups; }
+    const DxfGroupList& appGroups() const { return m_extra ? m_extra->appGroups : kNoGroups; }
 
     // For the database only.
     void zhostAttach(AcDbObjectId id, bool newObject);
     void zhostSetOpen(AcDb::OpenMode mode);
     int zhostReaders() const { return m_readers; }
     bool zhostResident() const { return !m_id.isNull(); }
+    // For block records: set once the object went into a block's list of
+    // entities; a block then checks its list before appending it again.
+    bool zhostMaybeListed() const { return m_maybeListed; }
+    void zhostSetMaybeListed() { m_maybeListed = true; }
     void zhostForceClosed()
     {
         m_readers = 0;
@@ -116,17 +124,28 @@ protected:
     void copyObjectData(const AcDbObject& other);
 
 private:
+    // What most objects never have, kept apart so that an object without it
+    // costs one pointer: a drawing holds hundreds of thousands of objects.
+    struct Extra
+    {
+        AcDbObjectId xdict;
+        DxfGroupList xdata;
+        DxfGroupList appGroups;
+        std::vector<RawGroup> raw;
+    };
+    Extra& extra();
+    static const DxfGroupList kNoGroups;
+    static const std::vector<RawGroup> kNoRawGroups;
+
     AcDbObjectId m_id;
     AcDbObjectId m_ownerId;
-    AcDbObjectId m_xdict;
+    std::unique_ptr<Extra> m_extra;
     int m_readers = 0;
-    int m_notify = 0;
-    bool m_writer = true; // new objects are open for write
-    bool m_erased = false;
-    bool m_newObject = true;
-    DxfGroupList m_xdata;
-    DxfGroupList m_appGroups;
-    std::vector<RawGroup> m_raw;
+    uint16_t m_notify = 0;
+    bool m_writer : 1 = true; // new objects are open for write
+    bool m_erased : 1 = false;
+    bool m_newObject : 1 = true;
+    bool m_maybeListed : 1 = false;
 };
 
 namespace zhost

@@ -468,7 +468,7 @@ Acad::ErrorStatus AcDbObject::createExtensionDictionary()
         return Acad::eNoDatabase;
     if (!isWriteEnabled())
         return Acad::eNotOpenForWrite;
-    if (m_xdict.isResident() && !m_xdict.isErased())
+    if (AcDbObjectId xdict = extensionDictionary(); xdict.isResident() && !xdict.isErased())
         return Acad::eAlreadyInDb;
     auto* dict = new AcDbDictionary();
     dict->setTreatElementsAsHard(true);
@@ -480,7 +480,7 @@ Acad::ErrorStatus AcDbObject::createExtensionDictionary()
     }
     dict->setOwnerId(objectId());
     dict->close();
-    m_xdict = id;
+    setExtensionDictionaryId(id);
     return Acad::eOk;
 }
 
@@ -488,13 +488,14 @@ Acad::ErrorStatus AcDbObject::releaseExtensionDictionary()
 {
     if (!isWriteEnabled())
         return Acad::eNotOpenForWrite;
-    if (m_xdict.isNull() || !m_xdict.isResident() || m_xdict.isErased())
+    const AcDbObjectId xdict = extensionDictionary();
+    if (xdict.isNull() || !xdict.isResident() || xdict.isErased())
     {
-        m_xdict = AcDbObjectId();
+        setExtensionDictionaryId(AcDbObjectId());
         return Acad::eOk;
     }
     AcDbDictionary* dict = nullptr;
-    if (Acad::ErrorStatus es = acdbOpenObject(dict, m_xdict, AcDb::kForWrite); es != Acad::eOk)
+    if (Acad::ErrorStatus es = acdbOpenObject(dict, xdict, AcDb::kForWrite); es != Acad::eOk)
         return es;
     if (dict->numEntries() > 0)
     {
@@ -503,7 +504,7 @@ Acad::ErrorStatus AcDbObject::releaseExtensionDictionary()
     }
     dict->erase();
     dict->close();
-    m_xdict = AcDbObjectId();
+    setExtensionDictionaryId(AcDbObjectId());
     return Acad::eOk;
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <type_traits>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -132,12 +133,28 @@ struct DxfClassDecl
 // 102) are the caller's.
 void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool withXdata = true);
 
+// Takes the groups of dxfOutFields one at a time, for a caller that passes
+// them on (the file writer) and so needs no list of them.
+class DxfGroupSink
+{
+public:
+    virtual void put(int code, const DxfValue& value, bool flat) = 0;
+    virtual void putText(int code, std::wstring_view text) = 0; // a subclass marker
+
+protected:
+    ~DxfGroupSink() = default;
+};
+void dxfOutFields(const AcDbObject* obj, DxfGroupSink& out, DxfForm form, bool withXdata = true);
+
 // Sets an object's data from groups. Groups before the first subclass marker
 // or in files without markers go to the first attribute of the chain that
 // claims the code, searching from the most derived class up. Unclaimed groups
 // are kept (keepUnknown) and written back, or reported (eInvalidInput) when
 // they are not kept. Extended data (1001 onwards) replaces the object's.
 Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm form, bool keepUnknown);
+// The same for the groups [begin, end).
+Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* begin, const DxfGroup* end, DxfForm form,
+                              bool keepUnknown);
 
 // The classes from the root to cls that declare DXF attributes.
 std::vector<const DxfClassDecl*> dxfDeclChain(const class AcRxClass* cls);

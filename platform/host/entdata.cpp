@@ -37,7 +37,8 @@ DxfGroupList listOf(AcDbObject* o)
         out.push_back(DxfGroup::id(360, o->extensionDictionary()));
         out.push_back(DxfGroup::str(102, L"}"));
     }
-    out.insert(out.end(), o->appGroups().begin(), o->appGroups().end());
+    const DxfGroupList& apps = std::as_const(*o).appGroups();
+    out.insert(out.end(), apps.begin(), apps.end());
     dxfOutFields(o, out, DxfForm::List, false);
     return out;
 }
@@ -287,7 +288,7 @@ int acdbEntMod(const resbuf* ent)
     }
     DxfGroupList before;
     dxfOutFields(o, before, DxfForm::List, false);
-    std::vector<AcDbObject::RawGroup> raw = o->rawGroups();
+    std::vector<AcDbObject::RawGroup> raw = std::as_const(*o).rawGroups();
     DxfGroupList xdBefore = o->xdataGroups();
     Acad::ErrorStatus es = dxfInFields(o, body, DxfForm::List, true);
     if (es != Acad::eOk)
@@ -300,8 +301,11 @@ int acdbEntMod(const resbuf* ent)
     }
     // A list of some groups only keeps the unknown groups the object had;
     // unknown groups given back keep the place they had among the classes.
-    if (o->rawGroups().empty())
-        o->rawGroups() = raw;
+    if (std::as_const(*o).rawGroups().empty())
+    {
+        if (!raw.empty())
+            o->rawGroups() = raw;
+    }
     else
     {
         std::vector<bool> used(raw.size(), false);

@@ -5,6 +5,7 @@
 #include "platform/host/symtab.h"
 #include "platform/host/xref.h"
 
+#include <cwchar>
 #include <cwctype>
 #include <vector>
 
@@ -80,37 +81,107 @@ std::wstring symbolName(AcDbObjectId record)
     return rec ? rec->name() : std::wstring();
 }
 
+static_assert(alignof(AcDbStub) >= 8, "SymbolRef keeps its table in a stub pointer's low bits");
+
+SymbolRef& SymbolRef::operator=(const SymbolRef& other)
+{
+    if (this == &other)
+        return *this;
+    const Table t = other.table();
+    if (other.pending())
+    {
+        std::wstring name = other.pendingName_()->name;
+        dropName();
+        m_word = t;
+        setName(name);
+    }
+    else
+    {
+        dropName();
+        m_word = (other.m_word & ~kTagMask) | t;
+    }
+    return *this;
+}
+
+void SymbolRef::dropName() const
+{
+    if (!pending())
+        return;
+    Pending* p = pendingName_();
+    m_word = p->table;
+    delete p;
+}
+
+void SymbolRef::setId(AcDbObjectId id)
+{
+    const Table t = table();
+    dropName();
+    auto p = reinterpret_cast<uintptr_t>(id.stub());
+    // A value that is not a stub's address names no record.
+    if (p & kTagMask)
+        p = 0;
+    m_word = p | t;
+}
+
+void SymbolRef::setName(const std::wstring& name)
+{
+    if (name.empty())
+    {
+        clear();
+        return;
+    }
+    if (pending())
+    {
+        pendingName_()->name = name;
+        return;
+    }
+    auto* p = new Pending{name, table()};
+    m_word = reinterpret_cast<uintptr_t>(p) | kPending;
+}
+
+const std::wstring& SymbolRef::pendingName() const
+{
+    static const std::wstring none;
+    return pending() ? pendingName_()->name : none;
+}
+
 AcDbObjectId SymbolRef::id(const AcDbDatabase* db) const
 {
-    if (m_id.isNull() && !m_name.empty() && db)
+    if (!pending())
+        return AcDbObjectId(reinterpret_cast<AcDbStub*>(m_word & ~kTagMask));
+    if (db)
     {
-        AcDbObjectId found = findSymbol(db, m_table, m_name);
+        AcDbObjectId found = findSymbol(db, pendingName_()->table, pendingName_()->name);
         if (!found.isNull())
         {
-            m_id = found;
-            m_name.clear();
+            dropName();
+            m_word |= reinterpret_cast<uintptr_t>(found.stub());
+            return found;
         }
     }
-    return m_id;
+    return AcDbObjectId();
 }
 
 std::wstring SymbolRef::name() const
 {
-    if (!m_id.isNull())
-        return symbolName(m_id);
-    return m_name;
+    if (pending())
+        return pendingName_()->name;
+    AcDbStub* stub = reinterpret_cast<AcDbStub*>(m_word & ~kTagMask);
+    return stub ? symbolName(AcDbObjectId(stub)) : std::wstring();
 }
 } // namespace zhost
 
 namespace
 {
+// Asked for every entity written (its line type against "ByLayer"): no
+// copy, and the case folded only where the characters differ.
 bool sameText(const std::wstring& a, const wchar_t* b)
 {
-    std::wstring bb(b ? b : L"");
-    if (a.size() != bb.size())
+    const size_t n = b ? std::wcslen(b) : 0;
+    if (a.size() != n)
         return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towupper(a[i]) != std::towupper(bb[i]))
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i] && std::towupper(a[i]) != std::towupper(b[i]))
             return false;
     return true;
 }

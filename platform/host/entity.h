@@ -26,7 +26,7 @@ namespace zhost
 class SymbolRef
 {
 public:
-    enum Table
+    enum Table : uint8_t
     {
         kLayer,
         kLinetype,
@@ -34,36 +34,39 @@ public:
         kBlock,
         kDimStyle,
     };
-    explicit SymbolRef(Table table) : m_table(table) {}
+    explicit SymbolRef(Table table) : m_word(table) {}
+    SymbolRef(const SymbolRef& other) : m_word(other.table()) { *this = other; }
+    SymbolRef& operator=(const SymbolRef& other);
+    ~SymbolRef() { dropName(); }
 
-    bool isSet() const { return !m_id.isNull() || !m_name.empty(); }
+    bool isSet() const { return m_word > kTagMask; }
     // The record id, resolving a pending name in db (null when it names no
     // live record there).
     AcDbObjectId id(const AcDbDatabase* db) const;
     // The record's present name, or the pending one.
     std::wstring name() const;
-    void setId(AcDbObjectId id)
-    {
-        m_id = id;
-        m_name.clear();
-    }
-    void setName(const std::wstring& name)
-    {
-        m_id = AcDbObjectId();
-        m_name = name;
-    }
-    void clear()
-    {
-        m_id = AcDbObjectId();
-        m_name.clear();
-    }
-    const std::wstring& pendingName() const { return m_name; }
-    Table table() const { return m_table; }
+    void setId(AcDbObjectId id);
+    void setName(const std::wstring& name);
+    void clear() { setId(AcDbObjectId()); }
+    const std::wstring& pendingName() const;
+    Table table() const { return pending() ? pendingName_()->table : static_cast<Table>(m_word & kTagMask); }
 
 private:
-    Table m_table;
-    mutable AcDbObjectId m_id;
-    mutable std::wstring m_name;
+    // One word, as an entity holds two of these and a drawing hundreds of
+    // thousands of entities, nearly all with their records resolved: the
+    // record's stub with the table in the low bits (stubs are 8-aligned), or,
+    // tagged kPending, a name still to be looked up, which carries the table.
+    struct Pending
+    {
+        std::wstring name;
+        Table table;
+    };
+    static constexpr uintptr_t kTagMask = 7;
+    static constexpr uintptr_t kPending = 7;
+    bool pending() const { return (m_word & kTagMask) == kPending; }
+    Pending* pendingName_() const { return reinterpret_cast<Pending*>(m_word & ~kTagMask); }
+    void dropName() const;
+    mutable uintptr_t m_word;
 };
 
 // The table id of a kind of record in a database.
@@ -117,7 +120,7 @@ public:
     // Refuses scales that are not positive (eInvalidInput).
     Acad::ErrorStatus setLinetypeScale(double scale, bool doSubents = true);
 
-    AcDb::LineWeight lineWeight() const { return m_lineWeight; }
+    AcDb::LineWeight lineWeight() const { return static_cast<AcDb::LineWeight>(m_lineWeight); }
     Acad::ErrorStatus setLineWeight(AcDb::LineWeight weight, bool doSubents = true);
 
     AcDb::Visibility visibility() const { return m_visible ? AcDb::kVisible : AcDb::kInvisible; }
@@ -198,9 +201,10 @@ private:
     zhost::SymbolRef m_layer{zhost::SymbolRef::kLayer};
     zhost::SymbolRef m_linetype{zhost::SymbolRef::kLinetype};
     AcCmColor m_color;
-    double m_ltscale = 1.0;
-    AcDb::LineWeight m_lineWeight = AcDb::kLnWtByLayer;
+    // Packed beside the colour: one entity is 8 bytes smaller, and the weights run from -3 to 211.
+    int16_t m_lineWeight = AcDb::kLnWtByLayer;
     bool m_visible = true;
+    double m_ltscale = 1.0;
 };
 
 // Walks a list of objects: the attributes of a block reference, the

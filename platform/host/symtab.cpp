@@ -965,7 +965,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
         return es;
     obj->setOwnerId(objectId());
     m_entities.push_back(id);
-    m_entitySet.insert(id);
+    obj->zhostSetMaybeListed();
     return Acad::eOk;
 }
 
@@ -1033,11 +1033,23 @@ Acad::ErrorStatus AcDbBlockTableRecord::zhostAppendEntityId(AcDbObjectId id)
         return Acad::eUnknownHandle;
     if (id.database() != database())
         return Acad::eWrongDatabase;
-    if (!m_entitySet.insert(id).second)
+    AcDbObject* obj = id.stub()->object;
+    if (obj->zhostMaybeListed() && std::find(m_entities.begin(), m_entities.end(), id) != m_entities.end())
         return Acad::eOk;
-    id.stub()->object->setOwnerId(objectId());
+    obj->setOwnerId(objectId());
     m_entities.push_back(id);
+    obj->zhostSetMaybeListed();
     return Acad::eOk;
+}
+
+bool AcDbBlockTableRecord::zhostRemoveEntityId(AcDbObjectId id)
+{
+    // The entity stays marked as maybe listed: it may be in another list.
+    auto it = std::find(m_entities.begin(), m_entities.end(), id);
+    if (it == m_entities.end())
+        return false;
+    m_entities.erase(it);
+    return true;
 }
 
 struct ZhostBlockDecl

@@ -357,6 +357,8 @@ public:
     // database.
     const std::vector<AcDbObjectId>& zhostEntityIds() const { return m_entities; }
     Acad::ErrorStatus zhostAppendEntityId(AcDbObjectId id);
+    // Takes an entity out of the block's list (it keeps its object).
+    bool zhostRemoveEntityId(AcDbObjectId id);
     // Groups of the BLOCK and ENDBLK entries of a drawing file that the
     // reader keeps for the writer (their handles, layers, unknown groups).
     DxfGroupList& zhostBlockBeginGroups() { return m_beginGroups; }
@@ -374,10 +376,10 @@ private:
     int m_units = 0;
     bool m_explodable = true;
     bool m_unloaded = false;
+    // Membership is not kept in a set: an entity that was never listed (see
+    // AcDbObject::zhostMaybeListed) needs no search, and reading a drawing
+    // appends only such entities.
     std::vector<AcDbObjectId> m_entities;
-    // The same ids for membership tests: reading a drawing appends every
-    // entity, and a linear search per append made reading quadratic.
-    std::unordered_set<AcDbObjectId> m_entitySet;
     std::shared_ptr<zhost::XrefState> m_xref;
     DxfGroupList m_beginGroups;
     DxfGroupList m_endGroups;

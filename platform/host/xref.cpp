@@ -41,7 +41,6 @@ void AcDbBlockTableRecord::zhostSetXref(std::shared_ptr<XrefState> state,
             own.push_back(id);
     m_entities = std::move(own);
     m_entities.insert(m_entities.end(), shown.begin(), shown.end());
-    m_entitySet = std::unordered_set<AcDbObjectId>(m_entities.begin(), m_entities.end());
     m_xref = std::move(state);
 }
 
