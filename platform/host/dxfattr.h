@@ -14,7 +14,9 @@
 //   readNotWritten  read, but written by the section's extra data
 //   objectRef       an object reference, written only when it is set
 //   symbolName      a symbol-table reference kept by name until it resolves
+//   resolvedSymbolName  the same, looked up in its drawing before it is written
 //   textStyle       the text style of group 7, by name
+//   nestedReal, arrayReal  a real inside an aggregate or an array member
 // and a class's declaration is made with declare and registered with its
 // class by a Registrar.
 #pragma once
@@ -49,8 +51,6 @@ inline bool notUnitZ(const AcGeVector3d& n)
     return !(std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && std::fabs(n.z - 1.0) < 1e-12);
 }
 
-// Obj names the object's class when the member is one of a base that is no
-// database class (member<TDbWall>(10, DxfType::Point3d, &TWallData::m_ptStart)).
 // The value of g into to, for the setters of getSet rows: a group of another
 // kind, or a number that is not finite, is refused and to is left as it was.
 inline Acad::ErrorStatus readPoint(AcGePoint3d& to, const DxfGroup& g)
@@ -68,6 +68,19 @@ inline Acad::ErrorStatus readFinite(double& to, const DxfGroup& g)
     return Acad::eOk;
 }
 
+// A symbol-table name into ref, looked up at once in the drawing of o; an
+// empty name is refused.
+inline Acad::ErrorStatus readSymbolName(const AcDbObject& o, zhost::SymbolRef& ref, const DxfGroup& g)
+{
+    if (!g.isString() || g.asString().empty())
+        return Acad::eInvalidInput;
+    ref.setName(g.asString());
+    ref.id(o.database());
+    return Acad::eOk;
+}
+
+// Obj names the object's class when the member is one of a base that is no
+// database class (member<TDbWall>(10, DxfType::Point3d, &TWallData::m_ptStart)).
 template <class Obj = void, class M, class B> DxfAttr member(int code, DxfType type, M B::*mp)
 {
     using C = std::conditional_t<std::is_void_v<Obj>, B, Obj>;

@@ -619,14 +619,7 @@ struct ZhostBlockDecls
             [](const C& c) { return !c.m_attributes.empty(); }));
         s.attrs.push_back(getSet<C>(
             2, DxfType::String, [](const C& c) { return c.m_block.name(); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isString() || g.asString().empty())
-                    return Acad::eInvalidInput;
-                c.m_block.setName(g.asString());
-                c.m_block.id(c.database());
-                return Acad::eOk;
-            }));
+            [](C& c, const DxfGroup& g) { return readSymbolName(c, c.m_block, g); }));
         s.attrs.push_back(member(10, DxfType::Point3d, &C::m_position));
         for (int k = 0; k < 3; ++k)
             s.attrs.push_back(getSet<C>(

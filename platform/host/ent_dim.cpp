@@ -473,16 +473,8 @@ struct ZhostDimDecls
             [](const C& c) { return c.m_block.isSet(); }));
         s.attrs.push_back(member(10, DxfType::Point3d, &C::m_defPoint));
         s.attrs.push_back(member(11, DxfType::Point3d, &C::m_textPosition));
-        s.attrs.push_back(getSet<C>(
-            12, DxfType::Point3d, [](const C& c) { return c.m_blockPosition; },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isPoint())
-                    return Acad::eInvalidInput;
-                c.m_blockPosition = g.asPoint();
-                return Acad::eOk;
-            },
-            [](const C& c) { return !c.m_blockPosition.isEqualTo(AcGePoint3d::kOrigin); }));
+        s.attrs.push_back(writtenWhen<C>(member(12, DxfType::Point3d, &C::m_blockPosition), [](const C& c)
+                                         { return !c.m_blockPosition.isEqualTo(AcGePoint3d::kOrigin); }));
         s.attrs.push_back(getSet<C>(
             70, DxfType::Int,
             [](const C& c)
@@ -517,16 +509,7 @@ struct ZhostDimDecls
                 c.m_measurement = g.asReal();
                 return Acad::eOk;
             }));
-        s.attrs.push_back(getSet<C>(
-            1, DxfType::String, [](const C& c) { return c.m_text; },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isString())
-                    return Acad::eInvalidInput;
-                c.m_text = g.asString();
-                return Acad::eOk;
-            },
-            [](const C& c) { return !c.m_text.empty(); }));
+        s.attrs.push_back(nonDefault(1, DxfType::String, &C::m_text, std::wstring()));
         s.attrs.push_back(nonDefault(53, DxfType::Angle, &C::m_textRotation, 0.0));
         s.attrs.push_back(nonDefault(51, DxfType::Angle, &C::m_horizontalRotation, 0.0));
         s.attrs.push_back(normal(210, &C::m_normal));
@@ -537,14 +520,7 @@ struct ZhostDimDecls
                 std::wstring n = c.m_style.name();
                 return n.empty() ? std::wstring(L"Standard") : n;
             },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isString() || g.asString().empty())
-                    return Acad::eInvalidInput;
-                c.m_style.setName(g.asString());
-                c.m_style.id(c.database());
-                return Acad::eOk;
-            }));
+            [](C& c, const DxfGroup& g) { return readSymbolName(c, c.m_style, g); }));
         return declare(std::move(s));
     }
 

@@ -670,16 +670,8 @@ struct ZhostPolyDecls
         s.attrs.push_back(nonDefault(41, DxfType::Real, &C::m_endWidth, 0.0));
         s.attrs.push_back(nonDefault(42, DxfType::Real, &C::m_bulge, 0.0));
         s.attrs.push_back(member(70, DxfType::Int, &C::m_flags));
-        s.attrs.push_back(getSet<C>(
-            50, DxfType::Angle, [](const C& c) { return c.m_tangent; },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!isNumber(g))
-                    return Acad::eInvalidInput;
-                c.m_tangent = g.asReal();
-                return Acad::eOk;
-            },
-            [](const C& c) { return (c.m_flags & 2) != 0; }));
+        s.attrs.push_back(writtenWhen<C>(member(50, DxfType::Angle, &C::m_tangent),
+                                         [](const C& c) { return (c.m_flags & 2) != 0; }));
         return declare(std::move(s));
     }
 

@@ -720,14 +720,6 @@ void AcDbMText::subSetDatabaseDefaults(AcDbDatabase* db)
 
 namespace
 {
-Acad::ErrorStatus setStyleRef(AcDbEntity& e, zhost::SymbolRef& ref, const DxfGroup& g)
-{
-    if (!g.isString() || g.asString().empty())
-        return Acad::eInvalidInput;
-    ref.setName(g.asString());
-    ref.id(e.database());
-    return Acad::eOk;
-}
 std::wstring styleName(const zhost::SymbolRef& ref)
 {
     std::wstring n = ref.name();
@@ -759,7 +751,7 @@ struct ZhostTextDecls
         s.attrs.push_back(finite(member(51, DxfType::Angle, &C::m_oblique)));
         s.attrs.push_back(getSet<C>(
             7, DxfType::String, [](const C& c) { return styleName(c.m_style); },
-            [](C& c, const DxfGroup& g) { return setStyleRef(c, c.m_style, g); }));
+            [](C& c, const DxfGroup& g) { return readSymbolName(c, c.m_style, g); }));
         s.attrs.push_back(member(71, DxfType::Int, &C::m_generation));
         s.attrs.push_back(getSet<C>(
             72, DxfType::Int, [](const C& c) { return int64_t(c.m_horz); },
@@ -875,7 +867,7 @@ struct ZhostMTextDecl
             }));
         s.attrs.push_back(getSet<C>(
             7, DxfType::String, [](const C& c) { return styleName(c.m_style); },
-            [](C& c, const DxfGroup& g) { return setStyleRef(c, c.m_style, g); }));
+            [](C& c, const DxfGroup& g) { return readSymbolName(c, c.m_style, g); }));
         s.attrs.push_back(normal(210, &C::m_normal));
         s.attrs.push_back(direction(11, &C::m_direction));
         s.attrs.push_back(writtenNotRead<C>(42, DxfType::Real, [](const C& c) { return c.actualWidth(); }));

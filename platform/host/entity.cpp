@@ -505,25 +505,11 @@ struct ZhostEntityDecl
                 [](const E& e) { return e.zhostInPaperSpace(); }));
             s.attrs.push_back(getSet<E>(
                 8, DxfType::String, [](const E& e) { return e.layer(); },
-                [](E& e, const DxfGroup& g)
-                {
-                    if (!g.isString() || g.asString().empty())
-                        return Acad::eInvalidInput;
-                    e.m_layer.setName(g.asString());
-                    e.m_layer.id(e.database());
-                    return Acad::eOk;
-                },
+                [](E& e, const DxfGroup& g) { return readSymbolName(e, e.m_layer, g); },
                 [](const E& e) { return e.m_layer.isSet(); }));
             s.attrs.push_back(getSet<E>(
                 6, DxfType::String, [](const E& e) { return e.linetype(); },
-                [](E& e, const DxfGroup& g)
-                {
-                    if (!g.isString() || g.asString().empty())
-                        return Acad::eInvalidInput;
-                    e.m_linetype.setName(g.asString());
-                    e.m_linetype.id(e.database());
-                    return Acad::eOk;
-                },
+                [](E& e, const DxfGroup& g) { return readSymbolName(e, e.m_linetype, g); },
                 [](const E& e) { return e.m_linetype.isSet() && !sameText(e.linetype(), L"ByLayer"); }));
             s.attrs.push_back(getSet<E>(
                 62, DxfType::Int, [](const E& e) { return int64_t(e.m_color.colorIndex()); },

@@ -455,16 +455,7 @@ struct ZhostLayerDecl
                         static_cast<AcDb::LineWeight>(isLayerLineWeight(w) ? w : AcDb::kLnWtByLwDefault);
                     return Acad::eOk;
                 }));
-            s.attrs.push_back(dxfattr::getSet<R>(
-                390, DxfType::Id, [](const R& c) { return DxfValue(c.m_plotStyle); },
-                [](R& c, const DxfGroup& g)
-                {
-                    if (!g.isId())
-                        return Acad::eInvalidInput;
-                    c.m_plotStyle = g.asId();
-                    return Acad::eOk;
-                },
-                [](const R& c) { return !c.m_plotStyle.isNull(); }));
+            s.attrs.push_back(dxfattr::objectRef(390, &R::m_plotStyle));
             return dxfattr::declare(std::move(s));
         }();
         return d;
@@ -1071,16 +1062,7 @@ struct ZhostBlockDecl
             DxfSection s;
             s.marker = L"AcDbBlockTableRecord";
             s.attrs.push_back(nameAttr());
-            s.attrs.push_back(dxfattr::getSet<R>(
-                340, DxfType::Id, [](const R& c) { return DxfValue(c.m_layout); },
-                [](R& c, const DxfGroup& g)
-                {
-                    if (!g.isId())
-                        return Acad::eInvalidInput;
-                    c.m_layout = g.asId();
-                    return Acad::eOk;
-                },
-                [](const R& c) { return !c.m_layout.isNull(); }));
+            s.attrs.push_back(dxfattr::objectRef(340, &R::m_layout));
             s.attrs.push_back(dxfattr::member(70, DxfType::Int, &R::m_units));
             s.attrs.push_back(dxfattr::member(280, DxfType::Int, &R::m_explodable));
             return dxfattr::declare(std::move(s));
