@@ -99,7 +99,9 @@ public:
     Acad::ErrorStatus setStartPoint(const AcGePoint3d& p);
     AcGePoint3d endPoint() const { return m_end; }
     Acad::ErrorStatus setEndPoint(const AcGePoint3d& p);
+    double thickness() const { return m_thickness; }
     Acad::ErrorStatus setThickness(double t);
+    AcGeVector3d normal() const { return m_normal; }
     Acad::ErrorStatus setNormal(const AcGeVector3d& n);
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
