@@ -3,11 +3,14 @@
 // the end.
 #pragma once
 
+#include "platform/host/commands.h"
 #include "platform/host/database.h"
 #include "platform/host/dbobject.h"
 #include "platform/host/entity.h"
 #include "platform/host/session.h"
 #include "platform/host/symtab.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -81,3 +84,38 @@ public:
 private:
     AcDbBlockTableRecord* m_ms = nullptr;
 };
+
+// Times one command as its user meets it, on a fresh drawing of
+// state.range(0) entities each iteration. prepare(entities) makes the
+// drawing and queues the command's answers, untimed; the command is
+// registered under its global name for the run only. entities/s counts the
+// drawing's entities.
+template <class Prepare>
+void RunCommandBench(benchmark::State& state, int productId, const wchar_t* name, AcRxFunctionPtr handler,
+                     Prepare prepare)
+{
+    const int entities = static_cast<int>(state.range(0));
+    TBenchFolder folder(productId);
+    zhost::Session* session = folder.session();
+    if (!session)
+    {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    acedRegCmds->addCommand(L"ZBENCH", name, name, ACRX_CMD_USEPICKSET, handler);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        session->newDrawing();
+        prepare(entities);
+        session->input().enter();
+        state.ResumeTiming();
+        session->run(name);
+    }
+    state.SetItemsProcessed(state.iterations() * entities);
+    state.counters["entities/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * entities), benchmark::Counter::kIsRate);
+
+    acedRegCmds->removeGroup(L"ZBENCH");
+}

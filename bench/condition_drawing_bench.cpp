@@ -59,31 +59,12 @@ void MakePlan(int entities)
 
 void BM_ConditionDrawing(benchmark::State& state)
 {
-    const int entities = static_cast<int>(state.range(0));
-    TBenchFolder folder(16);
-    zhost::Session* session = folder.session();
-    if (!session)
-    {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    acedRegCmds->addCommand(L"ZBENCH", L"ztjt", L"ztjt", ACRX_CMD_USEPICKSET, CmdConditionDrawing);
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        session->newDrawing();
-        MakePlan(entities);
-        zmfc::DialogScript::push(IDD_LOADZOR, [](zmfc::DialogDriver& d) { d.ok(); });
-        session->input().enter();
-        state.ResumeTiming();
-        session->run(L"ztjt");
-    }
-    state.SetItemsProcessed(state.iterations() * entities);
-    state.counters["entities/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * entities), benchmark::Counter::kIsRate);
-
-    acedRegCmds->removeGroup(L"ZBENCH");
+    RunCommandBench(state, 16, L"ztjt", CmdConditionDrawing,
+                    [](int entities)
+                    {
+                        MakePlan(entities);
+                        zmfc::DialogScript::push(IDD_LOADZOR, [](zmfc::DialogDriver& d) { d.ok(); });
+                    });
 }
 } // namespace
 

@@ -88,30 +88,8 @@ void MakeDrawing(int entities, AcDbObjectId block)
 
 void BM_RemoveDuplicates(benchmark::State& state)
 {
-    const int entities = static_cast<int>(state.range(0));
-    TBenchFolder folder(16);
-    zhost::Session* session = folder.session();
-    if (!session)
-    {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    acedRegCmds->addCommand(L"ZBENCH", L"xcty2", L"xcty2", ACRX_CMD_USEPICKSET, CmdRemoveDuplicates);
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        session->newDrawing();
-        MakeDrawing(entities, MakeBlock(L"PUMP"));
-        session->input().enter();
-        state.ResumeTiming();
-        session->run(L"xcty2");
-    }
-    state.SetItemsProcessed(state.iterations() * entities);
-    state.counters["entities/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * entities), benchmark::Counter::kIsRate);
-
-    acedRegCmds->removeGroup(L"ZBENCH");
+    RunCommandBench(state, 16, L"xcty2", CmdRemoveDuplicates,
+                    [](int entities) { MakeDrawing(entities, MakeBlock(L"PUMP")); });
 }
 } // namespace
 

@@ -209,21 +209,6 @@ bool AcRxDynamicLinker::registerAppMDIAware(void* appId)
     return true;
 }
 
-bool AcRxDynamicLinker::registerAppNotMDIAware(void* appId)
-{
-    Module* m = findByAppId(appId);
-    if (!m)
-        return false;
-    m->mdiAware = false;
-    return true;
-}
-
-bool AcRxDynamicLinker::isAppMDIAware(void* appId) const
-{
-    Module* m = findByAppId(appId);
-    return m && m->mdiAware;
-}
-
 bool AcRxDynamicLinker::unlockApplication(void* appId)
 {
     Module* m = findByAppId(appId);
@@ -231,21 +216,6 @@ bool AcRxDynamicLinker::unlockApplication(void* appId)
         return false;
     m->locked = false;
     return true;
-}
-
-bool AcRxDynamicLinker::lockApplication(void* appId)
-{
-    Module* m = findByAppId(appId);
-    if (!m)
-        return false;
-    m->locked = true;
-    return true;
-}
-
-bool AcRxDynamicLinker::isApplicationLocked(void* appId) const
-{
-    Module* m = findByAppId(appId);
-    return m && m->locked;
 }
 
 const wchar_t* AcRxDynamicLinker::ProductKey() const
@@ -258,24 +228,9 @@ bool acrxLoadModule(const wchar_t* moduleName, bool printit, bool asCmd)
     return acrxDynamicLinker->loadModule(moduleName, printit, asCmd);
 }
 
-bool acrxUnloadModule(const wchar_t* moduleName, bool asCmd)
-{
-    return acrxDynamicLinker->unloadModule(moduleName, asCmd);
-}
-
 bool acrxUnlockApplication(void* appId)
 {
     return acrxDynamicLinker->unlockApplication(appId);
-}
-
-bool acrxLockApplication(void* appId)
-{
-    return acrxDynamicLinker->lockApplication(appId);
-}
-
-bool acrxApplicationIsLocked(void* appId)
-{
-    return acrxDynamicLinker->isApplicationLocked(appId);
 }
 
 // ---------------------------------------------------------------- zhost

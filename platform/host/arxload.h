@@ -67,11 +67,7 @@ public:
     bool loadModule(const wchar_t* fileName, bool printit, bool asCmd = false);
     bool unloadModule(const wchar_t* fileName, bool asCmd = false);
     bool registerAppMDIAware(void* appId);
-    bool registerAppNotMDIAware(void* appId);
-    bool isAppMDIAware(void* appId) const;
     bool unlockApplication(void* appId);
-    bool lockApplication(void* appId);
-    bool isApplicationLocked(void* appId) const;
     // The host's own registry key below HKEY_CURRENT_USER and
     // HKEY_LOCAL_MACHINE (its profiles lie below it): kHostProductKey.
     const wchar_t* ProductKey() const;
@@ -80,10 +76,7 @@ inline constexpr const wchar_t* kHostProductKey = L"Software\\ZHost\\R18.0\\ZHOS
 #define acrxDynamicLinker (AcRxDynamicLinker::cast(acrxSysRegistry()->at(ACRX_DYNAMIC_LINKER)))
 
 bool acrxLoadModule(const wchar_t* moduleName, bool printit, bool asCmd = false);
-bool acrxUnloadModule(const wchar_t* moduleName, bool asCmd = false);
 bool acrxUnlockApplication(void* appId);
-bool acrxLockApplication(void* appId);
-bool acrxApplicationIsLocked(void* appId);
 
 // Exported by every module (the kit's glue): the interface version it was
 // built for, major << 16 | minor. A module that exports it with another

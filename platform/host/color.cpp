@@ -92,33 +92,6 @@ int rgbToAci(uint8_t red, uint8_t green, uint8_t blue)
 }
 } // namespace zhost
 
-bool AcCmColor::setColorMethod(AcCmEntityColor::ColorMethod method)
-{
-    switch (method)
-    {
-    case AcCmEntityColor::kByLayer:
-    case AcCmEntityColor::kByBlock:
-    case AcCmEntityColor::kForeground:
-    case AcCmEntityColor::kNone:
-        m_method = method;
-        return true;
-    case AcCmEntityColor::kByACI:
-        if (m_method == AcCmEntityColor::kByColor)
-            m_index = zhost::rgbToAci(red(), green(), blue());
-        else if (m_method != AcCmEntityColor::kByACI)
-            m_index = 7;
-        m_method = method;
-        return true;
-    case AcCmEntityColor::kByColor:
-        if (m_method != AcCmEntityColor::kByColor)
-            m_rgb = rgb();
-        m_method = method;
-        return true;
-    default:
-        return false;
-    }
-}
-
 int AcCmColor::colorIndex() const
 {
     switch (m_method)

@@ -28,9 +28,6 @@ public:
     AcCmColor() = default;
 
     AcCmEntityColor::ColorMethod colorMethod() const { return m_method; }
-    // Switching to ByLayer, ByBlock or an index keeps what the colour means
-    // for that method; to kByColor it takes the RGB of the present index.
-    bool setColorMethod(AcCmEntityColor::ColorMethod method);
 
     bool isByLayer() const { return m_method == AcCmEntityColor::kByLayer; }
     bool isByBlock() const { return m_method == AcCmEntityColor::kByBlock; }

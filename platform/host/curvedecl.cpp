@@ -2,50 +2,11 @@
 #include "platform/host/curves.h"
 
 #include "platform/host/curvegeom.h"
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 
 #include <cmath>
 
-using namespace zhost::attr;
-
-namespace
-{
-Acad::ErrorStatus setPoint(AcGePoint3d& to, const DxfGroup& g)
-{
-    if (!g.isPoint())
-        return Acad::eInvalidInput;
-    to = g.asPoint();
-    return Acad::eOk;
-}
-Acad::ErrorStatus setVector(AcGeVector3d& to, const DxfGroup& g, bool normalise)
-{
-    if (!g.isPoint())
-        return Acad::eInvalidInput;
-    AcGeVector3d v = asVector(g);
-    if (normalise)
-    {
-        if (v.isZeroLength())
-            return Acad::eInvalidInput;
-        v.normalize();
-    }
-    to = v;
-    return Acad::eOk;
-}
-Acad::ErrorStatus setReal(double& to, const DxfGroup& g)
-{
-    if (!isNumber(g) || !std::isfinite(g.asReal()))
-        return Acad::eInvalidInput;
-    to = g.asReal();
-    return Acad::eOk;
-}
-
-DxfClassDecl one(DxfSection s)
-{
-    DxfClassDecl d;
-    d.sections.push_back(std::move(s));
-    return d;
-}
-} // namespace
+using namespace dxfattr;
 
 struct ZhostCurveDecls
 {
@@ -54,35 +15,20 @@ struct ZhostCurveDecls
         using C = AcDbLine;
         DxfSection s;
         s.marker = L"AcDbLine";
-        s.attrs.push_back(rwIf<C>(
-            39, DxfType::Real, [](const C& c) { return c.m_thickness; },
-            [](C& c, const DxfGroup& g) { return setReal(c.m_thickness, g); },
-            [](const C& c) { return c.m_thickness != 0.0; }));
-        s.attrs.push_back(rw<C>(
-            10, DxfType::Point3d, [](const C& c) { return c.m_start; },
-            [](C& c, const DxfGroup& g) { return setPoint(c.m_start, g); }));
-        s.attrs.push_back(rw<C>(
-            11, DxfType::Point3d, [](const C& c) { return c.m_end; },
-            [](C& c, const DxfGroup& g) { return setPoint(c.m_end, g); }));
-        s.attrs.push_back(rwIf<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g) { return setVector(c.m_normal, g, true); },
-            [](const C& c) { return notZ(c.m_normal); }));
-        return one(std::move(s));
+        s.attrs.push_back(finite(nonDefault(39, DxfType::Real, &C::m_thickness, 0.0)));
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_start));
+        s.attrs.push_back(member(11, DxfType::Point3d, &C::m_end));
+        s.attrs.push_back(normal(210, &C::m_normal));
+        return declare(std::move(s));
     }
 
     template <class C> static DxfSection circleSection()
     {
         DxfSection s;
         s.marker = L"AcDbCircle";
-        s.attrs.push_back(rwIf<C>(
-            39, DxfType::Real, [](const C& c) { return c.m_thickness; },
-            [](C& c, const DxfGroup& g) { return setReal(c.m_thickness, g); },
-            [](const C& c) { return c.m_thickness != 0.0; }));
-        s.attrs.push_back(rw<C>(
-            10, DxfType::Point3d, [](const C& c) { return c.m_center; },
-            [](C& c, const DxfGroup& g) { return setPoint(c.m_center, g); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(finite(nonDefault(39, DxfType::Real, &C::m_thickness, 0.0)));
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_center));
+        s.attrs.push_back(getSet<C>(
             40, DxfType::Real, [](const C& c) { return c.m_radius; },
             [](C& c, const DxfGroup& g)
             {
@@ -93,14 +39,11 @@ struct ZhostCurveDecls
                 c.m_radius = g.asReal();
                 return Acad::eOk;
             }));
-        s.attrs.push_back(rwIf<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g) { return setVector(c.m_normal, g, true); },
-            [](const C& c) { return notZ(c.m_normal); }));
+        s.attrs.push_back(normal(210, &C::m_normal));
         return s;
     }
 
-    static DxfClassDecl circle() { return one(circleSection<AcDbCircle>()); }
+    static DxfClassDecl circle() { return declare(circleSection<AcDbCircle>()); }
 
     static DxfClassDecl arc()
     {
@@ -109,22 +52,22 @@ struct ZhostCurveDecls
         d.sections.push_back(circleSection<C>());
         DxfSection s;
         s.marker = L"AcDbArc";
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(getSet<C>(
             50, DxfType::Angle, [](const C& c) { return c.m_start; },
             [](C& c, const DxfGroup& g)
             {
                 double a = 0;
-                if (setReal(a, g) != Acad::eOk)
+                if (readFinite(a, g) != Acad::eOk)
                     return Acad::eInvalidInput;
                 c.m_start = zhost::normalizeAngle(a);
                 return Acad::eOk;
             }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(getSet<C>(
             51, DxfType::Angle, [](const C& c) { return c.m_end; },
             [](C& c, const DxfGroup& g)
             {
                 double a = 0;
-                if (setReal(a, g) != Acad::eOk)
+                if (readFinite(a, g) != Acad::eOk)
                     return Acad::eInvalidInput;
                 c.m_end = zhost::normalizeAngle(a);
                 return Acad::eOk;
@@ -138,33 +81,27 @@ struct ZhostCurveDecls
         using C = AcDbEllipse;
         DxfSection s;
         s.marker = L"AcDbEllipse";
-        s.attrs.push_back(rw<C>(
-            10, DxfType::Point3d, [](const C& c) { return c.m_center; },
-            [](C& c, const DxfGroup& g) { return setPoint(c.m_center, g); }));
-        s.attrs.push_back(rw<C>(
-            11, DxfType::Point3d, [](const C& c) { return vector(c.m_major); },
-            [](C& c, const DxfGroup& g) { return setVector(c.m_major, g, false); }));
-        s.attrs.push_back(rw<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g) { return setVector(c.m_normal, g, true); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_center));
+        s.attrs.push_back(member(11, DxfType::Point3d, &C::m_major));
+        s.attrs.push_back(direction(210, &C::m_normal));
+        s.attrs.push_back(getSet<C>(
             40, DxfType::Real, [](const C& c) { return c.m_ratio; },
             [](C& c, const DxfGroup& g)
             {
                 double r = 0;
-                if (setReal(r, g) != Acad::eOk || !(r > 0.0))
+                if (readFinite(r, g) != Acad::eOk || !(r > 0.0))
                     return Acad::eInvalidInput;
                 // Kept as given, even a little above 1 (some writers' rounding):
                 // clamped, the ellipse would change its shape.
                 c.m_ratio = r;
                 return Acad::eOk;
             }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(getSet<C>(
             41, DxfType::Real, [](const C& c) { return c.m_startParam; },
             [](C& c, const DxfGroup& g)
             {
                 double p = 0;
-                if (setReal(p, g) != Acad::eOk)
+                if (readFinite(p, g) != Acad::eOk)
                     return Acad::eInvalidInput;
                 double span = c.m_endParam - c.m_startParam;
                 c.m_startParam = p;
@@ -174,32 +111,28 @@ struct ZhostCurveDecls
                     c.m_endParam += zhost::kTwoPi;
                 return Acad::eOk;
             }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(getSet<C>(
             42, DxfType::Real, [](const C& c) { return c.m_endParam; },
             [](C& c, const DxfGroup& g)
             {
                 double p = 0;
-                if (setReal(p, g) != Acad::eOk)
+                if (readFinite(p, g) != Acad::eOk)
                     return Acad::eInvalidInput;
                 while (p <= c.m_startParam + 1e-14)
                     p += zhost::kTwoPi;
                 c.m_endParam = p;
                 return Acad::eOk;
             }));
-        return one(std::move(s));
+        return declare(std::move(s));
     }
 
     template <class C> static DxfClassDecl rayLike(const wchar_t* marker)
     {
         DxfSection s;
         s.marker = marker;
-        s.attrs.push_back(rw<C>(
-            10, DxfType::Point3d, [](const C& c) { return c.m_base; },
-            [](C& c, const DxfGroup& g) { return setPoint(c.m_base, g); }));
-        s.attrs.push_back(rw<C>(
-            11, DxfType::Point3d, [](const C& c) { return vector(c.m_dir); },
-            [](C& c, const DxfGroup& g) { return setVector(c.m_dir, g, true); }));
-        return one(std::move(s));
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_base));
+        s.attrs.push_back(direction(11, &C::m_dir));
+        return declare(std::move(s));
     }
 
     static DxfClassDecl polyline()
@@ -207,8 +140,9 @@ struct ZhostCurveDecls
         using C = AcDbPolyline;
         DxfSection s;
         s.marker = L"AcDbPolyline";
-        s.attrs.push_back(ro<C>(90, DxfType::Int, [](const C& c) { return int64_t(c.m_verts.size()); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(
+            writtenNotRead<C>(90, DxfType::Int, [](const C& c) { return int64_t(c.m_verts.size()); }));
+        s.attrs.push_back(getSet<C>(
             70, DxfType::Int,
             [](const C& c) { return int64_t((c.m_closed ? 1 : 0) | (c.m_plinegen ? 128 : 0)); },
             [](C& c, const DxfGroup& g)
@@ -219,7 +153,7 @@ struct ZhostCurveDecls
                 c.m_plinegen = (g.asInt() & 128) != 0;
                 return Acad::eOk;
             }));
-        s.attrs.push_back(rwIf<C>(
+        s.attrs.push_back(getSet<C>(
             43, DxfType::Real,
             [](const C& c)
             {
@@ -230,7 +164,7 @@ struct ZhostCurveDecls
             [](C& c, const DxfGroup& g)
             {
                 double w = 0;
-                if (setReal(w, g) != Acad::eOk || w < 0)
+                if (readFinite(w, g) != Acad::eOk || w < 0)
                     return Acad::eInvalidInput;
                 c.m_constWidth = w;
                 for (auto& v : c.m_verts)
@@ -242,14 +176,8 @@ struct ZhostCurveDecls
                 double w = 0;
                 return c.getConstantWidth(w) == Acad::eOk;
             }));
-        s.attrs.push_back(rwIf<C>(
-            38, DxfType::Real, [](const C& c) { return c.m_elevation; },
-            [](C& c, const DxfGroup& g) { return setReal(c.m_elevation, g); },
-            [](const C& c) { return c.m_elevation != 0.0; }));
-        s.attrs.push_back(rwIf<C>(
-            39, DxfType::Real, [](const C& c) { return c.m_thickness; },
-            [](C& c, const DxfGroup& g) { return setReal(c.m_thickness, g); },
-            [](const C& c) { return c.m_thickness != 0.0; }));
+        s.attrs.push_back(finite(nonDefault(38, DxfType::Real, &C::m_elevation, 0.0)));
+        s.attrs.push_back(finite(nonDefault(39, DxfType::Real, &C::m_thickness, 0.0)));
         s.inBegin = [](AcDbObject* o, DxfForm)
         {
             auto* c = static_cast<C*>(o);
@@ -272,7 +200,7 @@ struct ZhostCurveDecls
                 if (form == DxfForm::List || v.bulge != 0.0)
                     out.push_back(DxfGroup::real(42, v.bulge));
             }
-            if (notZ(c->m_normal))
+            if (notUnitZ(c->m_normal))
                 out.push_back(DxfGroup::point(210, AcGePoint3d(c->m_normal.x, c->m_normal.y, c->m_normal.z)));
         };
         s.inExtra = [](AcDbObject* o, const DxfGroup& g, DxfForm)
@@ -303,12 +231,15 @@ struct ZhostCurveDecls
             case 91:
                 return true; // vertex identifiers are not kept
             case 210:
-                return setVector(c->m_normal, g, true) == Acad::eOk;
+                if (!g.isPoint() || asVector(g).isZeroLength())
+                    return false;
+                c->m_normal = asVector(g).normal();
+                return true;
             default:
                 return false;
             }
         };
-        return one(std::move(s));
+        return declare(std::move(s));
     }
 
     static DxfClassDecl spline()
@@ -316,20 +247,11 @@ struct ZhostCurveDecls
         using C = AcDbSpline;
         DxfSection s;
         s.marker = L"AcDbSpline";
-        s.attrs.push_back(rwIf<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g) { return setVector(c.m_normal, g, true); },
-            [](const C& c) { return (c.m_flags & 8) != 0; }));
-        s.attrs.push_back(rw<C>(
-            70, DxfType::Int, [](const C& c) { return int64_t(c.m_flags); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!isNumber(g))
-                    return Acad::eInvalidInput;
-                c.m_flags = static_cast<int>(g.asInt());
-                return Acad::eOk;
-            }));
-        s.attrs.push_back(rw<C>(
+        // a planar spline's plane
+        s.attrs.push_back(
+            writtenWhen<C>(direction(210, &C::m_normal), [](const C& c) { return (c.m_flags & 8) != 0; }));
+        s.attrs.push_back(member(70, DxfType::Int, &C::m_flags));
+        s.attrs.push_back(getSet<C>(
             71, DxfType::Int, [](const C& c) { return int64_t(c.m_degree); },
             [](C& c, const DxfGroup& g)
             {
@@ -338,27 +260,20 @@ struct ZhostCurveDecls
                 c.m_degree = static_cast<int>(g.asInt());
                 return Acad::eOk;
             }));
-        s.attrs.push_back(ro<C>(72, DxfType::Int, [](const C& c) { return int64_t(c.m_knots.size()); }));
-        s.attrs.push_back(ro<C>(73, DxfType::Int, [](const C& c) { return int64_t(c.m_ctrl.size()); }));
-        s.attrs.push_back(ro<C>(74, DxfType::Int, [](const C& c) { return int64_t(c.m_fit.size()); }));
-        s.attrs.push_back(rw<C>(
-            42, DxfType::Real, [](const C& c) { return c.m_knotTol; },
-            [](C& c, const DxfGroup& g) { return setReal(c.m_knotTol, g); }));
-        s.attrs.push_back(rw<C>(
-            43, DxfType::Real, [](const C& c) { return c.m_ctrlTol; },
-            [](C& c, const DxfGroup& g) { return setReal(c.m_ctrlTol, g); }));
-        s.attrs.push_back(rwIf<C>(
-            44, DxfType::Real, [](const C& c) { return c.m_fitTol; },
-            [](C& c, const DxfGroup& g) { return setReal(c.m_fitTol, g); },
-            [](const C& c) { return !c.m_fit.empty(); }));
-        s.attrs.push_back(rwIf<C>(
-            12, DxfType::Point3d, [](const C& c) { return vector(c.m_startTangent); },
-            [](C& c, const DxfGroup& g) { return setVector(c.m_startTangent, g, false); },
-            [](const C& c) { return !c.m_startTangent.isZeroLength(); }));
-        s.attrs.push_back(rwIf<C>(
-            13, DxfType::Point3d, [](const C& c) { return vector(c.m_endTangent); },
-            [](C& c, const DxfGroup& g) { return setVector(c.m_endTangent, g, false); },
-            [](const C& c) { return !c.m_endTangent.isZeroLength(); }));
+        s.attrs.push_back(
+            writtenNotRead<C>(72, DxfType::Int, [](const C& c) { return int64_t(c.m_knots.size()); }));
+        s.attrs.push_back(
+            writtenNotRead<C>(73, DxfType::Int, [](const C& c) { return int64_t(c.m_ctrl.size()); }));
+        s.attrs.push_back(
+            writtenNotRead<C>(74, DxfType::Int, [](const C& c) { return int64_t(c.m_fit.size()); }));
+        s.attrs.push_back(finite(member(42, DxfType::Real, &C::m_knotTol)));
+        s.attrs.push_back(finite(member(43, DxfType::Real, &C::m_ctrlTol)));
+        s.attrs.push_back(writtenWhen<C>(finite(member(44, DxfType::Real, &C::m_fitTol)),
+                                         [](const C& c) { return !c.m_fit.empty(); }));
+        s.attrs.push_back(writtenWhen<C>(member(12, DxfType::Point3d, &C::m_startTangent),
+                                         [](const C& c) { return !c.m_startTangent.isZeroLength(); }));
+        s.attrs.push_back(writtenWhen<C>(member(13, DxfType::Point3d, &C::m_endTangent),
+                                         [](const C& c) { return !c.m_endTangent.isZeroLength(); }));
         s.inBegin = [](AcDbObject* o, DxfForm)
         {
             auto* c = static_cast<C*>(o);
@@ -409,7 +324,7 @@ struct ZhostCurveDecls
                 return false;
             }
         };
-        return one(std::move(s));
+        return declare(std::move(s));
     }
 };
 

@@ -16,18 +16,6 @@ AcGePoint3d mid(const AcGePoint3d& a, const AcGePoint3d& b)
 }
 } // namespace
 
-double normalizeAngle(double a)
-{
-    if (!std::isfinite(a))
-        return 0.0;
-    double r = std::fmod(a, kTwoPi);
-    if (r < 0)
-        r += kTwoPi;
-    if (r >= kTwoPi)
-        r = 0.0;
-    return r;
-}
-
 double onCurveTol(const AcGePoint3d& p)
 {
     double m = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
@@ -160,14 +148,6 @@ double CurvePiece::closestT(const AcGePoint3d& p, double lo, double hi) const
 }
 
 // ---------------------------------------------------------------- geometry
-
-double CurveGeom::length() const
-{
-    double l = 0.0;
-    for (const CurvePiece& c : pieces)
-        l += c.isUnbounded() ? kInf : c.length();
-    return l;
-}
 
 int CurveGeom::pieceAtParam(double param, double& t) const
 {

@@ -3,17 +3,13 @@
 // a normal, and the meeting points of pieces. Internal to the host stand-in.
 #pragma once
 
+#include "platform/host/angles.h"
 #include "platform/host/geometry.h"
 
 #include <vector>
 
 namespace zhost
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
-
-// An angle brought into [0, 2pi).
-double normalizeAngle(double a);
 // The distance within which a point counts as on a curve near p: the
 // tolerance for equal points, widened with the size of the coordinates so
 // that large drawings still meet their own points.
@@ -78,7 +74,6 @@ struct CurveGeom
     bool empty() const { return pieces.empty(); }
     double startParam() const { return pieces.empty() ? 0.0 : pieces.front().p0; }
     double endParam() const { return pieces.empty() ? 0.0 : pieces.back().p1; }
-    double length() const;
     // The piece holding a parameter (-1 outside the range, with a little
     // tolerance at the ends), and the t there.
     int pieceAtParam(double param, double& t) const;

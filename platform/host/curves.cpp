@@ -1,6 +1,6 @@
 #include "platform/host/curves.h"
 
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entprotocol.h"
 #include "platform/host/entities.h"
 
@@ -395,13 +395,6 @@ Acad::ErrorStatus AcDbCurve::getFirstDeriv(double param, AcGeVector3d& deriv) co
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbCurve::getFirstDeriv(const AcGePoint3d& point, AcGeVector3d& deriv) const
-{
-    double param = 0;
-    Acad::ErrorStatus es = getParamAtPoint(point, param);
-    return es == Acad::eOk ? getFirstDeriv(param, deriv) : es;
-}
-
 Acad::ErrorStatus AcDbCurve::getSecondDeriv(double param, AcGeVector3d& deriv) const
 {
     CurveGeom g;
@@ -774,41 +767,9 @@ Acad::ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& c)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbCircle::setRadius(double r)
-{
-    if (!(r > 0.0) || !std::isfinite(r))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_radius = r;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbCircle::setNormal(const AcGeVector3d& n)
-{
-    if (n.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    AcGePoint3d c = center();
-    m_normal = n.normal();
-    m_center = zhost::worldToOcs(m_normal) * c;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbCircle::setThickness(double t)
-{
-    ZHOST_WRITE();
-    m_thickness = t;
-    return Acad::eOk;
-}
-
 AcGePoint3d AcDbCircle::center() const
 {
     return zhost::ocsToWorld(m_normal) * m_center;
-}
-
-double AcDbCircle::circumference() const
-{
-    return kTwoPi * m_radius;
 }
 
 bool AcDbCircle::zhostCurveGeom(CurveGeom& g) const
@@ -932,17 +893,6 @@ Acad::ErrorStatus AcDbArc::setEndAngle(double a)
         return Acad::eInvalidInput;
     ZHOST_WRITE();
     m_end = zhost::normalizeAngle(a);
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbArc::setNormal(const AcGeVector3d& n)
-{
-    if (n.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    AcGePoint3d c = center();
-    m_normal = n.normal();
-    m_center = zhost::worldToOcs(m_normal) * c;
     return Acad::eOk;
 }
 

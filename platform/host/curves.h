@@ -41,7 +41,6 @@ public:
     virtual Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& point, double& param) const;
     virtual Acad::ErrorStatus getDistAtPoint(const AcGePoint3d& point, double& dist) const;
     virtual Acad::ErrorStatus getFirstDeriv(double param, AcGeVector3d& deriv) const;
-    Acad::ErrorStatus getFirstDeriv(const AcGePoint3d& point, AcGeVector3d& deriv) const;
     virtual Acad::ErrorStatus getSecondDeriv(double param, AcGeVector3d& deriv) const;
     // The point of the curve nearest to a point; with extend, of the curve
     // extended (a line's infinite line, an arc's circle, a polyline's end
@@ -134,13 +133,8 @@ public:
     AcGePoint3d center() const;
     Acad::ErrorStatus setCenter(const AcGePoint3d& c);
     double radius() const { return m_radius; }
-    // Refuses a radius that is not positive (eInvalidInput).
-    Acad::ErrorStatus setRadius(double r);
     AcGeVector3d normal() const { return m_normal; }
-    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
     double thickness() const { return m_thickness; }
-    Acad::ErrorStatus setThickness(double t);
-    double circumference() const;
     double diameter() const { return 2.0 * m_radius; }
 
     bool isClosed() const override { return true; }
@@ -184,7 +178,6 @@ public:
     double endAngle() const { return m_end; }
     Acad::ErrorStatus setEndAngle(double a);
     AcGeVector3d normal() const { return m_normal; }
-    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
     double thickness() const { return m_thickness; }
     Acad::ErrorStatus setThickness(double t);
     // The sweep from the start to the end angle, in (0, 2pi].
@@ -227,13 +220,6 @@ public:
     AcGeVector3d majorAxis() const { return m_major; }
     AcGeVector3d minorAxis() const;
     double radiusRatio() const { return m_ratio; }
-    // In (0, 1].
-    Acad::ErrorStatus setRadiusRatio(double ratio);
-    // Angles measured from the major axis; the parameters are what DXF keeps.
-    double startAngle() const;
-    double endAngle() const;
-    Acad::ErrorStatus setStartAngle(double angle);
-    Acad::ErrorStatus setEndAngle(double angle);
     double startParam() const { return m_startParam; }
     double endParam() const { return m_endParam; }
     Acad::ErrorStatus setStartParam(double p);
@@ -242,7 +228,6 @@ public:
                           const AcGeVector3d& majorAxis, double radiusRatio, double startAngle = 0.0,
                           double endAngle = 6.28318530717958647692);
     double paramAtAngle(double angle) const;
-    double angleAtParam(double param) const;
     bool isNull() const { return m_major.isZeroLength(); }
 
     bool isClosed() const override;
@@ -390,8 +375,6 @@ public:
     // polyline's plane, counter-clockwise from start to end.
     Acad::ErrorStatus getArcSegAt(unsigned int index, AcGePoint3d& center, double& radius, double& startAngle,
                                   double& endAngle) const;
-    Acad::ErrorStatus getLineSegAt(unsigned int index, AcGePoint3d& start, AcGePoint3d& end) const;
-    bool onSegAt(unsigned int index, const AcGePoint2d& pt, double& param) const;
 
     void setClosed(bool closed);
     bool isClosed() const override { return m_closed; }
@@ -405,7 +388,6 @@ public:
     double thickness() const { return m_thickness; }
     Acad::ErrorStatus setThickness(double t);
     bool hasBulges() const;
-    bool hasWidth() const;
     bool isOnlyLines() const { return !hasBulges(); }
     void reset(bool reuse, unsigned int numVerts);
     void minimizeMemory() {}
@@ -466,11 +448,8 @@ public:
     int numControlPoints() const { return static_cast<int>(m_ctrl.size()); }
     Acad::ErrorStatus getControlPointAt(int index, AcGePoint3d& point) const;
     Acad::ErrorStatus setControlPointAt(int index, const AcGePoint3d& point);
-    double weightAt(int index) const;
-    Acad::ErrorStatus setWeightAt(int index, double weight);
     int numKnots() const { return static_cast<int>(m_knots.size()); }
     int numFitPoints() const { return static_cast<int>(m_fit.size()); }
-    Acad::ErrorStatus getFitPointAt(int index, AcGePoint3d& point) const;
     AcGeVector3d normal() const { return m_normal; }
 
     Acad::ErrorStatus getStartParam(double& param) const override;

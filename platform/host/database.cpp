@@ -135,8 +135,29 @@ std::vector<AcDbObjectId> AcDbDatabase::allObjectIds() const
 {
     if (!m_stubsSorted)
     {
-        std::sort(m_stubs.begin(), m_stubs.end(),
-                  [](AcDbStub* a, AcDbStub* b) { return a->handle < b->handle; });
+        // Stubs come mostly in handle order (a drawing read in the order of
+        // its handles, with references made ahead of their objects): the
+        // ordered runs are merged, which costs little more than one pass.
+        auto less = [](AcDbStub* a, AcDbStub* b) { return a->handle < b->handle; };
+        std::vector<size_t> runs{0};
+        for (size_t i = 1; i < m_stubs.size(); ++i)
+            if (less(m_stubs[i], m_stubs[i - 1]))
+                runs.push_back(i);
+        runs.push_back(m_stubs.size());
+        while (runs.size() > 2)
+        {
+            std::vector<size_t> merged{0};
+            for (size_t k = 0; k + 2 < runs.size(); k += 2)
+            {
+                std::inplace_merge(m_stubs.begin() + static_cast<std::ptrdiff_t>(runs[k]),
+                                   m_stubs.begin() + static_cast<std::ptrdiff_t>(runs[k + 1]),
+                                   m_stubs.begin() + static_cast<std::ptrdiff_t>(runs[k + 2]), less);
+                merged.push_back(runs[k + 2]);
+            }
+            if (merged.back() != m_stubs.size())
+                merged.push_back(m_stubs.size());
+            runs.swap(merged);
+        }
         m_stubsSorted = true;
     }
     std::vector<AcDbObjectId> ids;

@@ -356,13 +356,3 @@ bool AcDbIdMapping::compute(AcDbIdPair& pair) const
         }
     return false;
 }
-
-Acad::ErrorStatus AcDbIdMapping::del(AcDbObjectId key)
-{
-    auto it =
-        std::find_if(m_pairs.begin(), m_pairs.end(), [&](const AcDbIdPair& p) { return p.key() == key; });
-    if (it == m_pairs.end())
-        return Acad::eKeyNotFound;
-    m_pairs.erase(it);
-    return Acad::eOk;
-}

@@ -1,5 +1,6 @@
 #include "platform/host/dictionary.h"
 
+#include "platform/host/dxfattr.h"
 #include "platform/host/ads.h"
 #include "platform/host/database.h"
 #include "platform/host/rbgroups.h"
@@ -219,12 +220,6 @@ void AcDbDictionary::setTreatElementsAsHard(bool hard)
         m_hard = hard;
 }
 
-void AcDbDictionary::setMergeStyle(int style)
-{
-    if (assertWriteEnabled() == Acad::eOk)
-        m_mergeStyle = style;
-}
-
 void AcDbDictionary::ownedObjects(std::vector<AcDbObjectId>& ids) const
 {
     for (const auto& [key, e] : m_entries)
@@ -265,15 +260,14 @@ struct ZhostDictionaryDecl
             using D = AcDbDictionary;
             DxfSection s;
             s.marker = L"AcDbDictionary";
-            s.attrs.push_back(dxfattr::custom(
-                280, DxfType::Int,
-                [](const AcDbObject* o) { return DxfValue(int64_t(static_cast<const D*>(o)->m_hard)); },
-                [](AcDbObject* o, const DxfValue& v)
+            s.attrs.push_back(dxfattr::getSet<D>(
+                280, DxfType::Int, [](const D& c) { return DxfValue(int64_t(c.m_hard)); },
+                [](D& c, const DxfGroup& g)
                 {
-                    static_cast<D*>(o)->m_hard = DxfGroup(280, v).asInt() != 0;
+                    c.m_hard = g.asInt() != 0;
                     return Acad::eOk;
                 },
-                [](const AcDbObject* o) { return static_cast<const D*>(o)->m_hard; }));
+                [](const D& c) { return c.m_hard; }));
             s.attrs.push_back(dxfattr::member(281, DxfType::Int, &D::m_mergeStyle));
             s.outExtra = [](const AcDbObject* o, DxfGroupList& out, DxfForm)
             {
@@ -309,9 +303,7 @@ struct ZhostDictionaryDecl
                 }
                 return false;
             };
-            DxfClassDecl decl;
-            decl.sections.push_back(s);
-            return decl;
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
@@ -323,9 +315,7 @@ struct ZhostDictionaryDecl
             DxfSection s;
             s.marker = L"AcDbDictionaryWithDefault";
             s.attrs.push_back(dxfattr::member(340, DxfType::Id, &AcDbDictionaryWithDefault::m_default));
-            DxfClassDecl decl;
-            decl.sections.push_back(s);
-            return decl;
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
@@ -370,17 +360,6 @@ bool AcDbDictionaryIterator::next()
     ++m_pos;
     skipErased();
     return !done();
-}
-
-bool AcDbDictionaryIterator::seek(AcDbObjectId id)
-{
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].id == id && !erasedEntry(id))
-        {
-            m_pos = i;
-            return true;
-        }
-    return false;
 }
 
 // ---------------------------------------------------------------- xrecord
@@ -428,12 +407,6 @@ Acad::ErrorStatus AcDbXrecord::setData(const DxfGroupList& data)
     return Acad::eOk;
 }
 
-void AcDbXrecord::setMergeStyle(int style)
-{
-    if (assertWriteEnabled() == Acad::eOk)
-        m_mergeStyle = style;
-}
-
 struct ZhostXrecordDecl
 {
     static const DxfClassDecl& get()
@@ -472,9 +445,7 @@ struct ZhostXrecordDecl
                 x->m_data.push_back(g);
                 return true;
             };
-            DxfClassDecl decl;
-            decl.sections.push_back(s);
-            return decl;
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
@@ -482,13 +453,11 @@ struct ZhostXrecordDecl
 
 namespace
 {
-[[maybe_unused]] const bool s_decls = []
-{
-    AcDbDictionary::desc()->setDxfDecl(&ZhostDictionaryDecl::dictionary());
-    AcDbDictionaryWithDefault::desc()->setDxfDecl(&ZhostDictionaryDecl::withDefault());
-    AcDbXrecord::desc()->setDxfDecl(&ZhostXrecordDecl::get());
-    return true;
-}();
+const dxfattr::Registrar s_decls[] = {
+    {AcDbDictionary::desc(), &ZhostDictionaryDecl::dictionary()},
+    {AcDbDictionaryWithDefault::desc(), &ZhostDictionaryDecl::withDefault()},
+    {AcDbXrecord::desc(), &ZhostXrecordDecl::get()},
+};
 } // namespace
 
 // ---------------------------------------------------------------- owners

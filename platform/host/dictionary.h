@@ -59,7 +59,6 @@ public:
     void setTreatElementsAsHard(bool hard);
     // Duplicate-record cloning of the entries (group 281).
     int mergeStyle() const { return m_mergeStyle; }
-    void setMergeStyle(int style);
 
     void ownedObjects(std::vector<AcDbObjectId>& ids) const override;
 
@@ -107,8 +106,6 @@ public:
     Acad::ErrorStatus getObject(AcDbObject*& obj, AcDb::OpenMode mode = AcDb::kForRead) const;
     bool done() const { return m_pos >= m_entries.size(); }
     bool next();
-    // Moves to the entry of an object (false when the walk does not hold it).
-    bool seek(AcDbObjectId id);
 
 private:
     friend class AcDbDictionary;
@@ -139,7 +136,6 @@ public:
 
     // Duplicate-record cloning (group 280).
     int mergeStyle() const { return m_mergeStyle; }
-    void setMergeStyle(int style);
     bool isXlateReferences() const { return m_xlate; }
     void setXlateReferences(bool translate) { m_xlate = translate; }
 

@@ -78,11 +78,6 @@ AcAp::DocLockMode AcApDocument::lockMode(bool) const
     return myLockMode();
 }
 
-bool AcApDocument::isQuiescent() const
-{
-    return zhost::commandDepth() == 0 || acDocManager->curDocument() != this;
-}
-
 int AcApDocument::editEntity(AcDbObjectId id)
 {
     if (!g_editDispatcher)
@@ -361,11 +356,6 @@ AcAxDocLock::AcAxDocLock()
 {
     AcApDocument* doc = curDoc();
     lock(doc ? doc->database() : nullptr, kNormal);
-}
-
-AcAxDocLock::AcAxDocLock(const AcDbObjectId& objectId, DocLockType lockType)
-{
-    lock(objectId.database(), lockType);
 }
 
 AcAxDocLock::AcAxDocLock(AcDbDatabase* db, DocLockType lockType)

@@ -107,7 +107,6 @@ public:
     // The strongest lock held (kNotLocked when none).
     AcAp::DocLockMode myLockMode() const;
     AcAp::DocLockMode lockMode(bool bIncludeMyLocks = true) const;
-    bool isQuiescent() const;
     bool isReadOnly() const { return false; }
 
     // Calls the edit method installed for an entity (tests stand in for the
@@ -241,7 +240,6 @@ public:
         kCurDocSwitch = 1,
     };
     AcAxDocLock();
-    explicit AcAxDocLock(const AcDbObjectId& objectId, DocLockType lockType = kNormal);
     explicit AcAxDocLock(AcDbDatabase* db, DocLockType lockType = kNormal);
     ~AcAxDocLock();
     AcAxDocLock(const AcAxDocLock&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/host/drag.h"
 
+#include "platform/host/angles.h"
 #include "platform/host/docman.h"
 #include "platform/host/hosttext.h"
 #include "platform/host/sysvars.h"
@@ -13,7 +14,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <numbers>
 
 // The framework's window message, member for member as platform/mfc
 // defines it (the filters receive this layout).
@@ -146,7 +146,7 @@ bool parsePointText(const std::wstring& text, AcGePoint3d& out)
         double d, a;
         if (!parseReal(trimmed(t.substr(0, lt)), d) || !parseReal(trimmed(t.substr(lt + 1)), a))
             return false;
-        a = a * std::numbers::pi / 180.0 + realVar(L"ANGBASE", 0.0);
+        a = a * zhost::kPi / 180.0 + realVar(L"ANGBASE", 0.0);
         out = AcGePoint3d(from.x + d * std::cos(a), from.y + d * std::sin(a), from.z);
         return true;
     }

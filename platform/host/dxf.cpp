@@ -4,6 +4,8 @@
 #include "platform/host/rx.h"
 
 #include <algorithm>
+#include <array>
+#include <cwchar>
 #include <cmath>
 #include <unordered_map>
 
@@ -51,7 +53,9 @@ AcDbObjectId DxfGroup::asId() const
     return AcDbObjectId();
 }
 
-DxfKind dxfKindOfCode(int code)
+namespace
+{
+DxfKind kindOfCode(int code)
 {
     if (code == -1 || code == -2)
         return DxfKind::Ename;
@@ -126,18 +130,23 @@ DxfKind dxfKindOfCode(int code)
         return DxfKind::Int32;
     return DxfKind::None;
 }
+} // namespace
 
-DxfAttr dxfattr::custom(int code, DxfType type, std::function<DxfValue(const AcDbObject*)> get,
-                        std::function<Acad::ErrorStatus(AcDbObject*, const DxfValue&)> set,
-                        std::function<bool(const AcDbObject*)> present)
+// Asked for every group read or written: the codes a file may hold are
+// looked up in a table made once.
+DxfKind dxfKindOfCode(int code)
 {
-    DxfAttr a;
-    a.code = code;
-    a.type = type;
-    a.get = std::move(get);
-    a.set = std::move(set);
-    a.present = std::move(present);
-    return a;
+    constexpr int kLow = -10, kHigh = 1071;
+    static const auto table = []
+    {
+        std::array<DxfKind, kHigh - kLow + 1> t{};
+        for (int c = kLow; c <= kHigh; ++c)
+            t[static_cast<size_t>(c - kLow)] = kindOfCode(c);
+        return t;
+    }();
+    if (code >= kLow && code <= kHigh)
+        return table[static_cast<size_t>(code - kLow)];
+    return kindOfCode(code);
 }
 
 std::vector<const DxfClassDecl*> dxfDeclChain(const AcRxClass* cls)
@@ -203,12 +212,6 @@ const std::vector<FlatSection>& flatten(const AcRxClass* cls)
     return e.flat;
 }
 
-bool isMarker(const DxfGroup& g, const wchar_t* marker)
-{
-    const std::wstring* s = std::get_if<std::wstring>(&g.value);
-    return marker && s && *s == marker;
-}
-
 DxfValue toForm(const DxfAttr& a, DxfValue v, DxfForm form, bool& flat)
 {
     flat = a.type == DxfType::Point2d;
@@ -245,7 +248,44 @@ const DxfAttr* findAttr(const DxfSection& s, int code)
 }
 } // namespace
 
-void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool withXdata)
+namespace
+{
+// dxfOutFields' groups handed on one by one. What a section's outExtra
+// gives is gathered first: it is written for a list.
+struct SinkOut
+{
+    DxfGroupSink& sink;
+    DxfGroupList extra;
+
+    void push_back(const DxfGroup& g) { sink.put(g.code, g.value, g.flat); }
+    void emplace_back(int code, const DxfValue& v, bool flat) { sink.put(code, v, flat); }
+    void marker(const wchar_t* m) { sink.putText(100, m); }
+};
+
+void marker(DxfGroupList& out, const wchar_t* m)
+{
+    out.push_back(DxfGroup::str(100, m));
+}
+
+void marker(SinkOut& out, const wchar_t* m)
+{
+    out.marker(m);
+}
+
+void outExtra(const DxfSection& s, const AcDbObject* obj, DxfGroupList& out, DxfForm form)
+{
+    s.outExtra(obj, out, form);
+}
+
+void outExtra(const DxfSection& s, const AcDbObject* obj, SinkOut& out, DxfForm form)
+{
+    out.extra.clear();
+    s.outExtra(obj, out.extra, form);
+    for (const DxfGroup& g : out.extra)
+        out.push_back(g);
+}
+
+template <class Out> void outFields(const AcDbObject* obj, Out& out, DxfForm form, bool withXdata)
 {
     const auto& raw = obj->rawGroups();
     for (const auto& r : raw)
@@ -255,7 +295,7 @@ void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool w
     {
         const DxfSection& s = *fs.section;
         if (s.marker)
-            out.push_back(DxfGroup::str(100, s.marker));
+            marker(out, s.marker);
         for (const DxfAttr& a : s.attrs)
         {
             if (a.present && !a.present(obj))
@@ -265,19 +305,74 @@ void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool w
             out.emplace_back(a.code, std::move(v), flat);
         }
         if (s.outExtra)
-            s.outExtra(obj, out, form);
+            outExtra(s, obj, out, form);
         for (const auto& r : raw)
             if (r.section == fs.index)
                 out.push_back(r.group);
     }
     if (withXdata)
-        out.insert(out.end(), obj->xdataGroups().begin(), obj->xdataGroups().end());
+        for (const DxfGroup& g : obj->xdataGroups())
+            out.push_back(g);
+}
+} // namespace
+
+void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool withXdata)
+{
+    outFields(obj, out, form, withXdata);
+}
+
+void dxfOutFields(const AcDbObject* obj, DxfGroupSink& sink, DxfForm form, bool withXdata)
+{
+    SinkOut out{sink, {}};
+    outFields(obj, out, form, withXdata);
 }
 
 Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm form, bool keepUnknown)
 {
+    return dxfInFields(obj, in.data(), in.data() + in.size(), form, keepUnknown);
+}
+
+namespace
+{
+// Per-section state of one call: on the stack for the chains classes have
+// (a few sections), on the heap beyond.
+template <class T> class SectionState
+{
+public:
+    explicit SectionState(size_t n, T init) : m_heap(n > kInline ? n : 0, init)
+    {
+        m_data = n > kInline ? m_heap.data() : m_inline;
+        std::fill(m_data, m_data + n, init);
+    }
+    SectionState(const SectionState&) = delete;
+    SectionState& operator=(const SectionState&) = delete;
+    T& operator[](size_t k) { return m_data[k]; }
+
+private:
+    static constexpr size_t kInline = 16;
+    T m_inline[kInline];
+    std::vector<T> m_heap;
+    T* m_data;
+};
+} // namespace
+
+Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const DxfGroup* inEnd, DxfForm form,
+                              bool keepUnknown)
+{
     const std::vector<FlatSection>& sections = flatten(obj->isA());
-    std::vector<bool> begun(sections.size(), false);
+    SectionState<char> begun(sections.size(), 0);
+    // Markers are compared for every group 100 with every section: their
+    // lengths are taken once.
+    SectionState<size_t> markerLength(sections.size(), 0);
+    for (size_t k = 0; k < sections.size(); ++k)
+        if (const wchar_t* m = sections[k].section->marker)
+            markerLength[k] = std::wcslen(m);
+    auto isMarker = [&](const DxfGroup& g, size_t k)
+    {
+        const std::wstring* s = std::get_if<std::wstring>(&g.value);
+        const wchar_t* m = sections[k].section->marker;
+        return m && s && s->size() == markerLength[k] && std::wmemcmp(s->data(), m, s->size()) == 0;
+    };
     auto begin = [&](size_t k)
     {
         if (!begun[k])
@@ -306,20 +401,22 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
     };
 
     bool embedded = false; // after group 101: an embedded object, kept whole
-    std::vector<bool> markerGiven(sections.size(), false);
-    std::vector<size_t> order; // taken again for every group
-    order.reserve(sections.size());
-    for (const DxfGroup& g : in)
+    SectionState<char> markerGiven(sections.size(), 0);
+    SectionState<size_t> order(sections.size() + 1, 0); // taken again for every group
+    size_t orderSize = 0;
+    for (const DxfGroup* p = inBegin; p < inEnd; ++p)
     {
+        const DxfGroup& g = *p;
         if (g.code == 1001)
             break;
         if (g.code == 100)
             for (size_t k = 0; k < sections.size(); ++k)
-                if (isMarker(g, sections[k].section->marker))
+                if (isMarker(g, k))
                     markerGiven[k] = true;
     }
-    for (const DxfGroup& g : in)
+    for (const DxfGroup* p = inBegin; p < inEnd; ++p)
     {
+        const DxfGroup& g = *p;
         if (g.code >= 1000 || hasXdata)
         {
             // Extended data runs to the end of the object.
@@ -346,7 +443,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
             sawMarker = true;
             int found = -1;
             for (size_t k = 0; k < sections.size(); ++k)
-                if (static_cast<int>(k) > current && isMarker(g, sections[k].section->marker))
+                if (static_cast<int>(k) > current && isMarker(g, k))
                 {
                     found = static_cast<int>(k);
                     break;
@@ -355,7 +452,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
             {
                 // A marker met again (sloppy writers) or one we do not know.
                 for (size_t k = 0; k < sections.size(); ++k)
-                    if (isMarker(g, sections[k].section->marker))
+                    if (isMarker(g, k))
                     {
                         found = static_cast<int>(k);
                         break;
@@ -383,16 +480,17 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
         // the sections whose marker the groups leave out (some writers give
         // only the entity's marker and put the class's groups behind it),
         // otherwise every section; each from the most derived class up.
-        order.clear();
+        orderSize = 0;
         if (sawMarker && current >= 0)
-            order.push_back(static_cast<size_t>(current));
+            order[orderSize++] = static_cast<size_t>(current);
         for (size_t k = sections.size(); k-- > 0;)
             if (!sawMarker || (static_cast<int>(k) != current && !markerGiven[k]))
-                order.push_back(k);
+                order[orderSize++] = k;
 
         bool done = false;
-        for (size_t k : order)
+        for (size_t o = 0; o < orderSize; ++o)
         {
+            const size_t k = order[o];
             const DxfAttr* a = findAttr(*sections[k].section, g.code);
             if (!a)
                 continue;
@@ -415,8 +513,9 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm f
             break;
         }
         if (!done)
-            for (size_t k : order)
+            for (size_t o = 0; o < orderSize; ++o)
             {
+                const size_t k = order[o];
                 const DxfSection& s = *sections[k].section;
                 if (!s.inExtra)
                     continue;

@@ -1,4 +1,5 @@
-// DXF group data and the per-class declaration of DXF attributes.
+// DXF group data and the per-class declaration of DXF attributes (the
+// builders that declarations are written with are in dxfattr.h).
 //
 // Each database class declares its attributes once, as a table of sections
 // (one per subclass marker, group 100) of attributes (group code, type,
@@ -16,6 +17,7 @@
 #include <functional>
 #include <type_traits>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -125,99 +127,24 @@ struct DxfClassDecl
     std::vector<DxfSection> sections;
 };
 
-// Attribute builders over a data member of class C.
-namespace dxfattr
-{
-template <class C, class M> DxfAttr member(int code, DxfType type, M C::*mp)
-{
-    DxfAttr a;
-    a.code = code;
-    a.type = type;
-    a.get = [mp](const AcDbObject* o) -> DxfValue
-    {
-        const M& v = static_cast<const C*>(o)->*mp;
-        if constexpr (std::is_same_v<M, std::wstring>)
-            return DxfValue(v);
-        else if constexpr (std::is_same_v<M, AcGePoint3d>)
-            return DxfValue(v);
-        else if constexpr (std::is_same_v<M, AcGePoint2d>)
-            return DxfValue(AcGePoint3d(v.x, v.y, 0.0));
-        else if constexpr (std::is_same_v<M, AcGeVector3d>)
-            return DxfValue(AcGePoint3d(v.x, v.y, v.z));
-        else if constexpr (std::is_same_v<M, AcDbObjectId>)
-            return DxfValue(v);
-        else if constexpr (std::is_floating_point_v<M>)
-            return DxfValue(static_cast<double>(v));
-        else
-            return DxfValue(static_cast<int64_t>(v));
-    };
-    a.set = [mp](AcDbObject* o, const DxfValue& dv) -> Acad::ErrorStatus
-    {
-        M& v = static_cast<C*>(o)->*mp;
-        // Read in place: a value of the wrong kind is refused, a number of
-        // the other kind converts (as DxfGroup::asInt and asReal do).
-        if constexpr (std::is_same_v<M, std::wstring>)
-        {
-            const auto* s = std::get_if<std::wstring>(&dv);
-            if (!s)
-                return Acad::eInvalidInput;
-            v = *s;
-        }
-        else if constexpr (std::is_same_v<M, AcGePoint3d> || std::is_same_v<M, AcGePoint2d> ||
-                           std::is_same_v<M, AcGeVector3d>)
-        {
-            const auto* p = std::get_if<AcGePoint3d>(&dv);
-            if (!p)
-                return Acad::eInvalidInput;
-            if constexpr (std::is_same_v<M, AcGePoint3d>)
-                v = *p;
-            else if constexpr (std::is_same_v<M, AcGePoint2d>)
-                v = AcGePoint2d(p->x, p->y);
-            else
-                v = AcGeVector3d(p->x, p->y, p->z);
-        }
-        else if constexpr (std::is_same_v<M, AcDbObjectId>)
-        {
-            const auto* id = std::get_if<AcDbObjectId>(&dv);
-            if (!id)
-                return Acad::eInvalidInput;
-            v = *id;
-        }
-        else
-        {
-            const auto* d = std::get_if<double>(&dv);
-            const auto* i = std::get_if<int64_t>(&dv);
-            if (!d && !i)
-                return Acad::eInvalidInput;
-            if constexpr (std::is_floating_point_v<M>)
-                v = static_cast<M>(d ? *d : static_cast<double>(*i));
-            else
-                v = static_cast<M>(i ? *i : std::isfinite(*d) ? static_cast<int64_t>(std::llround(*d)) : 0);
-        }
-        return Acad::eOk;
-    };
-    return a;
-}
-
-// An attribute through a getter and a setter of its own.
-DxfAttr custom(int code, DxfType type, std::function<DxfValue(const AcDbObject*)> get,
-               std::function<Acad::ErrorStatus(AcDbObject*, const DxfValue&)> set,
-               std::function<bool(const AcDbObject*)> present = nullptr);
-
-// Written only when it differs from a default value.
-template <class C, class M> DxfAttr optional(int code, DxfType type, M C::*mp, M def)
-{
-    DxfAttr a = member(code, type, mp);
-    a.present = [mp, def](const AcDbObject* o) { return !(static_cast<const C*>(o)->*mp == def); };
-    return a;
-}
-} // namespace dxfattr
-
 // The groups of an object's own data: for each class from the root down, its
 // subclass marker, its attributes, its extra data and the unknown groups kept
 // from reading, then the extended data. Object header groups (-1, 0, 5, 330,
 // 102) are the caller's.
 void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool withXdata = true);
+
+// Takes the groups of dxfOutFields one at a time, for a caller that passes
+// them on (the file writer) and so needs no list of them.
+class DxfGroupSink
+{
+public:
+    virtual void put(int code, const DxfValue& value, bool flat) = 0;
+    virtual void putText(int code, std::wstring_view text) = 0; // a subclass marker
+
+protected:
+    ~DxfGroupSink() = default;
+};
+void dxfOutFields(const AcDbObject* obj, DxfGroupSink& out, DxfForm form, bool withXdata = true);
 
 // Sets an object's data from groups. Groups before the first subclass marker
 // or in files without markers go to the first attribute of the chain that
@@ -225,6 +152,9 @@ void dxfOutFields(const AcDbObject* obj, DxfGroupList& out, DxfForm form, bool w
 // are kept (keepUnknown) and written back, or reported (eInvalidInput) when
 // they are not kept. Extended data (1001 onwards) replaces the object's.
 Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroupList& in, DxfForm form, bool keepUnknown);
+// The same for the groups [begin, end).
+Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* begin, const DxfGroup* end, DxfForm form,
+                              bool keepUnknown);
 
 // The classes from the root to cls that declare DXF attributes.
 std::vector<const DxfClassDecl*> dxfDeclChain(const class AcRxClass* cls);

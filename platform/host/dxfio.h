@@ -45,7 +45,6 @@ public:
     size_t line() const { return m_line; }
 
 private:
-    bool readLine(std::string_view& line);
     std::string_view m_text;
     size_t m_pos = 0;
     size_t m_line = 0;

@@ -31,127 +31,145 @@
 
 // ---------------------------------------------------------------- tokenizer
 
-namespace zhost
-{
-DxfTokenizer::DxfTokenizer(std::string_view text) : m_text(text)
-{
-    if (m_text.size() >= 3 && static_cast<unsigned char>(m_text[0]) == 0xEF &&
-        static_cast<unsigned char>(m_text[1]) == 0xBB && static_cast<unsigned char>(m_text[2]) == 0xBF)
-        m_pos = 3;
-}
-
 namespace
 {
-// The first CR or LF at or after from (n when there is none). Lines are
+// The length of a UTF-8 byte-order mark at the start of text (0 or 3).
+size_t byteOrderMark(std::string_view text)
+{
+    return text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+                   static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF
+               ? 3
+               : 0;
+}
+
+// The first CR or LF at or after p (e when there is none). Lines are
 // short, most within the first eight bytes: those are looked at together.
-size_t lineEnd(const char* text, size_t from, size_t n)
+const char* lineEnd(const char* p, const char* e)
 {
     if constexpr (std::endian::native == std::endian::little)
     {
         constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-        for (; from + 8 <= n; from += 8)
+        for (; e - p >= 8; p += 8)
         {
             uint64_t w;
-            std::memcpy(&w, text + from, 8);
+            std::memcpy(&w, p, 8);
             const uint64_t lf = w ^ (ones * '\n'), cr = w ^ (ones * '\r');
             // The lowest flagged byte of each is exact: the first LF or CR.
             const uint64_t hit = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
             if (hit)
-                return from + static_cast<size_t>(std::countr_zero(hit)) / 8;
+                return p + std::countr_zero(hit) / 8;
         }
     }
-    while (from < n && text[from] != '\n' && text[from] != '\r')
-        ++from;
-    return from;
+    while (p < e && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
 }
 
-// A group code: digits with an optional minus, as std::from_chars takes
-// them; false for anything else or a code out of range.
-bool parseCode(std::string_view c, int& code)
-{
-    size_t i = 0;
-    const bool negative = !c.empty() && c[0] == '-';
-    if (negative)
-        ++i;
-    if (i == c.size())
-        return false;
-    int v = 0;
-    for (; i < c.size(); ++i)
-    {
-        if (c[i] < '0' || c[i] > '9')
-            return false;
-        if (v <= 5000)
-            v = v * 10 + (c[i] - '0');
-    }
-    code = negative ? -v : v;
-    return code >= -10 && code <= 5000;
-}
-} // namespace
-
-bool DxfTokenizer::readLine(std::string_view& line)
-{
-    if (m_pos >= m_text.size())
-        return false;
-    size_t start = m_pos;
-    const size_t n = m_text.size();
-    size_t end = lineEnd(m_text.data(), start, n);
-    line = m_text.substr(start, end - start);
-    if (end < n && m_text[end] == '\r')
-        ++end;
-    if (end < n && m_text[end] == '\n' && (end == start + line.size() || m_text[end - 1] == '\r'))
-        ++end;
-    m_pos = end;
-    ++m_line;
-    return true;
-}
-
-namespace
-{
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-std::string_view trim(std::string_view s)
+// Past the line end at p (CR LF, LF or CR), if there is one.
+const char* skipLineEnd(const char* p, const char* e)
 {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
+    if (p < e && *p == '\r')
+        ++p;
+    if (p < e && *p == '\n')
+        ++p;
+    return p;
+}
+
+enum class Scan
+{
+    Group,
+    End,       // no more groups (the text, or a blank last line, ends)
+    BadCode,   // a code line that is not a code
+    NoValue,   // a code line without its value line
+    LongValue, // a value line of 4 GiB or more
+};
+
+// The group at pos: its code line (blanks, an optional minus, digits,
+// blanks) and its value line. Called for every group of a drawing, so it
+// works on locals and looks at each byte once; pos moves past what was
+// read and lines counts the lines read.
+inline Scan scanGroup(const char*& pos, const char* e, int& code, const char*& value, size_t& size,
+                      size_t& lines)
+{
+    const char* q = pos;
+    if (q >= e)
+        return Scan::End;
+    while (q < e && isBlank(*q))
+        ++q;
+    const bool negative = q < e && *q == '-';
+    if (negative)
+        ++q;
+    const char* digits = q;
+    int c = 0;
+    for (; q < e && static_cast<unsigned>(*q - '0') < 10; ++q)
+        if (c <= 5000)
+            c = c * 10 + (*q - '0');
+    const bool noDigits = q == digits;
+    while (q < e && isBlank(*q))
+        ++q;
+    const bool atLineEnd = q == e || *q == '\r' || *q == '\n';
+    ++lines;
+    q = skipLineEnd(q, e);
+    pos = q;
+    if (noDigits && !negative && atLineEnd && q == e)
+        return Scan::End;
+    if (noDigits || !atLineEnd || c > (negative ? 10 : 5000))
+        return Scan::BadCode;
+    if (q >= e)
+        return Scan::NoValue;
+    const char* end = lineEnd(q, e);
+    ++lines;
+    pos = skipLineEnd(end, e);
+    size = static_cast<size_t>(end - q);
+    if (size > UINT32_MAX)
+        return Scan::LongValue;
+    code = negative ? -c : c;
+    value = q;
+    return Scan::Group;
+}
+
+Acad::ErrorStatus scanStatus(Scan s)
+{
+    switch (s)
+    {
+    case Scan::Group:
+    case Scan::End:
+        return Acad::eOk;
+    case Scan::NoValue:
+        return Acad::eDwgNeedsRecovery;
+    case Scan::BadCode:
+    case Scan::LongValue:
+        break;
+    }
+    return Acad::eBadDxfSequence;
 }
 } // namespace
+
+namespace zhost
+{
+DxfTokenizer::DxfTokenizer(std::string_view text) : m_text(text), m_pos(byteOrderMark(text)) {}
 
 bool DxfTokenizer::next(DxfFileToken& token)
 {
     if (m_status != Acad::eOk)
         return false;
-    std::string_view codeLine;
-    if (!readLine(codeLine))
-        return false;
-    std::string_view c = trim(codeLine);
-    if (c.empty() && m_pos >= m_text.size())
-        return false; // a blank last line
+    const char* pos = m_text.data() + m_pos;
+    const char* value = nullptr;
+    size_t size = 0;
     int code = 0;
-    if (!parseCode(c, code))
-    {
-        m_status = Acad::eBadDxfSequence;
+    const Scan s = scanGroup(pos, m_text.data() + m_text.size(), code, value, size, m_line);
+    m_pos = static_cast<size_t>(pos - m_text.data());
+    m_status = scanStatus(s);
+    if (s != Scan::Group)
         return false;
-    }
-    std::string_view value;
-    if (!readLine(value))
-    {
-        m_status = Acad::eDwgNeedsRecovery;
-        return false;
-    }
-    if (value.size() > UINT32_MAX)
-    {
-        m_status = Acad::eBadDxfSequence;
-        return false;
-    }
     token.code = code;
-    token.data = value.data();
-    token.size = static_cast<uint32_t>(value.size());
+    token.data = value;
+    token.size = static_cast<uint32_t>(size);
     return true;
 }
 
@@ -240,6 +258,14 @@ std::string_view trimmed(std::string_view s)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
+}
+
+// Into out, whose buffer is used again.
+void widenAsciiInto(std::string_view s, std::wstring& out)
+{
+    out.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        out[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
 }
 
 std::wstring widenAscii(std::string_view s)
@@ -371,6 +397,19 @@ public:
         m_cd = iconv_open("WCHAR_T", iconvName.c_str());
     }
     bool utf8() const { return m_utf8; }
+
+    // decode(bytes) into out, whose buffer is used again: most values are
+    // plain ASCII and need no more than widening.
+    void decodeInto(std::string_view bytes, std::wstring& out) const
+    {
+        bool plain = true;
+        for (char c : bytes)
+            plain = plain && static_cast<unsigned char>(c) < 0x80 && (m_utf8 || c != '\\');
+        if (plain)
+            widenAsciiInto(bytes, out);
+        else
+            out = decode(bytes);
+    }
 
     std::wstring decode(std::string_view bytes) const
     {
@@ -548,9 +587,50 @@ void decodeCarets(std::wstring& s)
     s.swap(out);
 }
 
+// Most reals of a drawing are short decimals ("0.0", "-12.5"): read as an
+// integer and divided once by a power of ten. That is exact while the
+// digits stay below 2^53 and the power of ten is exact (10^22 at most):
+// both operands are exact and the division rounds once, as a full
+// conversion does. False for anything else, which from_chars then reads.
+bool shortDecimal(std::string_view s, double& v)
+{
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = s.data();
+    const char* const e = p + s.size();
+    const bool negative = p < e && *p == '-';
+    if (negative)
+        ++p;
+    if (e - p > 16)
+        return false; // more than 15 digits
+    uint64_t m = 0;
+    const char* const whole = p;
+    for (; p < e && static_cast<unsigned>(*p - '0') < 10; ++p)
+        m = m * 10 + static_cast<unsigned>(*p - '0');
+    const bool hasWhole = p != whole;
+    size_t fraction = 0;
+    if (p < e && *p == '.')
+    {
+        const char* const f = ++p;
+        for (; p < e && static_cast<unsigned>(*p - '0') < 10; ++p)
+            m = m * 10 + static_cast<unsigned>(*p - '0');
+        fraction = static_cast<size_t>(p - f);
+    }
+    if (p != e || (!hasWhole && fraction == 0))
+        return false;
+    const double d = static_cast<double>(m) / kPow10[fraction];
+    v = negative ? -d : d;
+    return true;
+}
+
 bool parseReal(std::string_view s, double& v)
 {
+    if (shortDecimal(s, v))
+        return true; // most values, which carry no blanks
     s = trimmed(s);
+    if (shortDecimal(s, v))
+        return true;
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     if (s.empty())
@@ -567,8 +647,33 @@ bool parseReal(std::string_view s, double& v)
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
 }
 
+// Digits with an optional minus, 18 at most (most integers of a drawing):
+// read without from_chars, to the same value.
+bool shortInteger(std::string_view s, int64_t& v)
+{
+    const char* p = s.data();
+    const char* const e = p + s.size();
+    const bool negative = p < e && *p == '-';
+    if (negative)
+        ++p;
+    if (p == e || e - p > 18)
+        return false;
+    int64_t m = 0;
+    for (; p < e; ++p)
+    {
+        const unsigned d = static_cast<unsigned>(*p - '0');
+        if (d >= 10)
+            return false;
+        m = m * 10 + static_cast<int64_t>(d);
+    }
+    v = negative ? -m : m;
+    return true;
+}
+
 bool parseInt(std::string_view s, int64_t& v)
 {
+    if (shortInteger(s, v))
+        return true;
     s = trimmed(s);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
@@ -608,6 +713,25 @@ AcDbHandle parseHandle(std::string_view s)
     return AcDbHandle(v);
 }
 
+// The same for a handle group already read (its text is ASCII: handle
+// groups are widened byte for byte, blanks trimmed).
+AcDbHandle parseHandle(const std::wstring& s)
+{
+    if (s.empty() || s.size() > 16)
+        return AcDbHandle();
+    uint64_t v = 0;
+    for (wchar_t c : s)
+    {
+        int d = hexDigit(c);
+        if (d < 0)
+            return AcDbHandle();
+        v = (v << 4) | static_cast<uint64_t>(d);
+    }
+    if (v >= kMaxHandle)
+        return AcDbHandle();
+    return AcDbHandle(v);
+}
+
 // A record: the groups from one group 0 to the next.
 struct Record
 {
@@ -633,8 +757,16 @@ struct ObjectHeader
     bool hasOwner = false;
     AcDbObjectId xdict;
     DxfGroupList appGroups;
-    DxfGroupList body;
-    DxfGroupList xdata;
+    // Ranges of the groups that were split, which must outlive the header.
+    const DxfGroup* body = nullptr;
+    const DxfGroup* bodyEnd = nullptr;
+    const DxfGroup* xdata = nullptr;
+    const DxfGroup* xdataEnd = nullptr;
+    void setBody(const DxfGroupList& groups)
+    {
+        body = groups.data();
+        bodyEnd = body + groups.size();
+    }
 };
 
 // Subclass markers some R12 types lack and that readers of newer files
@@ -687,6 +819,34 @@ void aliasMarkers(const AcRxClass* cls, DxfGroupList& groups)
     }
 }
 
+// A set of handles: bits while the handles stay near the number of groups
+// (as a drawing's handles do), a hash set for those far beyond.
+class HandleSet
+{
+public:
+    void expect(size_t groups) { m_limit = 4 * groups + 4096; }
+    size_t count(uint64_t h) const
+    {
+        if (h < m_bits.size())
+            return m_bits[h] ? 1 : 0;
+        return m_far.count(h);
+    }
+    void insert(uint64_t h)
+    {
+        if (h >= m_bits.size() && h < m_limit)
+            m_bits.resize(std::min<uint64_t>(std::max<uint64_t>(h + 1, m_bits.size() * 2), m_limit), false);
+        if (h < m_bits.size())
+            m_bits[h] = true;
+        else
+            m_far.insert(h);
+    }
+
+private:
+    std::vector<bool> m_bits;
+    std::unordered_set<uint64_t> m_far;
+    uint64_t m_limit = 4096;
+};
+
 class Reader
 {
 public:
@@ -727,14 +887,27 @@ private:
     Acad::ErrorStatus splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h);
     // Makes the object resident with its handle and reads its data.
     Acad::ErrorStatus load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id);
-    AcRxClass* chooseObjectClass(const std::wstring& type, const DxfGroupList& groups) const;
-    Acad::ErrorStatus loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id, std::wstring& type,
+    AcRxClass* chooseObjectClass(const std::wstring& type, const DxfGroupList& groups);
+    Acad::ErrorStatus loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id,
                                  bool forceProxy = false);
+    // An entity type as the file spells it: its name, and its class where
+    // the name alone decides it (entityClassForDxf looks at the groups of
+    // the types byGroups names). Taken once per spelling.
+    struct EntityType
+    {
+        std::wstring name;
+        AcRxClass* cls = nullptr;
+        bool byGroups = false;
+    };
+    const EntityType& entityType(std::string_view raw);
     Acad::ErrorStatus attachSubentity(AcDbObjectId owner, AcDbObjectId sub);
     Acad::ErrorStatus seqend(const Record& rec, AcDbObjectId owner);
     // Keeps a handle of something that is not an object here (BLOCK, ENDBLK,
     // SEQEND) so that no new object takes it; false when it is taken.
     bool reserveHandle(AcDbHandle h);
+
+    // The number of DXF sections of the class and its parents.
+    int sectionCount(const AcRxClass* cls);
 
     AcDbObjectId tableId(const wchar_t* which) const;
     AcDbObjectId ensureTable(const wchar_t* which, const wchar_t* className);
@@ -762,8 +935,21 @@ private:
     std::vector<Section> m_sections;
     TextDecoder m_decoder;
     std::string_view m_acadver, m_codepage;
-    std::unordered_set<uint64_t> m_usedHandles; // handles of objects made so far
-    std::vector<bool> m_used;                   // convert's, kept for its capacity
+    HandleSet m_usedHandles;  // handles of objects made so far
+    std::vector<bool> m_used; // convert's, kept for its capacity
+    // What makes resolveReferences walk every object: references made
+    // before their object was (which may never come), an object erased
+    // while reading (the reader's own erasures; a dictionary drops an entry
+    // it is given twice), handles in extended data.
+    std::vector<AcDbObjectId> m_ahead;
+    std::vector<AcDbObjectId> m_nonEntities; // objects read that are not entities
+    bool m_erasedSome = false;
+    bool m_xdataHandles = false;
+    std::unordered_map<const AcRxClass*, int> m_sectionCounts;
+    DxfGroupList m_spare;  // convert's groups left over, kept for their buffers
+    DxfGroupList m_groups; // the groups of the entity being read
+    std::unordered_map<std::string_view, EntityType> m_entityTypes;
+    std::unordered_map<std::wstring, std::vector<AcRxClass*>> m_objectClasses; // chooseObjectClass's, by type
     AcDbHandle m_handseed;
     // Header variables naming records, resolved once the tables are read.
     std::wstring m_clayer, m_celtype, m_textstyle;
@@ -780,8 +966,6 @@ private:
 
 Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 {
-    zhost::DxfTokenizer tok(bytes);
-    zhost::DxfFileToken t;
     // Every group takes two lines: counting the line ends first sizes the
     // table once, where growing it would hold two copies at the end. A file
     // ends its lines with LF, CR LF or CR, so the larger count is the number
@@ -805,16 +989,27 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
         cr += static_cast<size_t>(bytes[i] == '\r');
     }
     m_tokens.reserve(std::max(lf, cr) / 2 + 1);
-    while (tok.next(t))
+    m_usedHandles.expect(std::max(lf, cr) / 2 + 1);
+    // The tokenizer's scan, without a call per group.
+    const char* pos = bytes.data() + byteOrderMark(bytes);
+    const char* const end = bytes.data() + bytes.size();
+    size_t lines = 0;
+    for (;;)
     {
-        const size_t at = static_cast<size_t>(t.data - bytes.data());
-        m_tokens.push_back(Token{static_cast<uint32_t>(at), static_cast<int16_t>(t.code),
-                                 t.size < kLongValue ? static_cast<uint16_t>(t.size) : kLongValue});
-        if (t.code == 0 && trimmed(t.value()) == "EOF")
+        int code = 0;
+        const char* v = nullptr;
+        size_t size = 0;
+        const Scan s = scanGroup(pos, end, code, v, size, lines);
+        if (s != Scan::Group)
+        {
+            m_failLine = lines;
+            return scanStatus(s);
+        }
+        m_tokens.push_back(Token{static_cast<uint32_t>(v - bytes.data()), static_cast<int16_t>(code),
+                                 size < kLongValue ? static_cast<uint16_t>(size) : kLongValue});
+        if (code == 0 && trimmed(std::string_view(v, size)) == "EOF")
             return Acad::eOk; // what follows is not the drawing's
     }
-    m_failLine = tok.line();
-    return tok.status();
 }
 
 Acad::ErrorStatus Reader::split()
@@ -909,15 +1104,50 @@ const Token* coordinate(const Token* t, const Token* e, int code, const std::vec
 
 Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& out)
 {
-    out.clear();
-    out.reserve(e - b);
+    // The groups already in out are overwritten in place, so that a string
+    // keeps its buffer: a drawing converts millions of groups, most of them
+    // into the list its previous record used. What a shorter record leaves
+    // over waits in m_spare for a longer one.
+    size_t n = 0;
+    const size_t count = static_cast<size_t>(e - b);
+    if (out.capacity() < count)
+        out.reserve(count);
+    auto slot = [&](int code) -> DxfGroup&
+    {
+        if (n == out.size())
+        {
+            if (m_spare.empty())
+                out.emplace_back();
+            else
+            {
+                out.push_back(std::move(m_spare.back()));
+                m_spare.pop_back();
+            }
+        }
+        DxfGroup& g = out[n++];
+        g.code = code;
+        g.flat = false;
+        return g;
+    };
+    auto string = [](DxfGroup& g) -> std::wstring&
+    {
+        if (auto* s = std::get_if<std::wstring>(&g.value))
+            return *s;
+        return g.value.emplace<std::wstring>();
+    };
+    auto finish = [&](Acad::ErrorStatus es)
+    {
+        for (; out.size() > n; out.pop_back())
+            m_spare.push_back(std::move(out.back()));
+        return es;
+    };
     // Groups taken as the y or z of a point before their turn.
     std::vector<bool>& used = m_used;
-    used.assign(static_cast<size_t>(e - b), false);
+    used.assign(count, false);
     auto bad = [&](const Token* at)
     {
         m_failLine = codeLine(*at) + 1; // the value line
-        return Acad::eBadDxfSequence;
+        return finish(Acad::eBadDxfSequence);
     };
     for (const Token* t = b; t < e; ++t)
     {
@@ -933,7 +1163,7 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
             double d;
             if (!parseReal(value(*t), d))
                 return bad(t);
-            out.push_back(DxfGroup::real(code, d));
+            slot(code).value = d;
             break;
         }
         case DxfKind::Int16:
@@ -944,7 +1174,7 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
             int64_t i;
             if (!parseInt(value(*t), i))
                 return bad(t);
-            out.push_back(DxfGroup::integer(code, i));
+            slot(code).value = i;
             break;
         }
         case DxfKind::Point:
@@ -955,7 +1185,7 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
             const Token* ty = coordinate(t, e, code + 10, used, b);
             if (!ty)
             {
-                out.push_back(DxfGroup::real(code, x)); // a lone coordinate is kept as it came
+                slot(code).value = x; // a lone coordinate is kept as it came
                 break;
             }
             if (!parseReal(value(*ty), y))
@@ -970,7 +1200,9 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
                     return bad(tz);
                 used[tz - b] = true;
             }
-            out.push_back(DxfGroup::point(code, AcGePoint3d(x, y, z), tz == nullptr));
+            DxfGroup& g = slot(code);
+            g.value = AcGePoint3d(x, y, z);
+            g.flat = tz == nullptr;
             break;
         }
         case DxfKind::ObjectRef:
@@ -979,25 +1211,28 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
             AcDbObjectId id;
             if (!h.isNull())
                 m_db.getAcDbObjectId(id, true, h);
-            out.push_back(DxfGroup::id(code, id));
+            if (!id.isNull() && !id.stub()->object)
+                m_ahead.push_back(id); // its object is still to come, or never does
+            slot(code).value = id;
             break;
         }
         case DxfKind::Handle:
         case DxfKind::Binary:
-            out.push_back(DxfGroup::str(code, widenAscii(trimmed(value(*t)))));
+            m_xdataHandles = m_xdataHandles || code == 1005;
+            widenAsciiInto(trimmed(value(*t)), string(slot(code)));
             break;
         case DxfKind::String:
         case DxfKind::None:
         case DxfKind::Ename:
         {
-            std::wstring s = text(value(*t));
+            std::wstring& s = string(slot(code));
+            m_decoder.decodeInto(value(*t), s);
             decodeCarets(s);
-            out.push_back(DxfGroup::str(code, std::move(s)));
             break;
         }
         }
     }
-    return Acad::eOk;
+    return finish(Acad::eOk);
 }
 
 void Reader::configureDecoder()
@@ -1134,29 +1369,31 @@ Acad::ErrorStatus Reader::classes(const Section& s)
 
 Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h)
 {
-    bool marker = false, gotHandle = false, xdata = false;
-    h.body.reserve(groups.size());
-    for (size_t i = 0; i < groups.size(); ++i)
+    // In place: the body is the groups from its first one on; a header group
+    // among them (old files put the handle anywhere) is swapped out of the
+    // way, so that no group's text is copied or freed. The extended data
+    // stays the tail.
+    bool marker = false, gotHandle = false;
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t bodyBegin = kNone, body = 0, i = 0;
+    for (; i < groups.size(); ++i)
     {
         DxfGroup& g = groups[i];
-        if (xdata || g.code == 1001)
-        {
-            xdata = true;
-            h.xdata.push_back(std::move(g));
-            continue;
-        }
+        if (g.code == 1001)
+            break;
         if (!marker)
         {
             if ((g.code == handleCode || (g.code == 5 && handleCode == 105)) && !gotHandle)
             {
-                std::wstring hex = g.asString();
-                h.handle = parseHandle(std::string(hex.begin(), hex.end()));
+                if (const auto* hex = std::get_if<std::wstring>(&g.value))
+                    h.handle = parseHandle(*hex);
                 gotHandle = true;
                 continue;
             }
-            if (g.code == 102 && g.isString() && !g.asString().empty() && g.asString()[0] == L'{')
+            const auto* s = std::get_if<std::wstring>(&g.value);
+            if (g.code == 102 && s && !s->empty() && (*s)[0] == L'{')
             {
-                bool isXdict = g.asString() == L"{ACAD_XDICTIONARY";
+                bool isXdict = *s == L"{ACAD_XDICTIONARY";
                 DxfGroupList block{g};
                 size_t j = i + 1;
                 for (; j < groups.size(); ++j)
@@ -1189,9 +1426,18 @@ Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, Obje
             if (g.code == 100)
                 marker = true;
         }
-        h.body.push_back(std::move(g));
+        if (bodyBegin == kNone)
+            bodyBegin = body = i;
+        else if (body != i)
+            std::swap(groups[body], g);
+        ++body;
     }
-    groups.clear();
+    if (bodyBegin == kNone)
+        bodyBegin = body = 0;
+    h.body = groups.data() + bodyBegin;
+    h.bodyEnd = groups.data() + body;
+    h.xdata = groups.data() + std::min(i, groups.size());
+    h.xdataEnd = groups.data() + groups.size();
     return Acad::eOk;
 }
 
@@ -1208,6 +1454,8 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
     }
     if (wanted.isNull() && !h.handle.isNull())
         m_renumbered.emplace(h.handle.value(), id);
+    if (!AcDbEntity::cast(obj))
+        m_nonEntities.push_back(id);
     m_usedHandles.insert(id.handle().value());
     obj->setOwnerId(owner.isNull() ? h.owner : owner);
     if (!h.xdict.isNull())
@@ -1217,34 +1465,44 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
     if (AcDbProxyObject::cast(obj))
     {
         // Kept exactly, handles inside its data (group 5) included.
-        for (const DxfGroup& g : h.body)
-            obj->mutableRawGroups().push_back({-1, g});
+        for (const DxfGroup* g = h.body; g < h.bodyEnd; ++g)
+            obj->mutableRawGroups().push_back({-1, *g});
     }
     else
     {
-        dxfInFields(obj, h.body, DxfForm::File, true);
+        dxfInFields(obj, h.body, h.bodyEnd, DxfForm::File, true);
         // Unclaimed groups before any marker go behind the class's own
         // groups: written before the first marker, other readers refuse
         // them. (Kept entities move theirs themselves.)
-        int sections = 0;
-        for (const DxfClassDecl* d : dxfDeclChain(obj->isA()))
-            sections += static_cast<int>(d->sections.size());
-        if (sections > 0 && !AcDbProxyEntity::cast(obj) && !obj->rawGroups().empty())
-            for (AcDbObject::RawGroup& r : obj->mutableRawGroups())
-                if (r.section < 0)
-                    r.section = sections - 1;
+        if (!obj->rawGroups().empty() && !AcDbProxyEntity::cast(obj))
+            if (const int sections = sectionCount(obj->isA()); sections > 0)
+                for (AcDbObject::RawGroup& r : obj->mutableRawGroups())
+                    if (r.section < 0)
+                        r.section = sections - 1;
     }
-    if (!h.xdata.empty() && obj->setXdataGroups(h.xdata, false) != Acad::eOk)
+    if (h.xdata == h.xdataEnd)
+        return Acad::eOk;
+    const DxfGroupList xdata(h.xdata, h.xdataEnd);
+    if (obj->setXdataGroups(xdata, false) != Acad::eOk)
     {
         // Extended data the host would refuse (over-long strings, codes out
         // of range) is kept as it came rather than lost.
         int last = -1;
         for (const AcDbObject::RawGroup& r : obj->rawGroups())
             last = std::max(last, r.section);
-        for (const DxfGroup& g : h.xdata)
+        for (const DxfGroup& g : xdata)
             obj->mutableRawGroups().push_back({last, g});
     }
     return Acad::eOk;
+}
+
+int Reader::sectionCount(const AcRxClass* cls)
+{
+    auto [it, added] = m_sectionCounts.try_emplace(cls, 0);
+    if (added)
+        for (const DxfClassDecl* d : dxfDeclChain(cls))
+            it->second += static_cast<int>(d->sections.size());
+    return it->second;
 }
 
 AcDbObjectId Reader::tableId(const wchar_t* which) const
@@ -1392,8 +1650,9 @@ Acad::ErrorStatus Reader::tables(const Section& s)
                 // list of records are the writer's own.
                 DxfGroupList body;
                 bool dimList = false;
-                for (const DxfGroup& g : h.body)
+                for (const DxfGroup* p = h.body; p < h.bodyEnd; ++p)
                 {
+                    const DxfGroup& g = *p;
                     if (g.code == 100)
                         dimList = g.asString() == L"AcDbDimStyleTable";
                     if (g.code == 2 || g.code == 70 || dimList ||
@@ -1401,7 +1660,7 @@ Acad::ErrorStatus Reader::tables(const Section& s)
                         continue;
                     body.push_back(g);
                 }
-                h.body = body;
+                h.setBody(body);
                 AcDbObjectId id;
                 if (Acad::ErrorStatus es = load(obj, h, AcDbObjectId(), id); es != Acad::eOk)
                     return es;
@@ -1467,6 +1726,7 @@ Acad::ErrorStatus Reader::tables(const Section& s)
             // and references to this one go to it.
             if (!name.empty())
                 m_replacedBy[id] = findRecord(recTable, name, id);
+            m_erasedSome = true;
             rec->erase();
             rec->close();
             continue;
@@ -1480,6 +1740,7 @@ Acad::ErrorStatus Reader::tables(const Section& s)
                 AcDbObject* o = nullptr;
                 if (acdbOpenAcDbObject(o, id, AcDb::kForWrite) == Acad::eOk)
                 {
+                    m_erasedSome = true;
                     o->erase();
                     o->close();
                 }
@@ -1493,19 +1754,23 @@ Acad::ErrorStatus Reader::tables(const Section& s)
 // The class of an object of the objects section: the one registered for its
 // DXF name, or, when several share it, the most derived one whose subclass
 // markers the record carries. Null for types no class claims (kept as proxies).
-AcRxClass* Reader::chooseObjectClass(const std::wstring& type, const DxfGroupList& groups) const
+AcRxClass* Reader::chooseObjectClass(const std::wstring& type, const DxfGroupList& groups)
 {
     static AcRxClass* const entityClass = AcDbEntity::desc();
-    std::vector<AcRxClass*> candidates;
-    for (AcRxClass* c : acrxAllClasses())
-        if (c->dxfName() && *c->dxfName() && wequalsNoCase(c->dxfName(), type) &&
-            !c->isDerivedFrom(entityClass))
-        {
-            AcRxObject* probe = c->create();
-            if (probe)
-                candidates.push_back(c);
-            delete probe;
-        }
+    // The classes that could make an object of the type, looked for once
+    // per type (a drawing holds thousands of dictionaries and records).
+    auto [it, added] = m_objectClasses.try_emplace(type);
+    std::vector<AcRxClass*>& candidates = it->second;
+    if (added)
+        for (AcRxClass* c : acrxAllClasses())
+            if (c->dxfName() && *c->dxfName() && wequalsNoCase(c->dxfName(), type) &&
+                !c->isDerivedFrom(entityClass))
+            {
+                AcRxObject* probe = c->create();
+                if (probe)
+                    candidates.push_back(c);
+                delete probe;
+            }
     if (candidates.size() <= 1)
         return candidates.empty() ? nullptr : candidates.front();
     std::vector<std::wstring> markers;
@@ -1541,18 +1806,43 @@ AcRxClass* Reader::chooseObjectClass(const std::wstring& type, const DxfGroupLis
     return base;
 }
 
-Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id,
-                                     std::wstring& type, bool forceProxy)
+const Reader::EntityType& Reader::entityType(std::string_view raw)
+{
+    auto [it, added] = m_entityTypes.try_emplace(raw);
+    EntityType& t = it->second;
+    if (added)
+    {
+        t.name = text(raw);
+        std::wstring upper = t.name;
+        for (wchar_t& c : upper)
+            c = static_cast<wchar_t>(std::towupper(c));
+        // The types whose class their groups or their owner decide.
+        t.byGroups =
+            upper == L"INSERT" || upper == L"POLYLINE" || upper == L"VERTEX" || upper == L"DIMENSION";
+        if (!t.byGroups)
+            t.cls = zhost::entityClassForDxf(t.name, DxfGroupList());
+    }
+    return t;
+}
+
+Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id, bool forceProxy)
 {
     id = AcDbObjectId();
-    type = text(rec.type);
-    DxfGroupList groups;
+    const EntityType& et = entityType(rec.type);
+    const std::wstring& type = et.name;
+    DxfGroupList& groups = m_groups;
     if (Acad::ErrorStatus es = convert(rec.begin, rec.end, groups); es != Acad::eOk)
         return es;
-    AcDbObject* ownerObject = zhost::peekObject(owner);
-    AcRxClass* cls = forceProxy
-                         ? nullptr
-                         : zhost::entityClassForDxf(type, groups, ownerObject ? ownerObject->isA() : nullptr);
+    AcRxClass* cls = nullptr;
+    if (forceProxy)
+        cls = nullptr;
+    else if (!et.byGroups)
+        cls = et.cls;
+    else
+    {
+        AcDbObject* ownerObject = zhost::peekObject(owner);
+        cls = zhost::entityClassForDxf(type, groups, ownerObject ? ownerObject->isA() : nullptr);
+    }
     bool hasMarkers =
         std::any_of(groups.begin(), groups.end(), [](const DxfGroup& g) { return g.code == 100; });
     AcDbEntity* ent = nullptr;
@@ -1634,6 +1924,7 @@ Acad::ErrorStatus Reader::attachSubentity(AcDbObjectId owner, AcDbObjectId sub)
         AcDbObject* so = nullptr;
         if (acdbOpenAcDbObject(so, sub, AcDb::kForWrite) == Acad::eOk)
         {
+            m_erasedSome = true;
             so->erase();
             so->close();
         }
@@ -1706,8 +1997,7 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
                 owner = m_db.modelSpaceId();
         }
         AcDbObjectId id;
-        std::wstring type;
-        if (Acad::ErrorStatus es = loadEntity(r, owner, id, type); es != Acad::eOk)
+        if (Acad::ErrorStatus es = loadEntity(r, owner, id); es != Acad::eOk)
             return es;
         if (id.isNull())
             continue;
@@ -1720,9 +2010,9 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
         // Attributes after a reference that says they follow, vertices after
         // an old-style polyline, up to the SEQEND.
         bool follows = false;
-        if (type == L"POLYLINE")
+        if (r.type == "POLYLINE")
             follows = true;
-        else if (type == L"INSERT")
+        else if (r.type == "INSERT")
             for (const Token* t = r.begin; t < r.end; ++t)
                 if (t->code == 66)
                 {
@@ -1732,7 +2022,7 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
                 }
         if (!follows)
             continue;
-        const char* subType = type == L"POLYLINE" ? "VERTEX" : "ATTRIB";
+        const char* subType = r.type == "POLYLINE" ? "VERTEX" : "ATTRIB";
         size_t j = i + 1;
         for (; j < to; ++j)
         {
@@ -1749,9 +2039,8 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
                 break;
             }
             AcDbObjectId subId;
-            std::wstring subTypeName;
             bool ownerIsProxy = AcDbProxyEntity::cast(zhost::peekObject(id)) != nullptr;
-            if (Acad::ErrorStatus es = loadEntity(sr, id, subId, subTypeName, ownerIsProxy); es != Acad::eOk)
+            if (Acad::ErrorStatus es = loadEntity(sr, id, subId, ownerIsProxy); es != Acad::eOk)
                 return es;
             if (!subId.isNull())
                 attachSubentity(id, subId);
@@ -2149,7 +2438,15 @@ void Reader::finish()
 void Reader::adoptDictionaryEntries()
 {
     AcDbObjectId nod = m_db.namedObjectsDictionaryId();
-    for (const AcDbObjectId& did : m_db.allObjectIds())
+    // The dictionaries of the file, in handle order (the first to list an
+    // entry adopts it); those the reader made gave their entries an owner.
+    std::vector<AcDbObjectId> dictionaries;
+    for (AcDbObjectId id : m_nonEntities)
+        if (AcDbDictionary::cast(zhost::peekObject(id)))
+            dictionaries.push_back(id);
+    std::sort(dictionaries.begin(), dictionaries.end(),
+              [](AcDbObjectId a, AcDbObjectId b) { return a.handle() < b.handle(); });
+    for (const AcDbObjectId& did : dictionaries)
     {
         auto* d = AcDbDictionary::cast(zhost::peekObject(did));
         if (!d || d->isErased())
@@ -2244,6 +2541,15 @@ void Reader::resolveReferences()
                 mend(*id, o, g.code);
         }
     };
+    // Every object is walked only when a reference may name nothing: most
+    // drawings name only objects they hold, and the walk touches them all.
+    bool mayMend = m_erasedSome || m_xdataHandles || !m_replacedBy.empty() || !m_renumbered.empty();
+    for (const std::vector<AcDbObjectId>* ids : {&m_ahead, &m_nonEntities})
+        for (AcDbObjectId id : *ids)
+            mayMend = mayMend || gone(id);
+    if (!mayMend)
+        return;
+    std::unordered_map<const AcRxClass*, std::vector<const DxfAttr*>> idAttrs;
     for (const AcDbObjectId& oid : m_db.allObjectIds())
     {
         AcDbObject* o = zhost::peekObject(oid);
@@ -2282,20 +2588,24 @@ void Reader::resolveReferences()
         }
         if (changed)
             o->setXdataGroups(xdata, false);
-        // References held as members (a layer's plot style ...).
-        for (const DxfClassDecl* decl : dxfDeclChain(o->isA()))
-            for (const DxfSection& sec : decl->sections)
-                for (const DxfAttr& a : sec.attrs)
-                {
-                    if (a.type != DxfType::Id || !a.set)
-                        continue;
-                    DxfValue v = a.get(o);
-                    auto* id = std::get_if<AcDbObjectId>(&v);
-                    if (!id || !gone(*id))
-                        continue;
-                    mend(*id, o, a.code);
-                    a.set(o, DxfValue(*id));
-                }
+        // References held as members (a layer's plot style ...), the
+        // attributes of each class looked for once.
+        auto [it, added] = idAttrs.try_emplace(o->isA());
+        if (added)
+            for (const DxfClassDecl* decl : dxfDeclChain(o->isA()))
+                for (const DxfSection& sec : decl->sections)
+                    for (const DxfAttr& a : sec.attrs)
+                        if (a.type == DxfType::Id && a.set)
+                            it->second.push_back(&a);
+        for (const DxfAttr* a : it->second)
+        {
+            DxfValue v = a->get(o);
+            auto* id = std::get_if<AcDbObjectId>(&v);
+            if (!id || !gone(*id))
+                continue;
+            mend(*id, o, a->code);
+            a->set(o, DxfValue(*id));
+        }
     }
 }
 

@@ -14,17 +14,107 @@
 #include "platform/win/codepage.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
 namespace
 {
+// The decimal digits of m, ending at end; gives where they begin.
+char* digitsBefore(char* end, uint64_t m)
+{
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (m >= 100)
+    {
+        end -= 2;
+        std::memcpy(end, kPairs + 2 * (m % 100), 2);
+        m /= 100;
+    }
+    if (m >= 10)
+    {
+        end -= 2;
+        std::memcpy(end, kPairs + 2 * m, 2);
+    }
+    else
+        *--end = static_cast<char>('0' + m);
+    return end;
+}
+
+// A real with at most six decimals below 10^15 reads back from its digits
+// at the fewest decimals that give it again, and that is the shortest form.
+size_t shortReal(char* buf, double v)
+{
+    static constexpr double kP10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    static constexpr uint64_t kU10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const double a = std::fabs(v);
+    if (!(a < 1e15))
+        return 0;
+    for (int k = 0; k <= 6; ++k)
+    {
+        const double s = a * kP10[k];
+        if (s >= 1e15)
+            return 0;
+        const auto m = static_cast<uint64_t>(s + 0.5);
+        if ((k ? static_cast<double>(m) / kP10[k] : static_cast<double>(m)) != a)
+            continue;
+        if (k > 0 && m % 10 == 0)
+            return 0;
+        // Room around the digits for the fixed-size copies below.
+        char text[48] = {};
+        char* const end = text + 24;
+        const char* const digits = digitsBefore(end, m);
+        const auto nd = static_cast<size_t>(end - digits);
+        size_t sig = nd;
+        if (k == 0 && nd > 5) // five digits or fewer: the fixed form is never longer
+            while (sig > 1 && digits[sig - 1] == '0')
+                --sig;
+        const size_t sci = sig + (sig > 1 ? 1 : 0) + 4;
+        const size_t fixed = m >= kU10[k] ? nd + (k ? 1 : 0) : 2 + static_cast<size_t>(k);
+        if (fixed > sci)
+            return 0; // the exponent form is shorter: to_chars writes it
+        char* p = buf;
+        if (v < 0)
+            *p++ = '-';
+        if (m >= kU10[k])
+        {
+            // Fixed-size copies (the digits are at most 15, the decimals 6;
+            // buf has room): a call to memcpy would cost more than the bytes.
+            const size_t whole = nd - static_cast<size_t>(k);
+            std::memcpy(p, digits, 16);
+            p += whole;
+            *p++ = '.';
+            if (k == 0)
+                *p++ = '0';
+            else
+            {
+                std::memcpy(p, digits + whole, 8);
+                p += k;
+            }
+        }
+        else
+        {
+            *p++ = '0';
+            *p++ = '.';
+            for (size_t z = nd; z < static_cast<size_t>(k); ++z)
+                *p++ = '0';
+            std::memcpy(p, digits, 8);
+            p += nd;
+        }
+        return static_cast<size_t>(p - buf);
+    }
+    return 0;
+}
+
 // Writes the real into buf (at least 40 bytes) and gives its length.
 size_t formatReal(char* buf, double v)
 {
@@ -33,7 +123,12 @@ size_t formatReal(char* buf, double v)
     else if (std::isinf(v))
         v = v > 0 ? 1e300 : -1e300;
     if (v == 0.0)
-        v = 0.0; // no "-0.0"
+    {
+        std::memcpy(buf, "0.0", 3);
+        return 3;
+    }
+    if (size_t n = shortReal(buf, v))
+        return n;
     auto [p, ec] = std::to_chars(buf, buf + 36, v);
     if (ec != std::errc())
     {
@@ -41,7 +136,7 @@ size_t formatReal(char* buf, double v)
         return 3;
     }
     size_t n = static_cast<size_t>(p - buf);
-    if (std::string_view(buf, n).find_first_of(".eE") == std::string_view::npos)
+    if (!std::memchr(buf, '.', n) && !std::memchr(buf, 'e', n))
     {
         std::memcpy(buf + n, ".0", 2);
         n += 2;
@@ -58,75 +153,144 @@ std::string zhost::dxfFormatReal(double v)
 
 namespace
 {
-const char* const kEol = "\r\n";
-
-void appendUtf8(std::string& out, const std::wstring& w)
+// The code line of each group code a file holds ("  0\r\n" to "1071\r\n"),
+// copied whole instead of formatted for every group.
+struct CodeLine
 {
-    for (wchar_t wc : w)
+    char text[8];
+    size_t size;
+};
+constexpr int kCodeLines = 1100;
+
+constexpr std::array<CodeLine, kCodeLines> makeCodeLines()
+{
+    std::array<CodeLine, kCodeLines> t{};
+    for (int c = 0; c < kCodeLines; ++c)
     {
-        auto c = static_cast<uint32_t>(wc);
+        char digits[4] = {};
+        size_t n = 0;
+        for (int v = c; n == 0 || v > 0; v /= 10)
+            digits[n++] = static_cast<char>('0' + v % 10);
+        size_t k = 0;
+        for (; k + n < 3; ++k)
+            t[c].text[k] = ' ';
+        while (n)
+            t[c].text[k++] = digits[--n];
+        t[c].text[k++] = '\r';
+        t[c].text[k++] = '\n';
+        t[c].size = k;
+    }
+    return t;
+}
+constexpr std::array<CodeLine, kCodeLines> kCodeLine = makeCodeLines();
+
+char* putHex(char* p, uint64_t v)
+{
+    char digits[16];
+    int n = 0;
+    do
+    {
+        digits[n++] = "0123456789ABCDEF"[v & 15];
+        v >>= 4;
+    } while (v);
+    while (n)
+        *p++ = digits[--n];
+    return p;
+}
+
+char* putEol(char* p)
+{
+    p[0] = '\r';
+    p[1] = '\n';
+    return p + 2;
+}
+
+// Text as UTF-8 on one value line: control characters are written as "^"
+// and a letter ("^J" for a line feed), and a caret that would read as such
+// an escape as "^ ". At most 5 bytes a character.
+char* encodeText(char* p, const wchar_t* s, size_t n, const wchar_t* end)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        auto c = static_cast<uint32_t>(s[i]);
+        if (c >= 0x20 && c < 0x80)
+        {
+            *p++ = static_cast<char>(c);
+            if (c == '^' && s + i + 1 < end && (s[i + 1] == L' ' || (s[i + 1] >= L'@' && s[i + 1] <= L'_')))
+                *p++ = ' ';
+            continue;
+        }
+        if (s[i] < 0x20)
+        {
+            *p++ = '^';
+            c = static_cast<uint32_t>(static_cast<wchar_t>(s[i] + L'@'));
+            if (c < 0x80)
+            {
+                *p++ = static_cast<char>(c);
+                continue;
+            }
+        }
         if (c < 0x80)
-            out.push_back(static_cast<char>(c));
+            *p++ = static_cast<char>(c);
         else if (c < 0x800)
         {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
         else if (c < 0x10000)
         {
             if (c >= 0xD800 && c <= 0xDFFF)
                 c = 0xFFFD;
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
         else if (c <= 0x10FFFF)
         {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
         else
-            out += "\xEF\xBF\xBD";
+        {
+            std::memcpy(p, "\xEF\xBF\xBD", 3);
+            p += 3;
+        }
     }
+    return p;
 }
 
-// A value line holds no line break: control characters are written as
-// "^" and a letter ("^J" for a line feed), and a caret that would read as
-// such an escape as "^ ".
-bool needsCarets(const std::wstring& s)
+// dxfKindOfCode, looked up for every number written.
+DxfKind kindOf(int c)
 {
-    for (wchar_t c : s)
-        if (c < 0x20 || c == L'^')
-            return true;
-    return false;
-}
-
-std::wstring escapeCarets(const std::wstring& s)
-{
-    if (!needsCarets(s))
-        return s;
-    std::wstring out;
-    out.reserve(s.size() + 4);
-    for (size_t i = 0; i < s.size(); ++i)
+    static const auto kinds = []
     {
-        wchar_t c = s[i];
-        if (c < 0x20)
-        {
-            out.push_back(L'^');
-            out.push_back(static_cast<wchar_t>(c + L'@'));
-        }
-        else if (c == L'^' && i + 1 < s.size() &&
-                 (s[i + 1] == L' ' || (s[i + 1] >= L'@' && s[i + 1] <= L'_')))
-        {
-            out.push_back(L'^');
-            out.push_back(L' ');
-        }
-        else
-            out.push_back(c);
-    }
-    return out;
+        std::array<DxfKind, kCodeLines> t{};
+        for (int k = 0; k < kCodeLines; ++k)
+            t[static_cast<size_t>(k)] = dxfKindOfCode(k);
+        return t;
+    }();
+    return c >= 0 && c < kCodeLines ? kinds[static_cast<size_t>(c)] : dxfKindOfCode(c);
+}
+
+// DxfGroup::asInt and asReal for a value not (yet) in a group.
+int64_t intOf(const DxfValue& v)
+{
+    if (const auto* i = std::get_if<int64_t>(&v))
+        return *i;
+    if (const auto* d = std::get_if<double>(&v))
+        return std::isfinite(*d) ? static_cast<int64_t>(std::llround(*d)) : 0;
+    return 0;
+}
+
+double realOf(const DxfValue& v)
+{
+    if (const auto* d = std::get_if<double>(&v))
+        return *d;
+    if (const auto* i = std::get_if<int64_t>(&v))
+        return static_cast<double>(*i);
+    return 0.0;
 }
 
 std::wstring upper(const std::wstring& s)
@@ -146,16 +310,6 @@ AcDbObject* live(AcDbObjectId id)
     AcDbStub* s = id.stub();
     AcDbObject* o = s ? s->object : nullptr;
     return o && !o->isErased() ? o : nullptr;
-}
-
-std::string hex(uint64_t v)
-{
-    char buf[20];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof(buf), v, 16);
-    for (char* c = buf; c < p; ++c)
-        if (*c >= 'a' && *c <= 'f')
-            *c = static_cast<char>(*c - 'a' + 'A');
-    return std::string(buf, p);
 }
 
 struct TableOrder
@@ -214,51 +368,114 @@ const KnownClass kKnownClasses[] = {
     {L"RASTERVARIABLES", L"AcDbRasterVariables"},
 };
 
-class Writer
+class Writer final : public DxfGroupSink
 {
 public:
-    explicit Writer(AcDbDatabase& db) : m_db(db) {}
+    explicit Writer(AcDbDatabase& db) : m_db(db), m_chunk(std::make_unique<char[]>(kChunk)) { rewind(); }
     Acad::ErrorStatus run(std::string& out);
 
+    // The groups of an object's data as dxfOutFields gives them.
+    void put(int code, const DxfValue& v, bool flat) override
+    {
+        if (code != m_skipCode)
+            value(code, v, flat);
+    }
+    // Subclass markers are few and written for every object: each is
+    // encoded once.
+    void putText(int code, std::wstring_view text) override
+    {
+        if (code != 100 || text.size() > 64)
+        {
+            str(code, text);
+            return;
+        }
+        auto it = m_markers.find(text.data());
+        if (it == m_markers.end())
+        {
+            std::string line(kCodeLine[100].text, kCodeLine[100].size);
+            char buf[64 * 5 + 2];
+            line.append(buf, putEol(encodeText(buf, text.data(), text.size(), text.data() + text.size())));
+            it = m_markers.emplace(text.data(), std::move(line)).first;
+        }
+        char* p = room(it->second.size());
+        std::memcpy(p, it->second.data(), it->second.size());
+        m_p = p + it->second.size();
+    }
+
 private:
+    // ---- text: the groups are made in a small buffer that stays in the
+    // cache and goes to the drawing in large pieces, so that a group is one
+    // bounds check and not one per character.
+    static constexpr size_t kChunk = size_t(1) << 16;
+    static constexpr size_t kGroupRoom = 96; // a code line and a number line
+    void rewind()
+    {
+        m_p = m_chunk.get();
+        m_end = m_p + kChunk;
+    }
+    void flush()
+    {
+        m_out.append(m_chunk.get(), static_cast<size_t>(m_p - m_chunk.get()));
+        rewind();
+    }
+    // Room for n more bytes (n at most kChunk).
+    char* room(size_t n)
+    {
+        if (static_cast<size_t>(m_end - m_p) < n)
+            flush();
+        return m_p;
+    }
+
     // ---- groups
-    void code(std::string& o, int c)
+    void code(int c)
     {
-        char buf[16];
-        auto [p, ec] = std::to_chars(buf, buf + sizeof(buf), c);
-        size_t n = static_cast<size_t>(p - buf);
-        if (n < 3)
-            o.append(3 - n, ' ');
-        o.append(buf, n);
-        o += kEol;
-    }
-    void line(std::string& o, std::string_view v)
-    {
-        o.append(v);
-        o += kEol;
-    }
-    void str(int c, const std::wstring& s)
-    {
-        code(m_out, c);
-        // Straight into the output unless a caret escape is needed.
-        if (needsCarets(s))
-            appendUtf8(m_out, escapeCarets(s));
+        char* p = room(kGroupRoom);
+        if (c >= 0 && c < kCodeLines)
+        {
+            const CodeLine& l = kCodeLine[static_cast<size_t>(c)];
+            std::memcpy(p, l.text, sizeof(l.text));
+            m_p = p + l.size;
+        }
         else
-            appendUtf8(m_out, s);
-        m_out += kEol;
+            m_p = otherCode(p, c);
+    }
+    static char* otherCode(char* p, int c)
+    {
+        char digits[16];
+        const auto n = static_cast<size_t>(std::to_chars(digits, digits + sizeof(digits), c).ptr - digits);
+        if (n < 3)
+        {
+            std::memset(p, ' ', 3 - n);
+            p += 3 - n;
+        }
+        std::memcpy(p, digits, n);
+        return putEol(p + n);
+    }
+    void str(int c, std::wstring_view s)
+    {
+        code(c);
+        // In pieces that fit the buffer, a long text too.
+        const wchar_t* const end = s.data() + s.size();
+        const wchar_t* at = s.data();
+        do
+        {
+            const size_t n = std::min<size_t>(static_cast<size_t>(end - at), kChunk / 8);
+            m_p = encodeText(room(n * 5 + 2), at, n, end);
+            at += n;
+        } while (at < end);
+        m_p = putEol(m_p);
     }
     void integer(int c, int64_t v)
     {
-        code(m_out, c);
-        char buf[24];
-        auto [p, ec] = std::to_chars(buf, buf + sizeof(buf), v);
-        line(m_out, std::string_view(buf, static_cast<size_t>(p - buf)));
+        code(c);
+        char* p = m_p;
+        m_p = putEol(std::to_chars(p, p + 24, v).ptr);
     }
     void real(int c, double v)
     {
-        code(m_out, c);
-        char buf[40];
-        line(m_out, std::string_view(buf, formatReal(buf, v)));
+        code(c);
+        char* p = m_p;
+        m_p = putEol(p + formatReal(p, v));
     }
     void point(int c, const AcGePoint3d& p, bool flat = false)
     {
@@ -270,17 +487,21 @@ private:
     void handle(int c, AcDbHandle h)
     {
         note(h);
-        code(m_out, c);
-        line(m_out, hex(h.value()));
+        code(c);
+        m_p = putEol(putHex(m_p, h.value()));
     }
     // A reference to an object that is not written (erased, or never read)
     // is written as none: other readers stop on a handle the file lacks.
     void ref(int c, AcDbObjectId id)
     {
-        code(m_out, c);
-        line(m_out, id.isNull() || !live(id) ? std::string("0") : hex(id.handle().value()));
+        code(c);
+        // live() has looked at the stub already: its handle without asking
+        // the registry again.
+        const AcDbStub* s = id.stub();
+        m_p = putEol(putHex(m_p, id.isNull() || !live(id) || !s->db ? 0 : s->handle.value()));
     }
-    void group(const DxfGroup& g);
+    void value(int c, const DxfValue& v, bool flat);
+    void group(const DxfGroup& g) { value(g.code, g.value, g.flat); }
     void groups(const DxfGroupList& gs)
     {
         for (const DxfGroup& g : gs)
@@ -301,8 +522,26 @@ private:
     // is written as one without (no group 66, no SEQEND).
     void object(AcDbObject* o, int handleCode, AcDbObjectId owner, bool noAttributesFollow = false);
     void entity(AcDbObjectId id, AcDbObjectId block);
+    // What the writer asks of an object's class, found out once a class.
+    struct ClassInfo
+    {
+        bool proxy = false;           // each object has its own type name
+        bool ownsSubentities = false; // attributes or vertices may follow
+        bool inObjects = false;       // written in OBJECTS: no entity, table or record
+        std::wstring name;            // the DXF type (not a proxy's)
+        int count = 0;                // of its objects, for CLASSES
+        size_t firstAt = SIZE_MAX;
+    };
+    ClassInfo& classInfo(const AcDbObject* o);
+    // The DXF type of an object: one per class, but each proxy has its own.
+    const std::wstring& typeName(const AcDbObject* o, bool* proxy = nullptr);
 
-    void header(std::string& out);
+    // The header is written first, but its handle seed is known only at the
+    // end: room is left for as many digits as the seed had when the writing
+    // began, and the seed goes there (the text is moved only when it has
+    // grown by a digit).
+    void header();
+    void handseed();
     void classes();
     void tables();
     void blocks();
@@ -311,53 +550,66 @@ private:
 
     AcDbDatabase& m_db;
     std::string m_out;
-    DxfGroupList m_groups; // the groups of the object being written
+    std::unique_ptr<char[]> m_chunk;
+    char* m_p = nullptr;
+    char* m_end = nullptr;
+    int m_skipCode = INT32_MIN; // a group of the object's data left out
     uint64_t m_maxHandle = 0;
     uint64_t m_nextExtra = 0;
+    size_t m_seedAt = 0; // where the handle seed goes, and its room
+    size_t m_seedRoom = 0;
     std::set<uint64_t> m_extraUsed;
+    std::vector<AcDbObject*> m_liveSubs; // of the entity being written
+    std::unordered_map<AcRxClass*, ClassInfo> m_classes;
+    AcRxClass* m_lastClass = nullptr; // objects of one class come in runs
+    ClassInfo* m_lastInfo = nullptr;
+    // What OBJECTS holds, in handle order: gathered by the walk that counts
+    // the classes, so that the objects are walked once more, not twice.
+    std::vector<AcDbObject*> m_plainObjects;
+    std::wstring m_proxyType;
+    std::unordered_map<const wchar_t*, std::string> m_markers; // by the declaration's pointer
 };
 
-void Writer::group(const DxfGroup& g)
+void Writer::value(int c, const DxfValue& v, bool flat)
 {
-    const int c = g.code;
-    if (g.isPoint())
+    if (const auto* p = std::get_if<AcGePoint3d>(&v))
     {
-        point(c, g.asPoint(), g.flat);
+        point(c, *p, flat);
         return;
     }
-    if (g.isId())
+    if (const auto* id = std::get_if<AcDbObjectId>(&v))
     {
-        ref(c, g.asId());
+        ref(c, *id);
         return;
     }
-    if (const auto* s = std::get_if<std::wstring>(&g.value))
+    if (const auto* s = std::get_if<std::wstring>(&v))
     {
         str(c, *s); // as it was read, whatever the code's kind
         return;
     }
-    switch (dxfKindOfCode(c))
+    switch (kindOf(c))
     {
     case DxfKind::Real:
     case DxfKind::Point:
-        real(c, g.asReal());
+        real(c, realOf(v));
         return;
     case DxfKind::Int16:
     case DxfKind::Int32:
     case DxfKind::Int64:
     case DxfKind::Bool:
-        integer(c, g.asInt());
+        integer(c, intOf(v));
         return;
     default:
         break;
     }
-    if (g.isInt())
-        integer(c, g.asInt());
-    else if (g.isReal())
-        real(c, g.asReal());
+    if (const auto* i = std::get_if<int64_t>(&v))
+        integer(c, *i);
+    else if (const auto* d = std::get_if<double>(&v))
+        real(c, *d);
     else
     {
-        code(m_out, c);
-        line(m_out, "");
+        code(c);
+        m_p = putEol(m_p);
     }
 }
 
@@ -379,6 +631,38 @@ AcDbHandle Writer::extraHandle(const DxfGroupList& kept)
     return h;
 }
 
+Writer::ClassInfo& Writer::classInfo(const AcDbObject* o)
+{
+    AcRxClass* cls = o->isA();
+    if (cls == m_lastClass)
+        return *m_lastInfo;
+    auto it = m_classes.find(cls);
+    if (it == m_classes.end())
+    {
+        ClassInfo c;
+        c.proxy = AcDbProxyObject::cast(o) || AcDbProxyEntity::cast(o);
+        c.ownsSubentities = zhost::dxfSubentities(o) != nullptr;
+        c.inObjects = !AcDbEntity::cast(o) && !AcDbSymbolTable::cast(o) && !AcDbSymbolTableRecord::cast(o);
+        if (!c.proxy)
+            c.name = o->dxfTypeName();
+        it = m_classes.emplace(cls, std::move(c)).first;
+    }
+    m_lastClass = cls;
+    m_lastInfo = &it->second;
+    return it->second;
+}
+
+const std::wstring& Writer::typeName(const AcDbObject* o, bool* proxy)
+{
+    const ClassInfo& c = classInfo(o);
+    if (proxy)
+        *proxy = c.proxy;
+    if (!c.proxy)
+        return c.name;
+    m_proxyType = o->dxfTypeName();
+    return m_proxyType;
+}
+
 void Writer::objectHeader(AcDbObject* o, const std::wstring& type, int handleCode, AcDbObjectId owner)
 {
     str(0, type);
@@ -397,15 +681,10 @@ void Writer::objectHeader(AcDbObject* o, const std::wstring& type, int handleCod
 void Writer::object(AcDbObject* o, int handleCode, AcDbObjectId owner, bool noAttributesFollow)
 {
     ReadScope scope(o);
-    objectHeader(o, o->dxfTypeName(), handleCode, owner);
-    // One list for every object, so that it is not grown again for each.
-    DxfGroupList& gs = m_groups;
-    gs.clear();
-    dxfOutFields(o, gs, DxfForm::File, true);
-    if (noAttributesFollow)
-        gs.erase(std::remove_if(gs.begin(), gs.end(), [](const DxfGroup& g) { return g.code == 66; }),
-                 gs.end());
-    groups(gs);
+    objectHeader(o, typeName(o), handleCode, owner);
+    m_skipCode = noAttributesFollow ? 66 : INT32_MIN;
+    dxfOutFields(o, *this, DxfForm::File, true);
+    m_skipCode = INT32_MIN;
 }
 
 void Writer::entity(AcDbObjectId id, AcDbObjectId block)
@@ -414,23 +693,30 @@ void Writer::entity(AcDbObjectId id, AcDbObjectId block)
     auto* e = AcDbEntity::cast(o);
     if (!e)
         return;
-    const std::vector<AcDbObjectId>* subs = zhost::dxfSubentities(e);
-    std::vector<AcDbObject*> liveSubs;
-    if (subs)
-        for (const AcDbObjectId& s : *subs)
-            if (AcDbObject* so = live(s))
-                liveSubs.push_back(so);
+    // Most entities own nothing: their class says so without four casts.
+    const std::vector<AcDbObjectId>* subs = classInfo(e).ownsSubentities ? zhost::dxfSubentities(e) : nullptr;
+    if (!subs)
+    {
+        object(e, 5, block);
+        return;
+    }
+    std::vector<AcDbObject*>& liveSubs = m_liveSubs;
+    liveSubs.clear();
+    for (const AcDbObjectId& s : *subs)
+        if (AcDbObject* so = live(s))
+            liveSubs.push_back(so);
     // Vertices always close with a SEQEND; attributes only when there are any.
     const bool polyline = AcDb2dPolyline::cast(e) || AcDb3dPolyline::cast(e) ||
                           (AcDbProxyEntity::cast(e) && e->dxfTypeName() == L"POLYLINE");
-    const bool sequence = subs && (polyline || !liveSubs.empty());
+    const bool sequence = polyline || !liveSubs.empty();
     object(e, 5, block, AcDbBlockReference::cast(e) && liveSubs.empty());
     if (!sequence)
         return;
     for (AcDbObject* so : liveSubs)
         object(so, 5, id);
+    static const DxfGroupList none;
     const DxfGroupList* seq = zhost::dxfSeqendGroups(e);
-    DxfGroupList kept = seq ? *seq : DxfGroupList();
+    const DxfGroupList& kept = seq ? *seq : none;
     str(0, L"SEQEND");
     handle(5, extraHandle(kept));
     ref(330, id);
@@ -448,10 +734,8 @@ void Writer::entity(AcDbObjectId id, AcDbObjectId block)
     }
 }
 
-void Writer::header(std::string& out)
+void Writer::header()
 {
-    std::string body;
-    m_out.swap(body);
     str(0, L"SECTION");
     str(2, L"HEADER");
     auto var = [&](const wchar_t* name) { str(9, name); };
@@ -491,20 +775,32 @@ void Writer::header(std::string& out)
         var(name.c_str());
         groups(value);
     }
-    uint64_t seed = std::max<uint64_t>({m_db.handseed().value(), m_maxHandle + 1, m_nextExtra});
     var(L"$HANDSEED");
-    code(m_out, 5);
-    line(m_out, hex(seed));
+    code(5);
+    m_seedAt = m_out.size() + static_cast<size_t>(m_p - m_chunk.get());
+    m_seedRoom = static_cast<size_t>(putHex(m_p, m_db.handseed().value()) - m_p);
+    m_p += m_seedRoom;
+    m_p = putEol(m_p);
     str(0, L"ENDSEC");
-    out = std::move(m_out);
-    m_out.swap(body);
+}
+
+void Writer::handseed()
+{
+    const uint64_t seed = std::max<uint64_t>({m_db.handseed().value(), m_maxHandle + 1, m_nextExtra});
+    char digits[16];
+    const auto n = static_cast<size_t>(putHex(digits, seed) - digits);
+    if (n == m_seedRoom)
+        std::memcpy(m_out.data() + m_seedAt, digits, n);
+    else
+        m_out.replace(m_seedAt, m_seedRoom, digits, n);
 }
 
 void Writer::classes()
 {
     // Instances of each type about to be written, for the counts, and the
     // class of the first of them that is not kept as a proxy. Counted by the
-    // type's own spelling first: few spellings, many objects.
+    // class first (one type a class, each proxy its own), then by the
+    // type's own spelling: few classes and spellings, many objects.
     struct Seen
     {
         int count = 0;
@@ -518,14 +814,26 @@ void Writer::classes()
         AcDbObject* o = live(id);
         if (!o)
             continue;
-        Seen& s = seen[o->dxfTypeName()];
-        ++s.count;
-        if (!s.cls && !AcDbProxyObject::cast(o) && !AcDbProxyEntity::cast(o))
-        {
-            s.cls = o->isA();
-            s.firstClassAt = at;
-        }
+        ClassInfo& c = classInfo(o);
+        if (c.count++ == 0)
+            c.firstAt = at;
+        if (c.inObjects)
+            m_plainObjects.push_back(o);
+        if (c.proxy)
+            ++seen[o->dxfTypeName()].count;
         ++at;
+    }
+    for (const auto& [cls, c] : m_classes)
+    {
+        if (c.proxy || c.count == 0)
+            continue;
+        Seen& s = seen[c.name];
+        s.count += c.count;
+        if (c.firstAt < s.firstClassAt)
+        {
+            s.firstClassAt = c.firstAt;
+            s.cls = cls;
+        }
     }
     std::map<std::wstring, int> counts;
     std::map<std::wstring, std::pair<size_t, AcRxClass*>> firstClass;
@@ -733,15 +1041,9 @@ void Writer::objects()
     AcDbObjectId nod = m_db.namedObjectsDictionaryId();
     if (AcDbObject* root = live(nod))
         object(root, 5, AcDbObjectId());
-    for (const AcDbObjectId& id : m_db.allObjectIds())
-    {
-        if (id == nod)
-            continue;
-        AcDbObject* o = live(id);
-        if (!o || AcDbEntity::cast(o) || AcDbSymbolTable::cast(o) || AcDbSymbolTableRecord::cast(o))
-            continue;
-        object(o, 5, o->ownerId());
-    }
+    for (AcDbObject* o : m_plainObjects)
+        if (o->objectId() != nod)
+            object(o, 5, o->ownerId());
     str(0, L"ENDSEC");
 }
 
@@ -752,16 +1054,15 @@ Acad::ErrorStatus Writer::run(std::string& out)
     // copies at the last step. The pages reserved beyond what is written are
     // never touched, so a generous guess costs no memory.
     m_out.reserve(std::max<size_t>(size_t(1) << 16, m_db.objectCount() * 512));
+    header();
     classes();
     tables();
     blocks();
     entities();
     objects();
     str(0, L"EOF");
-    std::string head;
-    header(head);
-    // The header goes in front in place, so that the drawing is held once.
-    m_out.insert(0, head);
+    flush();
+    handseed();
     out = std::move(m_out);
     return Acad::eOk;
 }

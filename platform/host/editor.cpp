@@ -1,5 +1,6 @@
 #include "platform/host/editor.h"
 
+#include "platform/host/angles.h"
 #include "platform/host/commands.h"
 #include "platform/host/docman.h"
 #include "platform/host/hostcmd.h"
@@ -14,7 +15,6 @@
 #include <cstdarg>
 #include <cwchar>
 #include <map>
-#include <numbers>
 
 // ---------------------------------------------------------------- numbers
 
@@ -217,12 +217,12 @@ double realVar(const wchar_t* name, double fallback)
 
 double degrees(double d)
 {
-    return d * std::numbers::pi / 180.0;
+    return d * zhost::kPi / 180.0;
 }
 
 double normalAngle(double a)
 {
-    const double turn = 2 * std::numbers::pi;
+    const double turn = zhost::kTwoPi;
     a = std::fmod(a, turn);
     if (a < 0)
         a += turn;
@@ -1226,13 +1226,6 @@ int acutPrintf(const wchar_t* format, ...)
     va_end(args);
     zhost::printText(text);
     return static_cast<int>(text.size());
-}
-
-int acedPrompt(const wchar_t* text)
-{
-    if (text)
-        zhost::printText(text);
-    return RTNORM;
 }
 
 bool acedPostCommand(const wchar_t* text)

@@ -89,7 +89,6 @@ int acedUsrBrk();
 // Printed to the command line with the Windows meaning of the format (%s is
 // a wide string). Returns the number of characters.
 int acutPrintf(const wchar_t* format, ...);
-int acedPrompt(const wchar_t* text);
 // Text for the current document's command line, as if typed: fed to the
 // pending prompt first, else run after the current command.
 bool acedPostCommand(const wchar_t* text);

@@ -133,45 +133,10 @@ Acad::ErrorStatus AcDbEllipse::setCenter(const AcGePoint3d& c)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEllipse::setRadiusRatio(double ratio)
-{
-    if (!(ratio > 0.0) || ratio > 1.0)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_ratio = ratio;
-    return Acad::eOk;
-}
-
 double AcDbEllipse::paramAtAngle(double angle) const
 {
     double p = std::atan2(std::sin(angle), m_ratio * std::cos(angle));
     return zhost::normalizeAngle(p);
-}
-
-double AcDbEllipse::angleAtParam(double param) const
-{
-    return zhost::normalizeAngle(std::atan2(m_ratio * std::sin(param), std::cos(param)));
-}
-
-double AcDbEllipse::startAngle() const
-{
-    return angleAtParam(m_startParam);
-}
-
-double AcDbEllipse::endAngle() const
-{
-    double a = angleAtParam(m_endParam);
-    return isClosed() ? startAngle() + kTwoPi : a;
-}
-
-Acad::ErrorStatus AcDbEllipse::setStartAngle(double angle)
-{
-    return setStartParam(paramAtAngle(angle));
-}
-
-Acad::ErrorStatus AcDbEllipse::setEndAngle(double angle)
-{
-    return setEndParam(paramAtAngle(angle));
 }
 
 Acad::ErrorStatus AcDbEllipse::setStartParam(double p)
@@ -468,33 +433,6 @@ Acad::ErrorStatus AcDbSpline::setControlPointAt(int index, const AcGePoint3d& po
         return Acad::eInvalidIndex;
     ZHOST_WRITE();
     m_ctrl[index] = point;
-    return Acad::eOk;
-}
-
-double AcDbSpline::weightAt(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_weights.size()))
-        return 1.0;
-    return m_weights[index];
-}
-
-Acad::ErrorStatus AcDbSpline::setWeightAt(int index, double weight)
-{
-    if (index < 0 || index >= numControlPoints() || !(weight > 0))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    if (m_weights.size() != m_ctrl.size())
-        m_weights.assign(m_ctrl.size(), 1.0);
-    m_weights[index] = weight;
-    m_flags |= 4;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbSpline::getFitPointAt(int index, AcGePoint3d& point) const
-{
-    if (index < 0 || index >= numFitPoints())
-        return Acad::eInvalidIndex;
-    point = m_fit[index];
     return Acad::eOk;
 }
 

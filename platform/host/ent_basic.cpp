@@ -1,12 +1,12 @@
 // Points and solids.
 #include "platform/host/entities.h"
 
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entprotocol.h"
 
 #include <cmath>
 
-using namespace zhost::attr;
+using namespace dxfattr;
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbPoint, AcDbEntity, L"POINT")
 ACRX_DXF_DEFINE_MEMBERS(AcDbSolid, AcDbEntity, L"SOLID")
@@ -17,29 +17,6 @@ Acad::ErrorStatus AcDbPoint::setPosition(const AcGePoint3d& p)
 {
     ZHOST_WRITE();
     m_position = p;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbPoint::setThickness(double t)
-{
-    ZHOST_WRITE();
-    m_thickness = t;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbPoint::setNormal(const AcGeVector3d& n)
-{
-    if (n.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_normal = n.normal();
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbPoint::setEcsRotation(double a)
-{
-    ZHOST_WRITE();
-    m_ecsRotation = a;
     return Acad::eOk;
 }
 
@@ -91,28 +68,6 @@ Acad::ErrorStatus AcDbSolid::setPointAt(int index, const AcGePoint3d& point)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSolid::setThickness(double t)
-{
-    ZHOST_WRITE();
-    m_thickness = t;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbSolid::setNormal(const AcGeVector3d& n)
-{
-    if (n.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    AcGePoint3d w[4];
-    for (int i = 0; i < 4; ++i)
-        getPointAt(i, w[i]);
-    m_normal = n.normal();
-    AcGeMatrix3d back = zhost::worldToOcs(m_normal);
-    for (int i = 0; i < 4; ++i)
-        m_pts[i] = back * w[i];
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbSolid::getGeomExtents(AcDbExtents& extents) const
 {
     AcDbExtents e;
@@ -151,22 +106,11 @@ struct ZhostEntityDecls
         using C = AcDbPoint;
         DxfSection s;
         s.marker = L"AcDbPoint";
-        s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_position));
-        s.attrs.push_back(dxfattr::optional(39, DxfType::Real, &C::m_thickness, 0.0));
-        s.attrs.push_back(rwIf<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isPoint() || asVector(g).isZeroLength())
-                    return Acad::eInvalidInput;
-                c.m_normal = asVector(g).normal();
-                return Acad::eOk;
-            },
-            [](const C& c) { return notZ(c.m_normal); }));
-        s.attrs.push_back(dxfattr::optional(50, DxfType::Angle, &C::m_ecsRotation, 0.0));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_position));
+        s.attrs.push_back(nonDefault(39, DxfType::Real, &C::m_thickness, 0.0));
+        s.attrs.push_back(normal(210, &C::m_normal));
+        s.attrs.push_back(nonDefault(50, DxfType::Angle, &C::m_ecsRotation, 0.0));
+        return declare(std::move(s));
     }
 
     static DxfClassDecl solid()
@@ -175,7 +119,7 @@ struct ZhostEntityDecls
         DxfSection s;
         s.marker = L"AcDbTrace";
         for (int i = 0; i < 4; ++i)
-            s.attrs.push_back(rw<C>(
+            s.attrs.push_back(getSet<C>(
                 10 + i, DxfType::Point3d, [i](const C& c) { return c.m_pts[i]; },
                 [i](C& c, const DxfGroup& g)
                 {
@@ -184,20 +128,9 @@ struct ZhostEntityDecls
                     c.m_pts[i] = g.asPoint();
                     return Acad::eOk;
                 }));
-        s.attrs.push_back(dxfattr::optional(39, DxfType::Real, &C::m_thickness, 0.0));
-        s.attrs.push_back(rwIf<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isPoint() || asVector(g).isZeroLength())
-                    return Acad::eInvalidInput;
-                c.m_normal = asVector(g).normal();
-                return Acad::eOk;
-            },
-            [](const C& c) { return notZ(c.m_normal); }));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        s.attrs.push_back(nonDefault(39, DxfType::Real, &C::m_thickness, 0.0));
+        s.attrs.push_back(normal(210, &C::m_normal));
+        return declare(std::move(s));
     }
 };
 

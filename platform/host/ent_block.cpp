@@ -2,14 +2,14 @@
 #include "platform/host/entities.h"
 
 #include "platform/host/database.h"
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entprotocol.h"
 #include "platform/host/symtab.h"
 
 #include <algorithm>
 #include <cmath>
 
-using namespace zhost::attr;
+using namespace dxfattr;
 using zhost::kPi;
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, L"INSERT")
@@ -578,42 +578,6 @@ AcDbMInsertBlock::AcDbMInsertBlock(const AcGePoint3d& position, AcDbObjectId blo
 {
 }
 
-Acad::ErrorStatus AcDbMInsertBlock::setColumns(int n)
-{
-    if (n < 1)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_columns = n;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMInsertBlock::setRows(int n)
-{
-    if (n < 1)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_rows = n;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMInsertBlock::setColumnSpacing(double d)
-{
-    if (!std::isfinite(d))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_columnSpacing = d;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMInsertBlock::setRowSpacing(double d)
-{
-    if (!std::isfinite(d))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_rowSpacing = d;
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbMInsertBlock::getGeomExtents(AcDbExtents& extents) const
 {
     AcDbExtents e;
@@ -650,10 +614,10 @@ struct ZhostBlockDecls
         using C = AcDbBlockReference;
         DxfSection s;
         s.marker = L"AcDbBlockReference";
-        s.attrs.push_back(roIf<C>(
+        s.attrs.push_back(writtenNotRead<C>(
             66, DxfType::Int, [](const C&) { return int64_t(1); },
             [](const C& c) { return !c.m_attributes.empty(); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(getSet<C>(
             2, DxfType::String, [](const C& c) { return c.m_block.name(); },
             [](C& c, const DxfGroup& g)
             {
@@ -663,9 +627,9 @@ struct ZhostBlockDecls
                 c.m_block.id(c.database());
                 return Acad::eOk;
             }));
-        s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_position));
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_position));
         for (int k = 0; k < 3; ++k)
-            s.attrs.push_back(rw<C>(
+            s.attrs.push_back(getSet<C>(
                 41 + k, DxfType::Real, [k](const C& c) { return c.m_scale[k]; },
                 [k](C& c, const DxfGroup& g)
                 {
@@ -674,7 +638,7 @@ struct ZhostBlockDecls
                     c.m_scale[k] = g.asReal();
                     return Acad::eOk;
                 }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(getSet<C>(
             50, DxfType::Angle, [](const C& c) { return c.m_rotation; },
             [](C& c, const DxfGroup& g)
             {
@@ -686,7 +650,7 @@ struct ZhostBlockDecls
         // The grid of a multiple insert, in the same section (as DXF has it).
         auto grid = [&s](int code, DxfType type, auto get, auto set, double def)
         {
-            s.attrs.push_back(rwIf<C>(
+            s.attrs.push_back(getSet<C>(
                 code, type,
                 [get](const C& c)
                 {
@@ -736,19 +700,8 @@ struct ZhostBlockDecls
                 return Acad::eOk;
             },
             0.0);
-        s.attrs.push_back(rwIf<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isPoint() || asVector(g).isZeroLength())
-                    return Acad::eInvalidInput;
-                c.m_normal = asVector(g).normal();
-                return Acad::eOk;
-            },
-            [](const C& c) { return notZ(c.m_normal); }));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        s.attrs.push_back(normal(210, &C::m_normal));
+        return declare(std::move(s));
     }
 };
 

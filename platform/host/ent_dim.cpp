@@ -2,14 +2,14 @@
 #include "platform/host/entities.h"
 
 #include "platform/host/database.h"
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entprotocol.h"
 #include "platform/host/symtab.h"
 
 #include <cmath>
 #include <cstdio>
 
-using namespace zhost::attr;
+using namespace dxfattr;
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbDimension, AcDbEntity, L"DIMENSION")
 ACRX_CONS_DEFINE_MEMBERS(AcDbAlignedDimension, AcDbDimension)
@@ -23,45 +23,10 @@ constexpr double kTextHeight = 2.5;
 
 // ---------------------------------------------------------------- AcDbDimension
 
-Acad::ErrorStatus AcDbDimension::setDimensionText(const wchar_t* text)
-{
-    ZHOST_WRITE();
-    m_text = text ? text : L"";
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbDimension::setTextPosition(const AcGePoint3d& p)
 {
     ZHOST_WRITE();
     m_textPosition = zhost::worldToOcs(m_normal) * p;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbDimension::useSetTextPosition()
-{
-    ZHOST_WRITE();
-    m_typeFlags |= 128;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbDimension::useDefaultTextPosition()
-{
-    ZHOST_WRITE();
-    m_typeFlags &= ~128;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbDimension::setTextRotation(double a)
-{
-    ZHOST_WRITE();
-    m_textRotation = a;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbDimension::setHorizontalRotation(double a)
-{
-    ZHOST_WRITE();
-    m_horizontalRotation = a;
     return Acad::eOk;
 }
 
@@ -89,27 +54,6 @@ Acad::ErrorStatus AcDbDimension::setDimBlockPosition(const AcGePoint3d& p)
     return Acad::eOk;
 }
 
-AcDbObjectId AcDbDimension::dimensionStyle() const
-{
-    if (!m_style.isSet())
-    {
-        AcDbDatabase* db = database();
-        return db ? zhost::findSymbol(db, zhost::SymbolRef::kDimStyle, L"Standard") : AcDbObjectId();
-    }
-    return m_style.id(database());
-}
-
-Acad::ErrorStatus AcDbDimension::setDimensionStyle(AcDbObjectId style)
-{
-    if (style.isNull())
-        return Acad::eNullObjectId;
-    if (!AcDbDimStyleTableRecord::cast(zhost::peekObject(style)))
-        return Acad::eWrongObjectType;
-    ZHOST_WRITE();
-    m_style.setId(style);
-    return Acad::eOk;
-}
-
 double AcDbDimension::elevation() const
 {
     return m_textPosition.z;
@@ -130,18 +74,6 @@ Acad::ErrorStatus AcDbDimension::setElevation(double z)
         lift(a->m_xLine1);
         lift(a->m_xLine2);
     }
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbDimension::setNormal(const AcGeVector3d& n)
-{
-    if (n.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    AcGePoint3d t = textPosition(), b = dimBlockPosition();
-    m_normal = n.normal();
-    m_textPosition = zhost::worldToOcs(m_normal) * t;
-    m_blockPosition = zhost::worldToOcs(m_normal) * b;
     return Acad::eOk;
 }
 
@@ -403,13 +335,6 @@ Acad::ErrorStatus AcDbAlignedDimension::setDimLinePoint(const AcGePoint3d& p)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbAlignedDimension::setOblique(double a)
-{
-    ZHOST_WRITE();
-    m_oblique = a;
-    return Acad::eOk;
-}
-
 AcGeVector3d AcDbAlignedDimension::measureDirection() const
 {
     AcGeVector3d u = m_xLine2 - m_xLine1;
@@ -504,15 +429,6 @@ AcDbRotatedDimension::AcDbRotatedDimension(double rotation, const AcGePoint3d& x
     m_typeFlags = 0;
 }
 
-Acad::ErrorStatus AcDbRotatedDimension::setRotation(double a)
-{
-    if (!std::isfinite(a))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_rotation = a;
-    return Acad::eOk;
-}
-
 AcGeVector3d AcDbRotatedDimension::measureDirection() const
 {
     AcGeVector3d x, y;
@@ -539,7 +455,7 @@ struct ZhostDimDecls
         using C = AcDbDimension;
         DxfSection s;
         s.marker = L"AcDbDimension";
-        s.attrs.push_back(rwIf<C>(
+        s.attrs.push_back(getSet<C>(
             2, DxfType::String, [](const C& c) { return c.m_block.name(); },
             [](C& c, const DxfGroup& g)
             {
@@ -555,9 +471,9 @@ struct ZhostDimDecls
                 return Acad::eOk;
             },
             [](const C& c) { return c.m_block.isSet(); }));
-        s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_defPoint));
-        s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &C::m_textPosition));
-        s.attrs.push_back(rwIf<C>(
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_defPoint));
+        s.attrs.push_back(member(11, DxfType::Point3d, &C::m_textPosition));
+        s.attrs.push_back(getSet<C>(
             12, DxfType::Point3d, [](const C& c) { return c.m_blockPosition; },
             [](C& c, const DxfGroup& g)
             {
@@ -567,7 +483,7 @@ struct ZhostDimDecls
                 return Acad::eOk;
             },
             [](const C& c) { return !c.m_blockPosition.isEqualTo(AcGePoint3d::kOrigin); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(getSet<C>(
             70, DxfType::Int,
             [](const C& c)
             {
@@ -583,10 +499,10 @@ struct ZhostDimDecls
                 c.m_typeFlags = static_cast<int>(g.asInt());
                 return Acad::eOk;
             }));
-        s.attrs.push_back(dxfattr::member(71, DxfType::Int, &C::m_attachment));
-        s.attrs.push_back(dxfattr::member(72, DxfType::Int, &C::m_lineSpacingStyle));
-        s.attrs.push_back(dxfattr::member(41, DxfType::Real, &C::m_lineSpacingFactor));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(member(71, DxfType::Int, &C::m_attachment));
+        s.attrs.push_back(member(72, DxfType::Int, &C::m_lineSpacingStyle));
+        s.attrs.push_back(member(41, DxfType::Real, &C::m_lineSpacingFactor));
+        s.attrs.push_back(getSet<C>(
             42, DxfType::Real,
             [](const C& c)
             {
@@ -601,7 +517,7 @@ struct ZhostDimDecls
                 c.m_measurement = g.asReal();
                 return Acad::eOk;
             }));
-        s.attrs.push_back(rwIf<C>(
+        s.attrs.push_back(getSet<C>(
             1, DxfType::String, [](const C& c) { return c.m_text; },
             [](C& c, const DxfGroup& g)
             {
@@ -611,19 +527,10 @@ struct ZhostDimDecls
                 return Acad::eOk;
             },
             [](const C& c) { return !c.m_text.empty(); }));
-        s.attrs.push_back(dxfattr::optional(53, DxfType::Angle, &C::m_textRotation, 0.0));
-        s.attrs.push_back(dxfattr::optional(51, DxfType::Angle, &C::m_horizontalRotation, 0.0));
-        s.attrs.push_back(rwIf<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isPoint() || asVector(g).isZeroLength())
-                    return Acad::eInvalidInput;
-                c.m_normal = asVector(g).normal();
-                return Acad::eOk;
-            },
-            [](const C& c) { return notZ(c.m_normal); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(nonDefault(53, DxfType::Angle, &C::m_textRotation, 0.0));
+        s.attrs.push_back(nonDefault(51, DxfType::Angle, &C::m_horizontalRotation, 0.0));
+        s.attrs.push_back(normal(210, &C::m_normal));
+        s.attrs.push_back(getSet<C>(
             3, DxfType::String,
             [](const C& c)
             {
@@ -638,9 +545,7 @@ struct ZhostDimDecls
                 c.m_style.id(c.database());
                 return Acad::eOk;
             }));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 
     static DxfClassDecl aligned()
@@ -648,9 +553,9 @@ struct ZhostDimDecls
         using C = AcDbAlignedDimension;
         DxfSection s;
         s.marker = L"AcDbAlignedDimension";
-        s.attrs.push_back(dxfattr::member(13, DxfType::Point3d, &C::m_xLine1));
-        s.attrs.push_back(dxfattr::member(14, DxfType::Point3d, &C::m_xLine2));
-        s.attrs.push_back(rwIf<C>(
+        s.attrs.push_back(member(13, DxfType::Point3d, &C::m_xLine1));
+        s.attrs.push_back(member(14, DxfType::Point3d, &C::m_xLine2));
+        s.attrs.push_back(getSet<C>(
             50, DxfType::Angle,
             [](const C& c)
             {
@@ -666,19 +571,15 @@ struct ZhostDimDecls
                 return Acad::eOk;
             },
             [](const C& c) { return AcDbRotatedDimension::cast(&c) != nullptr; }));
-        s.attrs.push_back(dxfattr::optional(52, DxfType::Angle, &C::m_oblique, 0.0));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        s.attrs.push_back(nonDefault(52, DxfType::Angle, &C::m_oblique, 0.0));
+        return declare(std::move(s));
     }
 
     static DxfClassDecl rotated()
     {
         DxfSection s;
         s.marker = L"AcDbRotatedDimension";
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 };
 

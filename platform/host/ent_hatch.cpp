@@ -1,14 +1,14 @@
 // Hatches: boundary loops (polylines or edges), pattern and seed points.
 #include "platform/host/entities.h"
 
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entprotocol.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
 
-using namespace zhost::attr;
+using namespace dxfattr;
 using zhost::CurvePiece;
 using zhost::kPi;
 using zhost::kTwoPi;
@@ -178,31 +178,6 @@ Acad::ErrorStatus AcDbHatch::setPatternScale(double s)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbHatch::setPatternSpace(double s)
-{
-    if (!(s > 0) || !std::isfinite(s))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_space = s;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbHatch::setPatternDouble(bool on)
-{
-    ZHOST_WRITE();
-    m_double = on;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbHatch::setHatchStyle(HatchStyle s)
-{
-    if (s < kNormal || s > kIgnore)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_style = s;
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbHatch::setAssociative(bool on)
 {
     ZHOST_WRITE();
@@ -219,23 +194,7 @@ Acad::ErrorStatus AcDbHatch::setElevation(double z)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbHatch::setNormal(const AcGeVector3d& n)
-{
-    if (n.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_normal = n.normal();
-    return Acad::eOk;
-}
-
 // ---------------------------------------------------------------- loops
-
-int AcDbHatch::loopTypeAt(int index) const
-{
-    if (index < 0 || index >= numLoops())
-        return kDefault;
-    return m_loops[index].type;
-}
 
 Acad::ErrorStatus AcDbHatch::getLoopAt(int index, int& loopType, AcGePoint2dArray& vertices,
                                        AcGeDoubleArray& bulges) const
@@ -311,100 +270,6 @@ Acad::ErrorStatus AcDbHatch::appendLoopEdges(int loopType, const std::vector<Edg
     loop.type = loopType & ~kPolyline;
     loop.edges = edges;
     m_loops.push_back(std::move(loop));
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbHatch::appendLoop(int loopType, const AcDbObjectIdArray& boundary)
-{
-    if (boundary.isEmpty())
-        return Acad::eInvalidInput;
-    AcGeMatrix3d toPlane = zhost::worldToOcs(m_normal);
-    auto flat = [&](const AcGePoint3d& p)
-    {
-        AcGePoint3d q = toPlane * p;
-        return AcGePoint2d(q.x, q.y);
-    };
-    Loop loop;
-    loop.type = loopType & ~kPolyline;
-    for (const AcDbObjectId& id : boundary)
-    {
-        auto* ent = AcDbEntity::cast(zhost::peekObject(id));
-        if (!ent || ent->isErased())
-            return Acad::eInvalidInput;
-        if (const auto* pl = AcDbPolyline::cast(ent); pl && boundary.length() == 1 && pl->isClosed())
-        {
-            loop.type |= kPolyline;
-            for (unsigned i = 0; i < pl->numVerts(); ++i)
-            {
-                AcGePoint3d p;
-                double b = 0;
-                pl->getPointAt(i, p);
-                pl->getBulgeAt(i, b);
-                bool flip = pl->normal().dotProduct(m_normal) < 0;
-                loop.vertices.push_back(flat(p));
-                loop.bulges.push_back(flip ? -b : b);
-            }
-        }
-        else if (const auto* curve = AcDbCurve::cast(ent))
-        {
-            zhost::CurveGeom g;
-            if (!curve->zhostCurveGeom(g))
-                return Acad::eInvalidInput;
-            for (const CurvePiece& c : g.pieces)
-            {
-                if (c.isUnbounded())
-                    return Acad::eInvalidInput;
-                Edge e;
-                if (c.kind == CurvePiece::kLine)
-                {
-                    e.type = kLine;
-                    e.p1 = flat(c.a);
-                    e.p2 = flat(c.b);
-                }
-                else
-                {
-                    e.type = kCirArc;
-                    e.p1 = flat(c.center);
-                    e.radius = c.radius;
-                    // Angles of the piece's ends in the hatch's plane.
-                    AcGePoint2d s = flat(c.pointAt(0)), f = flat(c.pointAt(1));
-                    double as = std::atan2(s.y - e.p1.y, s.x - e.p1.x),
-                           af = std::atan2(f.y - e.p1.y, f.x - e.p1.x);
-                    bool ccw = c.normal().dotProduct(m_normal) * c.sweep > 0;
-                    bool full = std::fabs(c.sweep) >= kTwoPi - 1e-12;
-                    e.ccw = ccw;
-                    e.a0 = ccw ? zhost::normalizeAngle(as) : zhost::normalizeAngle(-as);
-                    e.a1 =
-                        full ? e.a0 + kTwoPi : (ccw ? zhost::normalizeAngle(af) : zhost::normalizeAngle(-af));
-                }
-                loop.edges.push_back(e);
-            }
-        }
-        else
-            return Acad::eInvalidInput;
-        loop.sources.push_back(id);
-    }
-    ZHOST_WRITE();
-    if (!m_associative)
-        loop.sources.clear();
-    m_loops.push_back(std::move(loop));
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbHatch::removeLoopAt(int index)
-{
-    if (index < 0 || index >= numLoops())
-        return Acad::eInvalidIndex;
-    ZHOST_WRITE();
-    m_loops.erase(m_loops.begin() + index);
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbHatch::getSeedPointAt(int index, AcGePoint2d& point) const
-{
-    if (index < 0 || index >= numSeedPoints())
-        return Acad::eInvalidIndex;
-    point = m_seeds[index];
     return Acad::eOk;
 }
 
@@ -989,9 +854,7 @@ struct ZhostHatchDecl
         s.inBegin = &ZhostHatchReader::begin;
         s.inExtra = &ZhostHatchReader::in;
         s.outExtra = &ZhostHatchReader::out;
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 };
 

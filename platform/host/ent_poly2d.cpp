@@ -3,13 +3,13 @@
 #include "platform/host/entities.h"
 
 #include "platform/host/database.h"
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entprotocol.h"
 
 #include <cmath>
 #include <cwctype>
 
-using namespace zhost::attr;
+using namespace dxfattr;
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbVertex, AcDbEntity)
 ACRX_DXF_DEFINE_MEMBERS(AcDb2dVertex, AcDbVertex, L"VERTEX")
@@ -105,48 +105,6 @@ AcDb2dVertex::AcDb2dVertex(const AcGePoint3d& position, double bulge, double sta
 {
 }
 
-Acad::ErrorStatus AcDb2dVertex::setPosition(const AcGePoint3d& p)
-{
-    ZHOST_WRITE();
-    m_position = p;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dVertex::setBulge(double b)
-{
-    if (!std::isfinite(b))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_bulge = b;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dVertex::setStartWidth(double w)
-{
-    if (w < 0)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_startWidth = w;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dVertex::setEndWidth(double w)
-{
-    if (w < 0)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_endWidth = w;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dVertex::setTangent(double t)
-{
-    ZHOST_WRITE();
-    m_tangent = t;
-    m_flags |= 2;
-    return Acad::eOk;
-}
-
 AcDb2dVertex::VertexType AcDb2dVertex::vertexType() const
 {
     if (m_flags & 16)
@@ -164,13 +122,6 @@ Acad::ErrorStatus AcDb2dVertex::transformBy(const AcGeMatrix3d& xform)
     // properly); the plane is that of the usual normal here.
     ZHOST_WRITE();
     m_position = xform * m_position;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb3dPolylineVertex::setPosition(const AcGePoint3d& p)
-{
-    ZHOST_WRITE();
-    m_position = p;
     return Acad::eOk;
 }
 
@@ -204,15 +155,6 @@ AcDb2dPolyline::~AcDb2dPolyline()
         delete v;
 }
 
-AcDb2dPolyline::Poly2dType AcDb2dPolyline::polyType() const
-{
-    if (m_flags & 4)
-        return m_curveType == 5 ? k2dQuadSplinePoly : k2dCubicSplinePoly;
-    if (m_flags & 2)
-        return k2dFitCurvePoly;
-    return k2dSimplePoly;
-}
-
 Acad::ErrorStatus AcDb2dPolyline::setPolyType(Poly2dType type)
 {
     ZHOST_WRITE();
@@ -232,31 +174,6 @@ Acad::ErrorStatus AcDb2dPolyline::makeClosed()
 {
     ZHOST_WRITE();
     m_flags |= 1;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dPolyline::makeOpen()
-{
-    ZHOST_WRITE();
-    m_flags &= ~1;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dPolyline::setDefaultStartWidth(double w)
-{
-    if (w < 0)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_defStartWidth = w;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dPolyline::setDefaultEndWidth(double w)
-{
-    if (w < 0)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_defEndWidth = w;
     return Acad::eOk;
 }
 
@@ -294,20 +211,6 @@ Acad::ErrorStatus AcDb2dPolyline::setThickness(double t)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDb2dPolyline::setLinetypeGenerationOn()
-{
-    ZHOST_WRITE();
-    m_flags |= 128;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb2dPolyline::setLinetypeGenerationOff()
-{
-    ZHOST_WRITE();
-    m_flags &= ~128;
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDb2dPolyline::appendVertex(AcDb2dVertex* vertex)
 {
     AcDbObjectId id;
@@ -334,12 +237,6 @@ Acad::ErrorStatus AcDb2dPolyline::openVertex(AcDb2dVertex*& vertex, AcDbObjectId
                                              bool openErased) const
 {
     return acdbOpenObject(vertex, id, mode, openErased);
-}
-
-AcGePoint3d AcDb2dPolyline::vertexPosition(const AcDb2dVertex& vertex) const
-{
-    AcGePoint3d p = vertex.position();
-    return zhost::ocsToWorld(m_normal) * AcGePoint3d(p.x, p.y, m_elevation);
 }
 
 std::vector<const AcDb2dVertex*> AcDb2dPolyline::vertices() const
@@ -565,42 +462,6 @@ AcDb3dPolyline::~AcDb3dPolyline()
         delete v;
 }
 
-Acad::ErrorStatus AcDb3dPolyline::makeClosed()
-{
-    ZHOST_WRITE();
-    m_flags |= 1;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb3dPolyline::makeOpen()
-{
-    ZHOST_WRITE();
-    m_flags &= ~1;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDb3dPolyline::appendVertex(AcDb3dPolylineVertex* vertex)
-{
-    AcDbObjectId id;
-    return appendVertex(id, vertex);
-}
-
-Acad::ErrorStatus AcDb3dPolyline::appendVertex(AcDbObjectId& id, AcDb3dPolylineVertex* vertex)
-{
-    id = AcDbObjectId();
-    if (!vertex)
-        return Acad::eNullObjectPointer;
-    if (!vertex->objectId().isNull())
-        return Acad::eAlreadyInDb;
-    ZHOST_WRITE();
-    return appendVertexTo(this, vertex, id, m_pending, m_vertexIds);
-}
-
-AcDbObjectIterator* AcDb3dPolyline::vertexIterator() const
-{
-    return newVertexIterator(m_pending, m_vertexIds);
-}
-
 std::vector<AcGePoint3d> AcDb3dPolyline::points() const
 {
     std::vector<AcGePoint3d> out;
@@ -753,8 +614,8 @@ struct ZhostPolyDecls
         using C = AcDb2dPolyline;
         DxfSection s;
         s.marker = L"AcDb2dPolyline";
-        s.attrs.push_back(ro<C>(66, DxfType::Int, [](const C&) { return int64_t(1); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(writtenNotRead<C>(66, DxfType::Int, [](const C&) { return int64_t(1); }));
+        s.attrs.push_back(getSet<C>(
             10, DxfType::Point3d, [](const C& c) { return AcGePoint3d(0, 0, c.m_elevation); },
             [](C& c, const DxfGroup& g)
             {
@@ -763,24 +624,13 @@ struct ZhostPolyDecls
                 c.m_elevation = g.asPoint().z;
                 return Acad::eOk;
             }));
-        s.attrs.push_back(dxfattr::optional(39, DxfType::Real, &C::m_thickness, 0.0));
-        s.attrs.push_back(dxfattr::member(70, DxfType::Int, &C::m_flags));
-        s.attrs.push_back(dxfattr::optional(40, DxfType::Real, &C::m_defStartWidth, 0.0));
-        s.attrs.push_back(dxfattr::optional(41, DxfType::Real, &C::m_defEndWidth, 0.0));
-        s.attrs.push_back(dxfattr::optional(75, DxfType::Int, &C::m_curveType, 0));
-        s.attrs.push_back(rwIf<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isPoint() || asVector(g).isZeroLength())
-                    return Acad::eInvalidInput;
-                c.m_normal = asVector(g).normal();
-                return Acad::eOk;
-            },
-            [](const C& c) { return notZ(c.m_normal); }));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        s.attrs.push_back(nonDefault(39, DxfType::Real, &C::m_thickness, 0.0));
+        s.attrs.push_back(member(70, DxfType::Int, &C::m_flags));
+        s.attrs.push_back(nonDefault(40, DxfType::Real, &C::m_defStartWidth, 0.0));
+        s.attrs.push_back(nonDefault(41, DxfType::Real, &C::m_defEndWidth, 0.0));
+        s.attrs.push_back(nonDefault(75, DxfType::Int, &C::m_curveType, 0));
+        s.attrs.push_back(normal(210, &C::m_normal));
+        return declare(std::move(s));
     }
 
     static DxfClassDecl poly3d()
@@ -788,9 +638,10 @@ struct ZhostPolyDecls
         using C = AcDb3dPolyline;
         DxfSection s;
         s.marker = L"AcDb3dPolyline";
-        s.attrs.push_back(ro<C>(66, DxfType::Int, [](const C&) { return int64_t(1); }));
-        s.attrs.push_back(ro<C>(10, DxfType::Point3d, [](const C&) { return AcGePoint3d(0, 0, 0); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(writtenNotRead<C>(66, DxfType::Int, [](const C&) { return int64_t(1); }));
+        s.attrs.push_back(
+            writtenNotRead<C>(10, DxfType::Point3d, [](const C&) { return AcGePoint3d(0, 0, 0); }));
+        s.attrs.push_back(getSet<C>(
             70, DxfType::Int, [](const C& c) { return int64_t(c.m_flags | 8); },
             [](C& c, const DxfGroup& g)
             {
@@ -799,18 +650,14 @@ struct ZhostPolyDecls
                 c.m_flags = static_cast<int>(g.asInt()) | 8;
                 return Acad::eOk;
             }));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 
     static DxfClassDecl vertex()
     {
         DxfSection s;
         s.marker = L"AcDbVertex";
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 
     static DxfClassDecl vertex2d()
@@ -818,12 +665,12 @@ struct ZhostPolyDecls
         using C = AcDb2dVertex;
         DxfSection s;
         s.marker = L"AcDb2dVertex";
-        s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_position));
-        s.attrs.push_back(dxfattr::optional(40, DxfType::Real, &C::m_startWidth, 0.0));
-        s.attrs.push_back(dxfattr::optional(41, DxfType::Real, &C::m_endWidth, 0.0));
-        s.attrs.push_back(dxfattr::optional(42, DxfType::Real, &C::m_bulge, 0.0));
-        s.attrs.push_back(dxfattr::member(70, DxfType::Int, &C::m_flags));
-        s.attrs.push_back(rwIf<C>(
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_position));
+        s.attrs.push_back(nonDefault(40, DxfType::Real, &C::m_startWidth, 0.0));
+        s.attrs.push_back(nonDefault(41, DxfType::Real, &C::m_endWidth, 0.0));
+        s.attrs.push_back(nonDefault(42, DxfType::Real, &C::m_bulge, 0.0));
+        s.attrs.push_back(member(70, DxfType::Int, &C::m_flags));
+        s.attrs.push_back(getSet<C>(
             50, DxfType::Angle, [](const C& c) { return c.m_tangent; },
             [](C& c, const DxfGroup& g)
             {
@@ -833,9 +680,7 @@ struct ZhostPolyDecls
                 return Acad::eOk;
             },
             [](const C& c) { return (c.m_flags & 2) != 0; }));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 
     static DxfClassDecl vertex3d()
@@ -843,8 +688,8 @@ struct ZhostPolyDecls
         using C = AcDb3dPolylineVertex;
         DxfSection s;
         s.marker = L"AcDb3dPolylineVertex";
-        s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_position));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_position));
+        s.attrs.push_back(getSet<C>(
             70, DxfType::Int, [](const C& c) { return int64_t(c.m_flags | 32); },
             [](C& c, const DxfGroup& g)
             {
@@ -853,9 +698,7 @@ struct ZhostPolyDecls
                 c.m_flags = static_cast<int>(g.asInt()) | 32;
                 return Acad::eOk;
             }));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 };
 

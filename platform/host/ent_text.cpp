@@ -2,14 +2,14 @@
 #include "platform/host/entities.h"
 
 #include "platform/host/database.h"
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entprotocol.h"
 #include "platform/host/symtab.h"
 
 #include <algorithm>
 #include <cmath>
 
-using namespace zhost::attr;
+using namespace dxfattr;
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbText, AcDbEntity, L"TEXT")
 ACRX_DXF_DEFINE_MEMBERS(AcDbAttributeDefinition, AcDbText, L"ATTDEF")
@@ -164,13 +164,6 @@ Acad::ErrorStatus AcDbText::setOblique(double a)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbText::setThickness(double t)
-{
-    ZHOST_WRITE();
-    m_thickness = t;
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n)
 {
     if (n.isZeroLength())
@@ -212,20 +205,6 @@ Acad::ErrorStatus AcDbText::setVerticalMode(AcDb::TextVertMode mode)
         return Acad::eInvalidInput;
     ZHOST_WRITE();
     m_vert = mode;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbText::mirrorInX(bool mirror)
-{
-    ZHOST_WRITE();
-    m_generation = mirror ? (m_generation | 2) : (m_generation & ~2);
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbText::mirrorInY(bool mirror)
-{
-    ZHOST_WRITE();
-    m_generation = mirror ? (m_generation | 4) : (m_generation & ~4);
     return Acad::eOk;
 }
 
@@ -396,13 +375,6 @@ Acad::ErrorStatus AcDbAttributeDefinition::setTag(const wchar_t* tag)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::setPrompt(const wchar_t* prompt)
-{
-    ZHOST_WRITE();
-    m_prompt = prompt ? prompt : L"";
-    return Acad::eOk;
-}
-
 #define ZHOST_FLAG_SETTER(CLASS, NAME, BIT)                                                                  \
     Acad::ErrorStatus CLASS::NAME(bool on)                                                                   \
     {                                                                                                        \
@@ -412,26 +384,7 @@ Acad::ErrorStatus AcDbAttributeDefinition::setPrompt(const wchar_t* prompt)
     }
 
 ZHOST_FLAG_SETTER(AcDbAttributeDefinition, setInvisible, 1)
-ZHOST_FLAG_SETTER(AcDbAttributeDefinition, setConstant, 2)
-ZHOST_FLAG_SETTER(AcDbAttributeDefinition, setVerifiable, 4)
-ZHOST_FLAG_SETTER(AcDbAttributeDefinition, setPreset, 8)
 ZHOST_FLAG_SETTER(AcDbAttribute, setInvisible, 1)
-
-Acad::ErrorStatus AcDbAttributeDefinition::setFieldLength(int length)
-{
-    if (length < 0)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_fieldLength = length;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbAttributeDefinition::setLockPositionInBlock(bool on)
-{
-    ZHOST_WRITE();
-    m_lockPosition = on;
-    return Acad::eOk;
-}
 
 // ---------------------------------------------------------------- attributes
 
@@ -603,43 +556,9 @@ Acad::ErrorStatus AcDbMText::setLocation(const AcGePoint3d& p)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbMText::setNormal(const AcGeVector3d& n)
-{
-    if (n.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    double rot = rotation();
-    m_normal = n.normal();
-    AcGeVector3d x, y;
-    zhost::ocsAxes(m_normal, x, y);
-    m_direction = x * std::cos(rot) + y * std::sin(rot);
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMText::setDirection(const AcGeVector3d& d)
-{
-    AcGeVector3d v = d - m_normal * d.dotProduct(m_normal);
-    if (v.isZeroLength())
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_direction = v.normal();
-    return Acad::eOk;
-}
-
 double AcDbMText::rotation() const
 {
     return zhost::angleInOcs(m_direction, m_normal);
-}
-
-Acad::ErrorStatus AcDbMText::setRotation(double a)
-{
-    if (!std::isfinite(a))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    AcGeVector3d x, y;
-    zhost::ocsAxes(m_normal, x, y);
-    m_direction = x * std::cos(a) + y * std::sin(a);
-    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbMText::setWidth(double w)
@@ -648,15 +567,6 @@ Acad::ErrorStatus AcDbMText::setWidth(double w)
         return Acad::eInvalidInput;
     ZHOST_WRITE();
     m_width = w;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMText::setHeight(double h)
-{
-    if (h < 0 || !std::isfinite(h))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_boxHeight = h;
     return Acad::eOk;
 }
 
@@ -680,40 +590,6 @@ Acad::ErrorStatus AcDbMText::setTextStyle(AcDbObjectId style)
         return es;
     ZHOST_WRITE();
     m_style.setId(style);
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMText::setAttachment(AttachmentPoint a)
-{
-    if (a < kTopLeft || a > kBottomRight)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_attachment = a;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMText::setFlowDirection(FlowDirection f)
-{
-    if (f < kLtoR || f > kByStyle)
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_flow = f;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMText::setLineSpacingStyle(int style)
-{
-    ZHOST_WRITE();
-    m_lineSpacingStyle = style;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbMText::setLineSpacingFactor(double f)
-{
-    if (!(f >= 0.25 && f <= 4.0))
-        return Acad::eInvalidInput;
-    ZHOST_WRITE();
-    m_lineSpacingFactor = f;
     return Acad::eOk;
 }
 
@@ -844,20 +720,6 @@ void AcDbMText::subSetDatabaseDefaults(AcDbDatabase* db)
 
 namespace
 {
-Acad::ErrorStatus setPointTo(AcGePoint3d& to, const DxfGroup& g)
-{
-    if (!g.isPoint())
-        return Acad::eInvalidInput;
-    to = g.asPoint();
-    return Acad::eOk;
-}
-Acad::ErrorStatus setRealTo(double& to, const DxfGroup& g)
-{
-    if (!isNumber(g) || !std::isfinite(g.asReal()))
-        return Acad::eInvalidInput;
-    to = g.asReal();
-    return Acad::eOk;
-}
 Acad::ErrorStatus setStyleRef(AcDbEntity& e, zhost::SymbolRef& ref, const DxfGroup& g)
 {
     if (!g.isString() || g.asString().empty())
@@ -879,54 +741,27 @@ struct ZhostTextDecls
     {
         DxfSection s;
         s.marker = L"AcDbText";
-        s.attrs.push_back(rwIf<C>(
-            39, DxfType::Real, [](const C& c) { return c.m_thickness; },
-            [](C& c, const DxfGroup& g) { return setRealTo(c.m_thickness, g); },
-            [](const C& c) { return c.m_thickness != 0.0; }));
-        s.attrs.push_back(rw<C>(
-            10, DxfType::Point3d, [](const C& c) { return c.m_position; },
-            [](C& c, const DxfGroup& g) { return setPointTo(c.m_position, g); }));
-        s.attrs.push_back(rw<C>(
-            40, DxfType::Real, [](const C& c) { return c.m_height; },
-            [](C& c, const DxfGroup& g) { return setRealTo(c.m_height, g); }));
-        s.attrs.push_back(rw<C>(
-            1, DxfType::String, [](const C& c) { return c.m_text; },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isString())
-                    return Acad::eInvalidInput;
-                c.m_text = g.asString();
-                return Acad::eOk;
-            }));
-        s.attrs.push_back(rw<C>(
-            50, DxfType::Angle, [](const C& c) { return c.m_rotation; },
-            [](C& c, const DxfGroup& g) { return setRealTo(c.m_rotation, g); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(finite(nonDefault(39, DxfType::Real, &C::m_thickness, 0.0)));
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_position));
+        s.attrs.push_back(finite(member(40, DxfType::Real, &C::m_height)));
+        s.attrs.push_back(member(1, DxfType::String, &C::m_text));
+        s.attrs.push_back(finite(member(50, DxfType::Angle, &C::m_rotation)));
+        s.attrs.push_back(getSet<C>(
             41, DxfType::Real, [](const C& c) { return c.m_widthFactor; },
             [](C& c, const DxfGroup& g)
             {
                 double f = 0;
-                if (setRealTo(f, g) != Acad::eOk || !(f > 0))
+                if (readFinite(f, g) != Acad::eOk || !(f > 0))
                     return Acad::eInvalidInput;
                 c.m_widthFactor = f;
                 return Acad::eOk;
             }));
-        s.attrs.push_back(rw<C>(
-            51, DxfType::Angle, [](const C& c) { return c.m_oblique; },
-            [](C& c, const DxfGroup& g) { return setRealTo(c.m_oblique, g); }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(finite(member(51, DxfType::Angle, &C::m_oblique)));
+        s.attrs.push_back(getSet<C>(
             7, DxfType::String, [](const C& c) { return styleName(c.m_style); },
             [](C& c, const DxfGroup& g) { return setStyleRef(c, c.m_style, g); }));
-        s.attrs.push_back(rw<C>(
-            71, DxfType::Int, [](const C& c) { return int64_t(c.m_generation); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!isNumber(g))
-                    return Acad::eInvalidInput;
-                c.m_generation = static_cast<int>(g.asInt());
-                return Acad::eOk;
-            }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(member(71, DxfType::Int, &C::m_generation));
+        s.attrs.push_back(getSet<C>(
             72, DxfType::Int, [](const C& c) { return int64_t(c.m_horz); },
             [](C& c, const DxfGroup& g)
             {
@@ -935,20 +770,11 @@ struct ZhostTextDecls
                 c.m_horz = static_cast<AcDb::TextHorzMode>(g.asInt());
                 return Acad::eOk;
             }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(getSet<C>(
             11, DxfType::Point3d,
             [](const C& c) { return c.isDefaultAlignment() ? c.m_position : c.m_alignment; },
-            [](C& c, const DxfGroup& g) { return setPointTo(c.m_alignment, g); }));
-        s.attrs.push_back(rwIf<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isPoint() || asVector(g).isZeroLength())
-                    return Acad::eInvalidInput;
-                c.m_normal = asVector(g).normal();
-                return Acad::eOk;
-            },
-            [](const C& c) { return notZ(c.m_normal); }));
+            [](C& c, const DxfGroup& g) { return readPoint(c.m_alignment, g); }));
+        s.attrs.push_back(normal(210, &C::m_normal));
         return s;
     }
 
@@ -967,7 +793,7 @@ struct ZhostTextDecls
         // The vertical mode sits behind a second "AcDbText" marker in TEXT
         // only (attributes keep it as 74 in their own section).
         s.attrs.push_back(
-            readOnly<C>(73, DxfType::Int, [](C& c, const DxfGroup& g) { return setVert(c, g); }));
+            readNotWritten<C>(73, DxfType::Int, [](C& c, const DxfGroup& g) { return setVert(c, g); }));
         s.outExtra = [](const AcDbObject* o, DxfGroupList& out, DxfForm)
         {
             if (o->isA() != AcDbText::desc())
@@ -975,44 +801,18 @@ struct ZhostTextDecls
             out.push_back(DxfGroup::str(100, L"AcDbText"));
             out.push_back(DxfGroup::integer(73, static_cast<const C*>(o)->m_vert));
         };
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 
     template <class C> static void addAttrFields(DxfSection& s)
     {
-        s.attrs.push_back(rw<C>(
-            2, DxfType::String, [](const C& c) { return c.m_tag; },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isString())
-                    return Acad::eInvalidInput;
-                c.m_tag = g.asString();
-                return Acad::eOk;
-            }));
-        s.attrs.push_back(rw<C>(
-            70, DxfType::Int, [](const C& c) { return int64_t(c.m_flags); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!isNumber(g))
-                    return Acad::eInvalidInput;
-                c.m_flags = static_cast<int>(g.asInt());
-                return Acad::eOk;
-            }));
-        s.attrs.push_back(rw<C>(
-            73, DxfType::Int, [](const C& c) { return int64_t(c.m_fieldLength); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!isNumber(g))
-                    return Acad::eInvalidInput;
-                c.m_fieldLength = static_cast<int>(g.asInt());
-                return Acad::eOk;
-            }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(member(2, DxfType::String, &C::m_tag));
+        s.attrs.push_back(member(70, DxfType::Int, &C::m_flags));
+        s.attrs.push_back(member(73, DxfType::Int, &C::m_fieldLength));
+        s.attrs.push_back(getSet<C>(
             74, DxfType::Int, [](const C& c) { return int64_t(c.m_vert); },
             [](C& c, const DxfGroup& g) { return setVert(c, g); }));
-        s.attrs.push_back(rwIf<C>(
+        s.attrs.push_back(getSet<C>(
             280, DxfType::Int, [](const C& c) { return int64_t(c.m_lockPosition ? 1 : 0); },
             [](C& c, const DxfGroup& g)
             {
@@ -1029,19 +829,9 @@ struct ZhostTextDecls
         using C = AcDbAttributeDefinition;
         DxfSection s;
         s.marker = L"AcDbAttributeDefinition";
-        s.attrs.push_back(rw<C>(
-            3, DxfType::String, [](const C& c) { return c.m_prompt; },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isString())
-                    return Acad::eInvalidInput;
-                c.m_prompt = g.asString();
-                return Acad::eOk;
-            }));
+        s.attrs.push_back(member(3, DxfType::String, &C::m_prompt));
         addAttrFields<C>(s);
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 
     static DxfClassDecl attrib()
@@ -1050,9 +840,7 @@ struct ZhostTextDecls
         DxfSection s;
         s.marker = L"AcDbAttribute";
         addAttrFields<C>(s);
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 };
 
@@ -1063,11 +851,11 @@ struct ZhostMTextDecl
         using C = AcDbMText;
         DxfSection s;
         s.marker = L"AcDbMText";
-        s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_location));
-        s.attrs.push_back(dxfattr::member(40, DxfType::Real, &C::m_textHeight));
-        s.attrs.push_back(dxfattr::member(41, DxfType::Real, &C::m_width));
-        s.attrs.push_back(dxfattr::optional(46, DxfType::Real, &C::m_boxHeight, 0.0));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(member(10, DxfType::Point3d, &C::m_location));
+        s.attrs.push_back(member(40, DxfType::Real, &C::m_textHeight));
+        s.attrs.push_back(member(41, DxfType::Real, &C::m_width));
+        s.attrs.push_back(nonDefault(46, DxfType::Real, &C::m_boxHeight, 0.0));
+        s.attrs.push_back(getSet<C>(
             71, DxfType::Int, [](const C& c) { return int64_t(c.m_attachment); },
             [](C& c, const DxfGroup& g)
             {
@@ -1076,7 +864,7 @@ struct ZhostMTextDecl
                 c.m_attachment = static_cast<AcDbMText::AttachmentPoint>(g.asInt());
                 return Acad::eOk;
             }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(getSet<C>(
             72, DxfType::Int, [](const C& c) { return int64_t(c.m_flow); },
             [](C& c, const DxfGroup& g)
             {
@@ -1085,43 +873,27 @@ struct ZhostMTextDecl
                 c.m_flow = static_cast<AcDbMText::FlowDirection>(g.asInt());
                 return Acad::eOk;
             }));
-        s.attrs.push_back(rw<C>(
+        s.attrs.push_back(getSet<C>(
             7, DxfType::String, [](const C& c) { return styleName(c.m_style); },
             [](C& c, const DxfGroup& g) { return setStyleRef(c, c.m_style, g); }));
-        s.attrs.push_back(rwIf<C>(
-            210, DxfType::Point3d, [](const C& c) { return vector(c.m_normal); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isPoint() || asVector(g).isZeroLength())
-                    return Acad::eInvalidInput;
-                c.m_normal = asVector(g).normal();
-                return Acad::eOk;
-            },
-            [](const C& c) { return notZ(c.m_normal); }));
-        s.attrs.push_back(rw<C>(
-            11, DxfType::Point3d, [](const C& c) { return vector(c.m_direction); },
-            [](C& c, const DxfGroup& g)
-            {
-                if (!g.isPoint() || asVector(g).isZeroLength())
-                    return Acad::eInvalidInput;
-                c.m_direction = asVector(g).normal();
-                return Acad::eOk;
-            }));
-        s.attrs.push_back(ro<C>(42, DxfType::Real, [](const C& c) { return c.actualWidth(); }));
-        s.attrs.push_back(ro<C>(43, DxfType::Real, [](const C& c) { return c.actualHeight(); }));
+        s.attrs.push_back(normal(210, &C::m_normal));
+        s.attrs.push_back(direction(11, &C::m_direction));
+        s.attrs.push_back(writtenNotRead<C>(42, DxfType::Real, [](const C& c) { return c.actualWidth(); }));
+        s.attrs.push_back(writtenNotRead<C>(43, DxfType::Real, [](const C& c) { return c.actualHeight(); }));
         // A rotation instead of a direction (older writers).
-        s.attrs.push_back(readOnly<C>(50, DxfType::Angle,
-                                      [](C& c, const DxfGroup& g)
-                                      {
-                                          if (!isNumber(g))
-                                              return Acad::eInvalidInput;
-                                          AcGeVector3d x, y;
-                                          zhost::ocsAxes(c.m_normal, x, y);
-                                          c.m_direction = x * std::cos(g.asReal()) + y * std::sin(g.asReal());
-                                          return Acad::eOk;
-                                      }));
-        s.attrs.push_back(dxfattr::member(73, DxfType::Int, &C::m_lineSpacingStyle));
-        s.attrs.push_back(dxfattr::member(44, DxfType::Real, &C::m_lineSpacingFactor));
+        s.attrs.push_back(readNotWritten<C>(50, DxfType::Angle,
+                                            [](C& c, const DxfGroup& g)
+                                            {
+                                                if (!isNumber(g))
+                                                    return Acad::eInvalidInput;
+                                                AcGeVector3d x, y;
+                                                zhost::ocsAxes(c.m_normal, x, y);
+                                                c.m_direction =
+                                                    x * std::cos(g.asReal()) + y * std::sin(g.asReal());
+                                                return Acad::eOk;
+                                            }));
+        s.attrs.push_back(member(73, DxfType::Int, &C::m_lineSpacingStyle));
+        s.attrs.push_back(member(44, DxfType::Real, &C::m_lineSpacingFactor));
         s.inBegin = [](AcDbObject* o, DxfForm) { static_cast<C*>(o)->m_contents.clear(); };
         s.outExtra = [](const AcDbObject* o, DxfGroupList& out, DxfForm)
         {
@@ -1145,9 +917,7 @@ struct ZhostMTextDecl
             }
             return false;
         };
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return declare(std::move(s));
     }
 };
 

@@ -21,12 +21,9 @@ public:
     AcGePoint3d position() const { return m_position; }
     Acad::ErrorStatus setPosition(const AcGePoint3d& p);
     double thickness() const { return m_thickness; }
-    Acad::ErrorStatus setThickness(double t);
     AcGeVector3d normal() const { return m_normal; }
-    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
     // The angle of the X axis used to display the point (group 50).
     double ecsRotation() const { return m_ecsRotation; }
-    Acad::ErrorStatus setEcsRotation(double a);
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
@@ -53,9 +50,7 @@ public:
     Acad::ErrorStatus getPointAt(int index, AcGePoint3d& point) const;
     Acad::ErrorStatus setPointAt(int index, const AcGePoint3d& point);
     double thickness() const { return m_thickness; }
-    Acad::ErrorStatus setThickness(double t);
     AcGeVector3d normal() const { return m_normal; }
-    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
@@ -102,7 +97,6 @@ public:
     double oblique() const { return m_oblique; }
     Acad::ErrorStatus setOblique(double a);
     double thickness() const { return m_thickness; }
-    Acad::ErrorStatus setThickness(double t);
     AcGeVector3d normal() const { return m_normal; }
     Acad::ErrorStatus setNormal(const AcGeVector3d& n);
 
@@ -117,9 +111,7 @@ public:
     Acad::ErrorStatus setVerticalMode(AcDb::TextVertMode mode);
     // Generation flags: 2 mirrored in X (backwards), 4 mirrored in Y (upside down).
     bool isMirroredInX() const { return (m_generation & 2) != 0; }
-    Acad::ErrorStatus mirrorInX(bool mirror);
     bool isMirroredInY() const { return (m_generation & 4) != 0; }
-    Acad::ErrorStatus mirrorInY(bool mirror);
     // Sets the position from the alignment point (or the other way round
     // for left aligned text) with the approximate width of the text.
     Acad::ErrorStatus adjustAlignment(const AcDbDatabase* db = nullptr);
@@ -170,21 +162,15 @@ public:
     Acad::ErrorStatus setTag(const wchar_t* tag);
     std::wstring prompt() const { return m_prompt; }
     const wchar_t* promptConst() const { return m_prompt.c_str(); }
-    Acad::ErrorStatus setPrompt(const wchar_t* prompt);
 
     // Flags (group 70): 1 invisible, 2 constant, 4 verify, 8 preset.
     bool isInvisible() const { return (m_flags & 1) != 0; }
     Acad::ErrorStatus setInvisible(bool on);
     bool isConstant() const { return (m_flags & 2) != 0; }
-    Acad::ErrorStatus setConstant(bool on);
     bool isVerifiable() const { return (m_flags & 4) != 0; }
-    Acad::ErrorStatus setVerifiable(bool on);
     bool isPreset() const { return (m_flags & 8) != 0; }
-    Acad::ErrorStatus setPreset(bool on);
     int fieldLength() const { return m_fieldLength; }
-    Acad::ErrorStatus setFieldLength(int length);
     bool lockPositionInBlock() const { return m_lockPosition; }
-    Acad::ErrorStatus setLockPositionInBlock(bool on);
     bool isMTextAttributeDefinition() const { return m_mtext; }
 
 protected:
@@ -273,31 +259,23 @@ public:
     AcGePoint3d location() const { return m_location; }
     Acad::ErrorStatus setLocation(const AcGePoint3d& p);
     AcGeVector3d normal() const { return m_normal; }
-    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
     // The direction of the text's X axis (world).
     AcGeVector3d direction() const { return m_direction; }
-    Acad::ErrorStatus setDirection(const AcGeVector3d& d);
     double rotation() const;
-    Acad::ErrorStatus setRotation(double a);
     // The width of the text box (0: no wrapping).
     double width() const { return m_width; }
     Acad::ErrorStatus setWidth(double w);
     // The height of the box as defined (group 46); 0 when free.
     double height() const { return m_boxHeight; }
-    Acad::ErrorStatus setHeight(double h);
     double textHeight() const { return m_textHeight; }
     Acad::ErrorStatus setTextHeight(double h);
     AcDbObjectId textStyle() const;
     Acad::ErrorStatus setTextStyle(AcDbObjectId style);
     std::wstring textStyleName() const { return m_style.name(); }
     AttachmentPoint attachment() const { return m_attachment; }
-    Acad::ErrorStatus setAttachment(AttachmentPoint a);
     FlowDirection flowDirection() const { return m_flow; }
-    Acad::ErrorStatus setFlowDirection(FlowDirection f);
     int lineSpacingStyle() const { return m_lineSpacingStyle; }
-    Acad::ErrorStatus setLineSpacingStyle(int style);
     double lineSpacingFactor() const { return m_lineSpacingFactor; }
-    Acad::ErrorStatus setLineSpacingFactor(double f);
     // The size of the text as the stand-in lays it out (each line one text
     // height tall at the line spacing, each character height wide).
     double actualHeight() const;
@@ -427,14 +405,9 @@ public:
                      double columnSpacing, double rowSpacing);
 
     int columns() const { return m_columns; }
-    // Refuses counts below 1 (eInvalidInput).
-    Acad::ErrorStatus setColumns(int n);
     int rows() const { return m_rows; }
-    Acad::ErrorStatus setRows(int n);
     double columnSpacing() const { return m_columnSpacing; }
-    Acad::ErrorStatus setColumnSpacing(double d);
     double rowSpacing() const { return m_rowSpacing; }
-    Acad::ErrorStatus setRowSpacing(double d);
 
     std::wstring dxfTypeName() const override { return L"INSERT"; }
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
@@ -542,21 +515,16 @@ public:
     double patternScale() const { return m_scale; }
     Acad::ErrorStatus setPatternScale(double s);
     double patternSpace() const { return m_space; }
-    Acad::ErrorStatus setPatternSpace(double s);
     bool patternDouble() const { return m_double; }
-    Acad::ErrorStatus setPatternDouble(bool on);
     HatchStyle hatchStyle() const { return m_style; }
-    Acad::ErrorStatus setHatchStyle(HatchStyle s);
     bool associative() const { return m_associative; }
     bool isAssociative() const { return m_associative; }
     Acad::ErrorStatus setAssociative(bool on);
     double elevation() const { return m_elevation; }
     Acad::ErrorStatus setElevation(double z);
     AcGeVector3d normal() const { return m_normal; }
-    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
 
     int numLoops() const { return static_cast<int>(m_loops.size()); }
-    int loopTypeAt(int index) const;
     // A polyline loop's vertices and bulges; edge loops made only of lines
     // and arcs are given in that form too. eInvalidIndex for a bad index.
     Acad::ErrorStatus getLoopAt(int index, int& loopType, AcGePoint2dArray& vertices,
@@ -564,16 +532,11 @@ public:
     // Bulges may be empty (all straight) or one for each vertex.
     Acad::ErrorStatus appendLoop(int loopType, const AcGePoint2dArray& vertices,
                                  const AcGeDoubleArray& bulges);
-    // A loop from boundary entities (lines, arcs, circles, polylines) of
-    // the hatch's database, in the hatch's plane.
-    Acad::ErrorStatus appendLoop(int loopType, const AcDbObjectIdArray& boundary);
     Acad::ErrorStatus appendLoopEdges(int loopType, const std::vector<Edge>& edges);
-    Acad::ErrorStatus removeLoopAt(int index);
     // The pattern's lines are made when the hatch is drawn (hatchpattern.h).
     Acad::ErrorStatus evaluateHatch(bool = false) { return Acad::eOk; }
     int numPatternDefinitions() const { return static_cast<int>(m_patternLines.size()); }
     int numSeedPoints() const { return static_cast<int>(m_seeds.size()); }
-    Acad::ErrorStatus getSeedPointAt(int index, AcGePoint2d& point) const;
     Acad::ErrorStatus appendSeedPoint(const AcGePoint2d& point);
     // The area inside the outer loops less the holes (loops alternate).
     Acad::ErrorStatus getArea(double& area) const;
@@ -628,16 +591,11 @@ public:
 
     // The text shown: empty (or "<>") for the measurement.
     std::wstring dimensionText() const { return m_text; }
-    Acad::ErrorStatus setDimensionText(const wchar_t* text);
     AcGePoint3d textPosition() const { return m_textPosition; }
     Acad::ErrorStatus setTextPosition(const AcGePoint3d& p);
     bool isUsingDefaultTextPosition() const { return (m_typeFlags & 128) == 0; }
-    Acad::ErrorStatus useSetTextPosition();
-    Acad::ErrorStatus useDefaultTextPosition();
     double textRotation() const { return m_textRotation; }
-    Acad::ErrorStatus setTextRotation(double a);
     double horizontalRotation() const { return m_horizontalRotation; }
-    Acad::ErrorStatus setHorizontalRotation(double a);
 
     // The anonymous block holding the dimension's pieces and where it sits.
     AcDbObjectId dimBlockId() const;
@@ -645,12 +603,9 @@ public:
     std::wstring zhostDimBlockName() const { return m_block.name(); }
     AcGePoint3d dimBlockPosition() const { return m_blockPosition; }
     Acad::ErrorStatus setDimBlockPosition(const AcGePoint3d& p);
-    AcDbObjectId dimensionStyle() const;
-    Acad::ErrorStatus setDimensionStyle(AcDbObjectId style);
     double elevation() const;
     Acad::ErrorStatus setElevation(double z);
     AcGeVector3d normal() const { return m_normal; }
-    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
     // The measured value; the value read from a file for kinds that are
     // not modelled.
     virtual Acad::ErrorStatus measurement(double& value) const;
@@ -724,7 +679,6 @@ public:
     AcGePoint3d dimLinePoint() const { return m_defPoint; }
     Acad::ErrorStatus setDimLinePoint(const AcGePoint3d& p);
     double oblique() const { return m_oblique; }
-    Acad::ErrorStatus setOblique(double a);
 
     Acad::ErrorStatus measurement(double& value) const override;
     std::wstring dxfTypeName() const override { return L"DIMENSION"; }
@@ -754,7 +708,6 @@ public:
                          AcDbObjectId dimStyle = AcDbObjectId());
 
     double rotation() const { return m_rotation; }
-    Acad::ErrorStatus setRotation(double a);
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
 
 protected:
@@ -791,16 +744,11 @@ public:
 
     // In the polyline's coordinate system; z is the polyline's elevation.
     AcGePoint3d position() const { return m_position; }
-    Acad::ErrorStatus setPosition(const AcGePoint3d& p);
     double bulge() const { return m_bulge; }
-    Acad::ErrorStatus setBulge(double b);
     double startWidth() const { return m_startWidth; }
-    Acad::ErrorStatus setStartWidth(double w);
     double endWidth() const { return m_endWidth; }
-    Acad::ErrorStatus setEndWidth(double w);
     double tangent() const { return m_tangent; }
     bool isTangentUsed() const { return (m_flags & 2) != 0; }
-    Acad::ErrorStatus setTangent(double t);
     VertexType vertexType() const;
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
@@ -825,7 +773,6 @@ public:
 
     // World coordinates.
     AcGePoint3d position() const { return m_position; }
-    Acad::ErrorStatus setPosition(const AcGePoint3d& p);
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
 
@@ -859,15 +806,11 @@ public:
                    const AcGeDoubleArray* bulges = nullptr);
     ~AcDb2dPolyline() override;
 
-    Poly2dType polyType() const;
     Acad::ErrorStatus setPolyType(Poly2dType type);
     bool isClosed() const override { return (m_flags & 1) != 0; }
     Acad::ErrorStatus makeClosed();
-    Acad::ErrorStatus makeOpen();
     double defaultStartWidth() const { return m_defStartWidth; }
-    Acad::ErrorStatus setDefaultStartWidth(double w);
     double defaultEndWidth() const { return m_defEndWidth; }
-    Acad::ErrorStatus setDefaultEndWidth(double w);
     double elevation() const { return m_elevation; }
     Acad::ErrorStatus setElevation(double z);
     AcGeVector3d normal() const { return m_normal; }
@@ -875,8 +818,6 @@ public:
     double thickness() const { return m_thickness; }
     Acad::ErrorStatus setThickness(double t);
     bool isLinetypeGenerationOn() const { return (m_flags & 128) != 0; }
-    Acad::ErrorStatus setLinetypeGenerationOn();
-    Acad::ErrorStatus setLinetypeGenerationOff();
 
     // Adds a vertex at the end: resident (open for write, for the caller
     // to close) when the polyline is, else held by the polyline.
@@ -886,8 +827,6 @@ public:
     AcDbObjectIterator* vertexIterator() const;
     Acad::ErrorStatus openVertex(AcDb2dVertex*& vertex, AcDbObjectId id, AcDb::OpenMode mode,
                                  bool openErased = false) const;
-    // A vertex's position in world coordinates.
-    AcGePoint3d vertexPosition(const AcDb2dVertex& vertex) const;
     int zhostNumVertices() const;
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
@@ -935,11 +874,6 @@ public:
     ~AcDb3dPolyline() override;
 
     bool isClosed() const override { return (m_flags & 1) != 0; }
-    Acad::ErrorStatus makeClosed();
-    Acad::ErrorStatus makeOpen();
-    Acad::ErrorStatus appendVertex(AcDb3dPolylineVertex* vertex);
-    Acad::ErrorStatus appendVertex(AcDbObjectId& id, AcDb3dPolylineVertex* vertex);
-    AcDbObjectIterator* vertexIterator() const;
     int zhostNumVertices() const;
 
     std::wstring dxfTypeName() const override { return L"POLYLINE"; }

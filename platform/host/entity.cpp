@@ -1,11 +1,13 @@
 #include "platform/host/entity.h"
 
 #include "platform/host/database.h"
-#include "platform/host/entattr.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/symtab.h"
 #include "platform/host/xref.h"
 
+#include <cwchar>
 #include <cwctype>
+#include <utility>
 #include <vector>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbEntity, AcDbObject)
@@ -82,6 +84,29 @@ std::wstring symbolName(AcDbObjectId record)
 
 static_assert(alignof(AcDbStub) >= 8, "SymbolRef keeps its table in a stub pointer's low bits");
 
+namespace
+{
+// Reading a drawing names each entity's layer and line type and looks the
+// names up at once: the name block given up last is kept for the next
+// name, so that this costs no allocation per entity.
+template <class T> struct SpareBlock
+{
+    T* block = nullptr;
+    bool alive = true;
+    ~SpareBlock()
+    {
+        delete block;
+        block = nullptr;
+        alive = false;
+    }
+};
+template <class T> SpareBlock<T>& spareBlock()
+{
+    static thread_local SpareBlock<T> spare;
+    return spare;
+}
+} // namespace
+
 SymbolRef& SymbolRef::operator=(const SymbolRef& other)
 {
     if (this == &other)
@@ -108,7 +133,11 @@ void SymbolRef::dropName() const
         return;
     Pending* p = pendingName_();
     m_word = p->table;
-    delete p;
+    SpareBlock<Pending>& spare = spareBlock<Pending>();
+    if (spare.alive && !spare.block)
+        spare.block = p;
+    else
+        delete p;
 }
 
 void SymbolRef::setId(AcDbObjectId id)
@@ -134,7 +163,11 @@ void SymbolRef::setName(const std::wstring& name)
         pendingName_()->name = name;
         return;
     }
-    auto* p = new Pending{name, table()};
+    const Table t = table();
+    SpareBlock<Pending>& spare = spareBlock<Pending>();
+    Pending* p = spare.block ? std::exchange(spare.block, nullptr) : new Pending;
+    p->name = name;
+    p->table = t;
     m_word = reinterpret_cast<uintptr_t>(p) | kPending;
 }
 
@@ -172,13 +205,15 @@ std::wstring SymbolRef::name() const
 
 namespace
 {
+// Asked for every entity written (its line type against "ByLayer"): no
+// copy, and the case folded only where the characters differ.
 bool sameText(const std::wstring& a, const wchar_t* b)
 {
-    std::wstring bb(b ? b : L"");
-    if (a.size() != bb.size())
+    const size_t n = b ? std::wcslen(b) : 0;
+    if (a.size() != n)
         return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towupper(a[i]) != std::towupper(bb[i]))
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i] && std::towupper(a[i]) != std::towupper(b[i]))
             return false;
     return true;
 }
@@ -491,16 +526,16 @@ struct ZhostEntityDecl
 {
     static const DxfClassDecl& decl()
     {
-        using namespace zhost::attr;
+        using namespace dxfattr;
         using E = AcDbEntity;
         static const DxfClassDecl d = []
         {
             DxfSection s;
             s.marker = L"AcDbEntity";
-            s.attrs.push_back(roIf<E>(
+            s.attrs.push_back(writtenNotRead<E>(
                 67, DxfType::Int, [](const E&) { return int64_t(1); },
                 [](const E& e) { return e.zhostInPaperSpace(); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 8, DxfType::String, [](const E& e) { return e.layer(); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -511,7 +546,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_layer.isSet(); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 6, DxfType::String, [](const E& e) { return e.linetype(); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -522,7 +557,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_linetype.isSet() && !sameText(e.linetype(), L"ByLayer"); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 62, DxfType::Int, [](const E& e) { return int64_t(e.m_color.colorIndex()); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -539,7 +574,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return !e.m_color.isByLayer(); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 420, DxfType::Int, [](const E& e) { return int64_t(e.m_color.rgb()); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -549,7 +584,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_color.isByColor(); }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 370, DxfType::Int, [](const E& e) { return int64_t(e.m_lineWeight); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -559,7 +594,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_lineWeight != AcDb::kLnWtByLayer; }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 48, DxfType::Real, [](const E& e) { return e.m_ltscale; },
                 [](E& e, const DxfGroup& g)
                 {
@@ -569,7 +604,7 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return e.m_ltscale != 1.0; }));
-            s.attrs.push_back(rwIf<E>(
+            s.attrs.push_back(getSet<E>(
                 60, DxfType::Int, [](const E& e) { return int64_t(e.m_visible ? 0 : 1); },
                 [](E& e, const DxfGroup& g)
                 {
@@ -579,15 +614,13 @@ struct ZhostEntityDecl
                     return Acad::eOk;
                 },
                 [](const E& e) { return !e.m_visible; }));
-            DxfClassDecl c;
-            c.sections.push_back(std::move(s));
-            return c;
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
 };
 
-static const zhost::attr::Registrar s_entityDecl(AcDbEntity::desc(), &ZhostEntityDecl::decl());
+static const dxfattr::Registrar s_entityDecl(AcDbEntity::desc(), &ZhostEntityDecl::decl());
 
 // ---------------------------------------------------------------- object iterator
 

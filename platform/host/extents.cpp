@@ -29,18 +29,6 @@ void AcDbExtents::addExt(const AcDbExtents& other)
     addPoint(other.m_max);
 }
 
-void AcDbExtents::expandBy(const AcGeVector3d& v)
-{
-    if (isEmpty())
-        return;
-    m_min -= v;
-    m_max += v;
-    // A shrink past the centre leaves the centre.
-    for (unsigned i = 0; i < 3; ++i)
-        if (m_min[i] > m_max[i])
-            m_min[i] = m_max[i] = (m_min[i] + m_max[i]) / 2.0;
-}
-
 void AcDbExtents::transformBy(const AcGeMatrix3d& m)
 {
     if (isEmpty())
@@ -52,12 +40,6 @@ void AcDbExtents::transformBy(const AcGeMatrix3d& m)
         out.addPoint(m * c);
     }
     *this = out;
-}
-
-bool AcDbExtents::contains(const AcGePoint3d& p, double tol) const
-{
-    return p.x >= m_min.x - tol && p.y >= m_min.y - tol && p.z >= m_min.z - tol && p.x <= m_max.x + tol &&
-           p.y <= m_max.y + tol && p.z <= m_max.z + tol;
 }
 
 Acad::ErrorStatus AcDbDatabase::updateExt(bool)

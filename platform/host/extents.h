@@ -22,14 +22,11 @@ public:
 
     void addPoint(const AcGePoint3d& p);
     void addExt(const AcDbExtents& other);
-    // Grows (or, for negative components, shrinks) the box on both sides.
-    void expandBy(const AcGeVector3d& v);
     // The box of the transformed corners.
     void transformBy(const AcGeMatrix3d& m);
 
     // True until a point has been added.
     bool isEmpty() const { return m_min.x > m_max.x || m_min.y > m_max.y || m_min.z > m_max.z; }
-    bool contains(const AcGePoint3d& p, double tol = 0.0) const;
 
     static constexpr double kFar = 1e20;
 

@@ -1,14 +1,15 @@
 #include "platform/host/geometry.h"
 
+#include "platform/host/angles.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 AcGeTol AcGeContext::gTol;
 
 namespace
 {
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+using zhost::kTwoPi;
 
 // atan2 answers (-pi, pi]; the host's angles run [0, 2pi).
 double toFullTurn(double a)
@@ -60,37 +61,6 @@ AcGeVector2d& AcGeVector2d::rotateBy(double angle)
 bool AcGeVector2d::isZeroLength(const AcGeTol& tol) const
 {
     return length() <= tol.equalVector();
-}
-
-bool AcGeVector2d::isUnitLength(const AcGeTol& tol) const
-{
-    return std::fabs(length() - 1.0) <= tol.equalVector();
-}
-
-bool AcGeVector2d::isParallelTo(const AcGeVector2d& v, const AcGeTol& tol) const
-{
-    if (isZeroLength(tol) || v.isZeroLength(tol))
-        return false;
-    return std::fabs(normal(tol).crossProduct(v.normal(tol))) <= tol.equalVector();
-}
-
-bool AcGeVector2d::isCodirectionalTo(const AcGeVector2d& v, const AcGeTol& tol) const
-{
-    if (isZeroLength(tol) || v.isZeroLength(tol))
-        return false;
-    return (normal(tol) - v.normal(tol)).length() <= tol.equalVector();
-}
-
-bool AcGeVector2d::isPerpendicularTo(const AcGeVector2d& v, const AcGeTol& tol) const
-{
-    if (isZeroLength(tol) || v.isZeroLength(tol))
-        return false;
-    return std::fabs(normal(tol).dotProduct(v.normal(tol))) <= tol.equalVector();
-}
-
-bool AcGeVector2d::isEqualTo(const AcGeVector2d& v, const AcGeTol& tol) const
-{
-    return (*this - v).length() <= tol.equalVector();
 }
 
 // ---------------------------------------------------------------- AcGePoint2d
@@ -173,11 +143,6 @@ bool AcGeVector3d::isZeroLength(const AcGeTol& tol) const
     return length() <= tol.equalVector();
 }
 
-bool AcGeVector3d::isUnitLength(const AcGeTol& tol) const
-{
-    return std::fabs(length() - 1.0) <= tol.equalVector();
-}
-
 bool AcGeVector3d::isParallelTo(const AcGeVector3d& v, const AcGeTol& tol) const
 {
     if (isZeroLength(tol) || v.isZeroLength(tol))
@@ -218,12 +183,6 @@ AcGePoint3d& AcGePoint3d::rotateBy(double angle, const AcGeVector3d& axis, const
     return *this;
 }
 
-AcGePoint3d& AcGePoint3d::scaleBy(double factor, const AcGePoint3d& wrtPoint)
-{
-    *this = wrtPoint + (*this - wrtPoint) * factor;
-    return *this;
-}
-
 bool AcGePoint3d::isEqualTo(const AcGePoint3d& p, const AcGeTol& tol) const
 {
     return distanceTo(p) <= tol.equalPoint();
@@ -240,16 +199,6 @@ bool AcGeScale3d::isEqualTo(const AcGeScale3d& s, const AcGeTol& tol) const
 AcGeMatrix3d& AcGeScale3d::getMatrix(AcGeMatrix3d& m) const
 {
     return m = AcGeMatrix3d::scaling(*this);
-}
-
-double AcGePlane::distanceTo(const AcGePoint3d& p) const
-{
-    return std::fabs(signedDistanceTo(p));
-}
-
-bool AcGePlane::isOn(const AcGePoint3d& p, const AcGeTol& tol) const
-{
-    return distanceTo(p) <= tol.equalPoint();
 }
 
 // ---------------------------------------------------------------- AcGeMatrix3d
@@ -535,11 +484,6 @@ AcGeMatrix3d AcGeMatrix3d::transpose() const
         for (int c = 0; c < 4; ++c)
             out.entry[r][c] = entry[c][r];
     return out;
-}
-
-AcGeMatrix3d& AcGeMatrix3d::transposeIt()
-{
-    return *this = transpose();
 }
 
 double AcGeMatrix3d::det() const

@@ -78,8 +78,6 @@ public:
         y /= s;
         return *this;
     }
-    bool operator==(const AcGeVector2d& v) const { return isEqualTo(v); }
-    bool operator!=(const AcGeVector2d& v) const { return !isEqualTo(v); }
     double operator[](unsigned i) const { return i == 0 ? x : y; }
     double& operator[](unsigned i) { return i == 0 ? x : y; }
 
@@ -113,11 +111,6 @@ public:
     AcGeVector2d perpVector() const { return {-y, x}; }
 
     bool isZeroLength(const AcGeTol& tol = AcGeContext::gTol) const;
-    bool isUnitLength(const AcGeTol& tol = AcGeContext::gTol) const;
-    bool isParallelTo(const AcGeVector2d& v, const AcGeTol& tol = AcGeContext::gTol) const;
-    bool isCodirectionalTo(const AcGeVector2d& v, const AcGeTol& tol = AcGeContext::gTol) const;
-    bool isPerpendicularTo(const AcGeVector2d& v, const AcGeTol& tol = AcGeContext::gTol) const;
-    bool isEqualTo(const AcGeVector2d& v, const AcGeTol& tol = AcGeContext::gTol) const;
 
     double x = 0.0;
     double y = 0.0;
@@ -264,7 +257,6 @@ public:
     AcGePoint3d asPoint() const;
 
     bool isZeroLength(const AcGeTol& tol = AcGeContext::gTol) const;
-    bool isUnitLength(const AcGeTol& tol = AcGeContext::gTol) const;
     // A zero-length vector is parallel, codirectional and perpendicular to
     // nothing.
     bool isParallelTo(const AcGeVector3d& v, const AcGeTol& tol = AcGeContext::gTol) const;
@@ -325,7 +317,6 @@ public:
     double distanceTo(const AcGePoint3d& p) const { return (*this - p).length(); }
     AcGePoint3d& transformBy(const AcGeMatrix3d& m);
     AcGePoint3d& rotateBy(double angle, const AcGeVector3d& axis, const AcGePoint3d& wrtPoint = kOrigin);
-    AcGePoint3d& scaleBy(double factor, const AcGePoint3d& wrtPoint = kOrigin);
     AcGeVector3d asVector() const { return {x, y, z}; }
     // Drops z.
     AcGePoint2d convert2d() const { return {x, y}; }
@@ -421,8 +412,6 @@ public:
     AcGeVector3d normal() const { return m_normal.normal(); }
     // Positive on the side the normal points to.
     double signedDistanceTo(const AcGePoint3d& p) const { return (p - m_origin).dotProduct(normal()); }
-    double distanceTo(const AcGePoint3d& p) const;
-    bool isOn(const AcGePoint3d& p, const AcGeTol& tol = AcGeContext::gTol) const;
 
 private:
     AcGePoint3d m_origin{0, 0, 0};
@@ -536,7 +525,6 @@ public:
     // origin is not singular.
     bool isSingular(const AcGeTol& tol = AcGeContext::gTol) const;
     AcGeMatrix3d transpose() const;
-    AcGeMatrix3d& transposeIt();
     double det() const;
     // The largest of the three axis scale factors.
     double scale() const;

@@ -478,11 +478,6 @@ AcGiWorldDraw* GiContext::worldDraw()
     return &m_impl->world;
 }
 
-AcGiViewportDraw* GiContext::viewportDraw()
-{
-    return &m_impl->viewportDraw;
-}
-
 GiContext* GiContext::of(const AcGiCommonDraw* draw)
 {
     if (auto* w = dynamic_cast<const Impl::WorldDraw*>(draw))

@@ -251,7 +251,6 @@ public:
     GiContext& operator=(const GiContext&) = delete;
 
     AcGiWorldDraw* worldDraw();
-    AcGiViewportDraw* viewportDraw();
     // The context behind one of its draws (null for a draw of another kind).
     static GiContext* of(const AcGiCommonDraw* draw);
 

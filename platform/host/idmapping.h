@@ -44,7 +44,6 @@ public:
     Acad::ErrorStatus assign(const AcDbIdPair& pair);
     // Fills the pair of its key: false when the key is not mapped.
     bool compute(AcDbIdPair& pair) const;
-    Acad::ErrorStatus del(AcDbObjectId key);
     Acad::ErrorStatus destDb(AcDbDatabase*& db) const
     {
         db = m_dest;

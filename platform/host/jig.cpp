@@ -1,5 +1,6 @@
 #include "platform/host/jig.h"
 
+#include "platform/host/angles.h"
 #include "platform/host/database.h"
 #include "platform/host/docman.h"
 #include "platform/host/drag.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cwchar>
-#include <numbers>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcEdJig, AcRxObject)
 
@@ -79,14 +79,6 @@ void setLastPointWcs(const AcGePoint3d& wcs)
     rb.restype = RT3DPOINT;
     asAdsPoint(zhost::worldToUcs(wcs), rb.resval.rpoint);
     zhost::setSysvarInternal(L"LASTPOINT", &rb);
-}
-
-AcGePoint3d lastPointWcs()
-{
-    resbuf rb{};
-    if (acedGetVar(L"LASTPOINT", &rb) == RTNORM && rb.restype == RT3DPOINT)
-        return zhost::ucsToWorld(asPnt3d(rb.resval.rpoint));
-    return AcGePoint3d(0, 0, 0);
 }
 } // namespace
 
@@ -357,7 +349,7 @@ static AcEdJig::DragStatus acquireFromBase(AcEdJig& jig, AcEdJig::Run* run, cons
         if (readFinal(*run, list, controls, what, st, p, number, isNumber))
             return st;
         if (isNumber)
-            v = what == What::Angle ? number * std::numbers::pi / 180.0 : number;
+            v = what == What::Angle ? number * zhost::kPi / 180.0 : number;
         else
         {
             run->cursor = p;
@@ -366,9 +358,9 @@ static AcEdJig::DragStatus acquireFromBase(AcEdJig& jig, AcEdJig::Run* run, cons
     }
     if (what == What::Angle)
     {
-        v = std::fmod(v, 2 * std::numbers::pi);
+        v = std::fmod(v, zhost::kTwoPi);
         if (v < 0)
-            v += 2 * std::numbers::pi;
+            v += zhost::kTwoPi;
     }
     else if (run->final)
     {
@@ -388,66 +380,10 @@ static AcEdJig::DragStatus acquireFromBase(AcEdJig& jig, AcEdJig::Run* run, cons
     return AcEdJig::kNormal;
 }
 
-AcEdJig::DragStatus AcEdJig::acquireDist(double& distance)
-{
-    return acquireDist(distance, lastPointWcs());
-}
-
 AcEdJig::DragStatus AcEdJig::acquireDist(double& distance, const AcGePoint3d& basePoint)
 {
     std::wstring list = m_keywords.empty() && m_run ? m_run->initGetKeywords : m_keywords;
     return acquireFromBase(*this, m_run, list, m_controls, What::Dist, basePoint, distance);
-}
-
-AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle)
-{
-    return acquireAngle(angle, lastPointWcs());
-}
-
-AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle, const AcGePoint3d& basePoint)
-{
-    std::wstring list = m_keywords.empty() && m_run ? m_run->initGetKeywords : m_keywords;
-    return acquireFromBase(*this, m_run, list, m_controls, What::Angle, basePoint, angle);
-}
-
-AcEdJig::DragStatus AcEdJig::acquireString(wchar_t* str)
-{
-    if (!m_run || !str)
-        return kCancel;
-    if (!m_run->final)
-        return kNoChange;
-    if (m_run->kind != zhost::RawInput::Text)
-        return kCancel;
-    if (m_run->text.empty())
-    {
-        if (m_controls & kNullResponseAccepted)
-            return kNull;
-        m_run->retry = true;
-        return kNoChange;
-    }
-    // The host's string buffer holds 132 characters.
-    std::wstring t = m_run->text.substr(0, 132);
-    std::wmemcpy(str, t.c_str(), t.size() + 1);
-    return kNormal;
-}
-
-AcDbObjectId AcEdJig::append()
-{
-    AcDbEntity* ent = entity();
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    if (!ent || !db || !ent->objectId().isNull())
-        return AcDbObjectId();
-    AcDbBlockTableRecord* space = nullptr;
-    AcDbObjectId spaceId = db->currentSpaceId().isNull() ? db->modelSpaceId() : db->currentSpaceId();
-    if (acdbOpenObject(space, spaceId, AcDb::kForWrite) != Acad::eOk)
-        return AcDbObjectId();
-    AcDbObjectId id;
-    Acad::ErrorStatus es = space->appendAcDbEntity(id, ent);
-    space->close();
-    if (es != Acad::eOk)
-        return AcDbObjectId();
-    ent->close();
-    return id;
 }
 
 namespace zhost

@@ -93,9 +93,6 @@ public:
     virtual bool update();
     // The entity that is dragged (not owned by the jig).
     virtual AcDbEntity* entity() const;
-    // Adds entity() to the current space of the working database (closed
-    // afterwards); null when there is no entity or it is already resident.
-    AcDbObjectId append();
 
     virtual AcDbDimDataPtrArray* dimData(const double dimScale);
     virtual Acad::ErrorStatus setDimValue(const AcDbDimData* dimData, const double dimValue);
@@ -104,15 +101,8 @@ public:
     // host's jigs answer WCS); a typed point is taken in the UCS.
     DragStatus acquirePoint(AcGePoint3d& point);
     DragStatus acquirePoint(AcGePoint3d& point, const AcGePoint3d& basePoint);
-    // From the base point (else the last point) to the cursor.
-    DragStatus acquireDist(double& distance);
+    // From the base point to the cursor.
     DragStatus acquireDist(double& distance, const AcGePoint3d& basePoint);
-    // Radians, from the base point (else the last point) to the cursor,
-    // from the X axis.
-    DragStatus acquireAngle(double& angle);
-    DragStatus acquireAngle(double& angle, const AcGePoint3d& basePoint);
-    // Text typed as the final answer (kNormal), Enter (kNull), Esc.
-    DragStatus acquireString(wchar_t* str);
 
     const wchar_t* dispPrompt() const { return m_prompt.c_str(); }
     // A format with the Windows meaning of its conversions.

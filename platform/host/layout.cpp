@@ -1,5 +1,6 @@
 #include "platform/host/layout.h"
 
+#include "platform/host/dxfattr.h"
 #include "platform/host/symtab.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbPlotSettings, AcDbObject, L"PLOTSETTINGS")
@@ -26,13 +27,6 @@ AcDbPlotSettings::AcDbPlotSettings()
         DxfGroup::integer(78, 300), DxfGroup::real(147, 1.0),
         DxfGroup::real(148, 0.0),   DxfGroup::real(149, 0.0),
     };
-}
-
-Acad::ErrorStatus AcDbLayout::getLayoutName(const wchar_t*& name) const
-{
-    assertReadEnabled();
-    name = m_name.c_str();
-    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbLayout::setLayoutName(const wchar_t* name)
@@ -76,14 +70,6 @@ bool AcDbLayout::modelType() const
     return false;
 }
 
-void AcDbLayout::setLimits(const AcGePoint2d& min, const AcGePoint2d& max)
-{
-    if (assertWriteEnabled() != Acad::eOk)
-        return;
-    m_limMin = min;
-    m_limMax = max;
-}
-
 struct ZhostLayoutDecl
 {
     static const DxfClassDecl& plotSettings()
@@ -103,9 +89,7 @@ struct ZhostLayoutDecl
                 static_cast<AcDbPlotSettings*>(o)->m_plot.push_back(g);
                 return true;
             };
-            DxfClassDecl decl;
-            decl.sections.push_back(s);
-            return decl;
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
@@ -131,10 +115,8 @@ struct ZhostLayoutDecl
             s.attrs.push_back(dxfattr::member(17, DxfType::Point3d, &L::m_ucsY));
             s.attrs.push_back(dxfattr::member(76, DxfType::Int, &L::m_ucsType));
             s.attrs.push_back(dxfattr::member(330, DxfType::Id, &L::m_block));
-            s.attrs.push_back(dxfattr::optional(331, DxfType::Id, &L::m_lastViewport, AcDbObjectId()));
-            DxfClassDecl decl;
-            decl.sections.push_back(s);
-            return decl;
+            s.attrs.push_back(dxfattr::nonDefault(331, DxfType::Id, &L::m_lastViewport, AcDbObjectId()));
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
@@ -142,10 +124,6 @@ struct ZhostLayoutDecl
 
 namespace
 {
-[[maybe_unused]] const bool s_decls = []
-{
-    AcDbPlotSettings::desc()->setDxfDecl(&ZhostLayoutDecl::plotSettings());
-    AcDbLayout::desc()->setDxfDecl(&ZhostLayoutDecl::layout());
-    return true;
-}();
+const dxfattr::Registrar s_decls[] = {{AcDbPlotSettings::desc(), &ZhostLayoutDecl::plotSettings()},
+                                      {AcDbLayout::desc(), &ZhostLayoutDecl::layout()}};
 } // namespace

@@ -31,7 +31,6 @@ class AcDbLayout : public AcDbPlotSettings
 public:
     AcDbLayout() = default;
 
-    Acad::ErrorStatus getLayoutName(const wchar_t*& name) const;
     const std::wstring& layoutName() const { return m_name; }
     Acad::ErrorStatus setLayoutName(const wchar_t* name);
     int getTabOrder() const { return m_tabOrder; }
@@ -42,7 +41,6 @@ public:
 
     AcGePoint2d limitsMin() const { return m_limMin; }
     AcGePoint2d limitsMax() const { return m_limMax; }
-    void setLimits(const AcGePoint2d& min, const AcGePoint2d& max);
 
 private:
     friend struct ZhostLayoutDecl;

@@ -1,5 +1,6 @@
 #include "platform/host/linetypefile.h"
 
+#include "platform/host/angles.h"
 #include "platform/host/database.h"
 #include "platform/host/session.h"
 #include "platform/host/symtab.h"
@@ -18,7 +19,7 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
+using zhost::kPi;
 // The host keeps at most this many elements in a line type.
 constexpr size_t kMaxDashes = 12;
 

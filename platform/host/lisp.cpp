@@ -356,11 +356,6 @@ int acedRetNil()
     return setResult(single(RTNIL));
 }
 
-int acedRetT()
-{
-    return setResult(single(RTT));
-}
-
 int acedRetStr(const wchar_t* s)
 {
     resbuf* rb = acutNewRb(RTSTR);
@@ -380,25 +375,6 @@ int acedRetReal(ads_real value)
     return setResult(rb);
 }
 
-int acedRetPoint(const ads_point pt)
-{
-    if (!pt)
-        return RTERROR;
-    resbuf* rb = acutNewRb(RT3DPOINT);
-    ads_point_set(pt, rb->resval.rpoint);
-    return setResult(rb);
-}
-
-int acedRetName(const ads_name name, int type)
-{
-    if (!name || (type != RTENAME && type != RTPICKS))
-        return RTERROR;
-    resbuf* rb = acutNewRb(type);
-    rb->resval.rlname[0] = name[0];
-    rb->resval.rlname[1] = name[1];
-    return setResult(rb);
-}
-
 int acedRetList(const resbuf* rbuf)
 {
     if (!rbuf)
@@ -410,15 +386,6 @@ int acedRetList(const resbuf* rbuf)
         tail = tail->rbnext;
     tail->rbnext = acutNewRb(RTLE);
     return setResult(head);
-}
-
-int acedRetVal(const resbuf* rbuf)
-{
-    if (!rbuf)
-        return acedRetNil();
-    resbuf copy = *rbuf;
-    copy.rbnext = nullptr;
-    return setResult(acutRbDup(&copy));
 }
 
 int acedInvoke(const resbuf* args, resbuf** result)

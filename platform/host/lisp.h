@@ -26,15 +26,11 @@ resbuf* acedGetArgs();
 
 int acedRetVoid();
 int acedRetNil();
-int acedRetT();
 int acedRetStr(const wchar_t* s);
 int acedRetInt(int value);
 int acedRetReal(ads_real value);
-int acedRetPoint(const ads_point pt);
-int acedRetName(const ads_name name, int type);
 // A copy of the chain becomes the value (a list when it has several items).
 int acedRetList(const resbuf* rbuf);
-int acedRetVal(const resbuf* rbuf);
 
 // Calls a defined function: args begins with its name (RTSTR), then its
 // arguments. RTNORM with *result the value (the caller frees it; nil is an

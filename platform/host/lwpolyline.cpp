@@ -249,32 +249,6 @@ Acad::ErrorStatus AcDbPolyline::getArcSegAt(unsigned int index, AcGePoint3d& cen
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::getLineSegAt(unsigned int index, AcGePoint3d& start, AcGePoint3d& end) const
-{
-    SegType t = segType(index);
-    if (t != kLine && t != kCoincident)
-        return Acad::eNotApplicable;
-    getPointAt(index, start);
-    getPointAt((index + 1) % numVerts(), end);
-    return Acad::eOk;
-}
-
-bool AcDbPolyline::onSegAt(unsigned int index, const AcGePoint2d& pt, double& param) const
-{
-    for (const Seg& s : segments(m_verts, m_closed))
-    {
-        if (s.index != static_cast<int>(index))
-            continue;
-        CurvePiece c = s.piece();
-        double t = c.closestT(lift(pt), 0.0, 1.0);
-        if (c.pointAt(t).distanceTo(lift(pt)) > zhost::onCurveTol(lift(pt)))
-            return false;
-        param = index + t;
-        return true;
-    }
-    return false;
-}
-
 void AcDbPolyline::setClosed(bool closed)
 {
     if (assertWriteEnabled() == Acad::eOk)
@@ -313,14 +287,6 @@ bool AcDbPolyline::hasBulges() const
 {
     for (const Vertex& v : m_verts)
         if (v.bulge != 0.0)
-            return true;
-    return false;
-}
-
-bool AcDbPolyline::hasWidth() const
-{
-    for (const Vertex& v : m_verts)
-        if (v.startWidth != 0.0 || v.endWidth != 0.0)
             return true;
     return false;
 }

@@ -36,6 +36,7 @@ struct StubRegistry
     std::mutex lock; // taking and releasing stubs
     StubBlock blocks[kMaxBlocks] = {};
     std::atomic<size_t> blockCount{0};
+    mutable std::atomic<size_t> lastFound{0};
     AcDbStub* fresh = nullptr; // unused tail of the newest block
     AcDbStub* freshEnd = nullptr;
     size_t nextBlock = kFirstBlock;
@@ -44,14 +45,27 @@ struct StubRegistry
     bool contains(const AcDbStub* p) const
     {
         const auto at = reinterpret_cast<uintptr_t>(p);
-        // The newest blocks are the largest and hold most ids.
-        for (size_t k = blockCount.load(std::memory_order_acquire); k-- > 0;)
+        auto in = [&](size_t k)
         {
             const auto b = reinterpret_cast<uintptr_t>(blocks[k].begin);
-            const auto e = reinterpret_cast<uintptr_t>(blocks[k].end);
-            if (at >= b && at < e)
-                return (at - b) % sizeof(AcDbStub) == 0;
-        }
+            return at >= b && at < reinterpret_cast<uintptr_t>(blocks[k].end);
+        };
+        auto aligned = [&](size_t k)
+        { return (at - reinterpret_cast<uintptr_t>(blocks[k].begin)) % sizeof(AcDbStub) == 0; };
+        // Ids checked one after the other mostly lie in one block (a drawing
+        // being read or walked): the block found last is looked at first.
+        // Only a hint: any block index below the count is a block.
+        const size_t count = blockCount.load(std::memory_order_acquire);
+        const size_t hint = lastFound.load(std::memory_order_relaxed);
+        if (hint < count && in(hint))
+            return aligned(hint);
+        // The newest blocks are the largest and hold most ids.
+        for (size_t k = count; k-- > 0;)
+            if (in(k))
+            {
+                lastFound.store(k, std::memory_order_relaxed);
+                return aligned(k);
+            }
         return false;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/host/render.h"
 
+#include "platform/host/angles.h"
 #include "platform/host/database.h"
 #include "platform/host/entity.h"
 #include "platform/host/gi.h"
@@ -458,9 +459,9 @@ private:
         // Entirely outside the picture: nothing to draw.
         if (c.x + rpx < m_x0 || c.x - rpx > m_x1 || c.y + rpx < m_y0 || c.y - rpx > m_y1)
             return;
-        double sweep = p.kind == zhost::GiPrimitive::kCircle ? 2 * M_PI : p.sweep;
-        double step = rpx > 0.5 ? 2.0 * std::acos(std::max(-1.0, 1.0 - 0.25 / rpx)) : M_PI / 2;
-        step = std::clamp(step, 2 * M_PI / 2048, M_PI / 8);
+        double sweep = p.kind == zhost::GiPrimitive::kCircle ? zhost::kTwoPi : p.sweep;
+        double step = rpx > 0.5 ? 2.0 * std::acos(std::max(-1.0, 1.0 - 0.25 / rpx)) : zhost::kPi / 2;
+        step = std::clamp(step, zhost::kTwoPi / 2048, zhost::kPi / 8);
         int n = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / step)), 4, 4096);
         AcGeVector3d sv = p.startVector, yv = p.normal.crossProduct(sv);
         std::vector<AcGePoint3d> pts;

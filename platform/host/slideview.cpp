@@ -1,5 +1,6 @@
 #include "platform/host/slideview.h"
 
+#include "platform/host/angles.h"
 #include "platform/host/database.h"
 #include "platform/host/docman.h"
 #include "platform/host/entity.h"
@@ -38,7 +39,7 @@ public:
         case K::kCircle:
         {
             AcGeVector3d u = p.normal.perpVector().normal();
-            chain(p.rgb, arcPoints(p.center, p.radius, p.normal, u, 2 * M_PI), true);
+            chain(p.rgb, arcPoints(p.center, p.radius, p.normal, u, zhost::kTwoPi), true);
             break;
         }
         case K::kArc:
@@ -61,7 +62,8 @@ private:
         AcGeVector3d v = normal.normal().crossProduct(u);
         // Chords of about four pixels, never fewer than eight a circle.
         double px = std::fabs(r * sweep) * pixelsPerUnit() / 4.0;
-        int n = static_cast<int>(std::clamp(std::ceil(px), 8.0 * std::fabs(sweep) / (2 * M_PI) + 1, 512.0));
+        int n =
+            static_cast<int>(std::clamp(std::ceil(px), 8.0 * std::fabs(sweep) / (zhost::kTwoPi) + 1, 512.0));
         std::vector<AcGePoint3d> pts;
         for (int i = 0; i <= n; ++i)
         {

@@ -1,9 +1,11 @@
 #include "platform/host/symtab.h"
 
 #include "platform/host/ads.h"
+#include "platform/host/angles.h"
 #include "platform/host/color.h"
 #include "platform/host/database.h"
 #include "platform/host/dictionary.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entities.h"
 #include "platform/host/entity.h"
 
@@ -15,7 +17,8 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
+using zhost::kPi;
+using zhost::kTwoPi;
 
 template <class T> T* residentAs(AcDbObjectId id)
 {
@@ -31,29 +34,26 @@ bool startsWithFolded(const std::wstring& folded, const wchar_t* prefix)
 
 DxfAttr nameAttr()
 {
-    return dxfattr::custom(
-        2, DxfType::String,
-        [](const AcDbObject* o) { return DxfValue(static_cast<const AcDbSymbolTableRecord*>(o)->name()); },
-        [](AcDbObject* o, const DxfValue& v)
+    return dxfattr::getSet<AcDbSymbolTableRecord>(
+        2, DxfType::String, [](const AcDbSymbolTableRecord& c) { return DxfValue(c.name()); },
+        [](AcDbSymbolTableRecord& c, const DxfGroup& g)
         {
-            if (!std::holds_alternative<std::wstring>(v))
+            if (!g.isString())
                 return Acad::eInvalidInput;
-            return static_cast<AcDbSymbolTableRecord*>(o)->zhostRename(std::get<std::wstring>(v));
+            return c.zhostRename(g.asString());
         });
 }
 
 DxfAttr flagsAttr()
 {
-    return dxfattr::custom(
+    return dxfattr::getSet<AcDbSymbolTableRecord>(
         70, DxfType::Int,
-        [](const AcDbObject* o)
-        { return DxfValue(static_cast<int64_t>(static_cast<const AcDbSymbolTableRecord*>(o)->dxfFlags())); },
-        [](AcDbObject* o, const DxfValue& v)
+        [](const AcDbSymbolTableRecord& c) { return DxfValue(static_cast<int64_t>(c.dxfFlags())); },
+        [](AcDbSymbolTableRecord& c, const DxfGroup& g)
         {
-            DxfGroup g(70, v);
             if (!g.isInt() && !g.isReal())
                 return Acad::eInvalidInput;
-            static_cast<AcDbSymbolTableRecord*>(o)->setDxfFlags(static_cast<int>(g.asInt()));
+            c.setDxfFlags(static_cast<int>(g.asInt()));
             return Acad::eOk;
         });
 }
@@ -65,13 +65,6 @@ DxfSection recordSection(const wchar_t* marker)
     s.attrs.push_back(nameAttr());
     s.attrs.push_back(flagsAttr());
     return s;
-}
-
-DxfClassDecl oneSection(DxfSection s)
-{
-    DxfClassDecl d;
-    d.sections.push_back(std::move(s));
-    return d;
 }
 
 bool isLayerLineWeight(int w)
@@ -194,12 +187,11 @@ const DxfClassDecl& symbolRecordDecl()
     {
         DxfSection s;
         s.marker = L"AcDbSymbolTableRecord";
-        return oneSection(s);
+        return dxfattr::declare(std::move(s));
     }();
     return d;
 }
-[[maybe_unused]] const bool s_recordDecl =
-    (AcDbSymbolTableRecord::desc()->setDxfDecl(&symbolRecordDecl()), true);
+const dxfattr::Registrar s_recordDecl(AcDbSymbolTableRecord::desc(), &symbolRecordDecl());
 } // namespace
 
 // ---------------------------------------------------------------- layers
@@ -286,12 +278,6 @@ Acad::ErrorStatus AcDbLayerTableRecord::setColorIndex(int index)
     m_colorIndex = index;
     m_rgb = -1;
     return Acad::eOk;
-}
-
-void AcDbLayerTableRecord::setTrueColorRgb(int rgb)
-{
-    if (assertWriteEnabled() == Acad::eOk)
-        m_rgb = rgb < 0 ? -1 : (rgb & 0xffffff);
 }
 
 AcDbObjectId AcDbLayerTableRecord::linetypeObjectId() const
@@ -418,93 +404,75 @@ struct ZhostLayerDecl
         {
             using R = AcDbLayerTableRecord;
             DxfSection s = recordSection(L"AcDbLayerTableRecord");
-            s.attrs.push_back(dxfattr::custom(
+            s.attrs.push_back(dxfattr::getSet<R>(
                 62, DxfType::Int,
-                [](const AcDbObject* o)
+                [](const R& c) { return static_cast<int64_t>(c.m_off ? -c.m_colorIndex : c.m_colorIndex); },
+                [](R& c, const DxfGroup& g)
                 {
-                    auto* r = static_cast<const R*>(o);
-                    return DxfValue(static_cast<int64_t>(r->m_off ? -r->m_colorIndex : r->m_colorIndex));
-                },
-                [](AcDbObject* o, const DxfValue& v)
-                {
-                    DxfGroup g(62, v);
                     if (!g.isInt() && !g.isReal())
                         return Acad::eInvalidInput;
-                    auto* r = static_cast<R*>(o);
                     int ci = static_cast<int>(g.asInt());
-                    r->m_off = ci < 0;
+                    c.m_off = ci < 0;
                     ci = ci < 0 ? -ci : ci;
                     // ByBlock and ByLayer are no layer colours; readers take white.
-                    r->m_colorIndex = (ci >= 1 && ci <= 255) ? ci : 7;
+                    c.m_colorIndex = (ci >= 1 && ci <= 255) ? ci : 7;
                     return Acad::eOk;
                 }));
-            s.attrs.push_back(dxfattr::custom(
-                420, DxfType::Int,
-                [](const AcDbObject* o)
-                { return DxfValue(static_cast<int64_t>(static_cast<const R*>(o)->m_rgb)); },
-                [](AcDbObject* o, const DxfValue& v)
+            s.attrs.push_back(dxfattr::getSet<R>(
+                420, DxfType::Int, [](const R& c) { return DxfValue(static_cast<int64_t>(c.m_rgb)); },
+                [](R& c, const DxfGroup& g)
                 {
-                    DxfGroup g(420, v);
                     if (!g.isInt() && !g.isReal())
                         return Acad::eInvalidInput;
-                    static_cast<R*>(o)->m_rgb = static_cast<int>(g.asInt() & 0xffffff);
+                    c.m_rgb = static_cast<int>(g.asInt() & 0xffffff);
                     return Acad::eOk;
                 },
-                [](const AcDbObject* o) { return static_cast<const R*>(o)->m_rgb >= 0; }));
-            s.attrs.push_back(dxfattr::custom(
-                6, DxfType::String,
-                [](const AcDbObject* o) { return DxfValue(static_cast<const R*>(o)->linetypeName()); },
-                [](AcDbObject* o, const DxfValue& v)
+                [](const R& c) { return c.m_rgb >= 0; }));
+            s.attrs.push_back(dxfattr::getSet<R>(
+                6, DxfType::String, [](const R& c) { return DxfValue(c.linetypeName()); },
+                [](R& c, const DxfGroup& g)
                 {
-                    if (!std::holds_alternative<std::wstring>(v) || std::get<std::wstring>(v).empty())
+                    if (!g.isString() || g.asString().empty())
                         return Acad::eInvalidInput;
-                    static_cast<R*>(o)->zhostSetLinetypeName(std::get<std::wstring>(v));
+                    c.zhostSetLinetypeName(g.asString());
                     return Acad::eOk;
                 }));
-            s.attrs.push_back(dxfattr::custom(
-                290, DxfType::Int,
-                [](const AcDbObject* o)
-                { return DxfValue(static_cast<int64_t>(static_cast<const R*>(o)->m_plottable)); },
-                [](AcDbObject* o, const DxfValue& v)
+            s.attrs.push_back(dxfattr::getSet<R>(
+                290, DxfType::Int, [](const R& c) { return DxfValue(static_cast<int64_t>(c.m_plottable)); },
+                [](R& c, const DxfGroup& g)
                 {
-                    DxfGroup g(290, v);
-                    static_cast<R*>(o)->m_plottable = g.asInt(1) != 0;
+                    c.m_plottable = g.asInt(1) != 0;
                     return Acad::eOk;
                 },
-                [](const AcDbObject* o) { return !static_cast<const R*>(o)->m_plottable; }));
-            s.attrs.push_back(dxfattr::custom(
-                370, DxfType::Int,
-                [](const AcDbObject* o)
-                { return DxfValue(static_cast<int64_t>(static_cast<const R*>(o)->m_lineWeight)); },
-                [](AcDbObject* o, const DxfValue& v)
+                [](const R& c) { return !c.m_plottable; }));
+            s.attrs.push_back(dxfattr::getSet<R>(
+                370, DxfType::Int, [](const R& c) { return DxfValue(static_cast<int64_t>(c.m_lineWeight)); },
+                [](R& c, const DxfGroup& g)
                 {
-                    DxfGroup g(370, v);
                     int w = static_cast<int>(g.asInt(-3));
                     // ByLayer and ByBlock mean nothing for a layer; take the default.
-                    static_cast<R*>(o)->m_lineWeight =
+                    c.m_lineWeight =
                         static_cast<AcDb::LineWeight>(isLayerLineWeight(w) ? w : AcDb::kLnWtByLwDefault);
                     return Acad::eOk;
                 }));
-            s.attrs.push_back(dxfattr::custom(
-                390, DxfType::Id,
-                [](const AcDbObject* o) { return DxfValue(static_cast<const R*>(o)->m_plotStyle); },
-                [](AcDbObject* o, const DxfValue& v)
+            s.attrs.push_back(dxfattr::getSet<R>(
+                390, DxfType::Id, [](const R& c) { return DxfValue(c.m_plotStyle); },
+                [](R& c, const DxfGroup& g)
                 {
-                    if (!std::holds_alternative<AcDbObjectId>(v))
+                    if (!g.isId())
                         return Acad::eInvalidInput;
-                    static_cast<R*>(o)->m_plotStyle = std::get<AcDbObjectId>(v);
+                    c.m_plotStyle = g.asId();
                     return Acad::eOk;
                 },
-                [](const AcDbObject* o) { return !static_cast<const R*>(o)->m_plotStyle.isNull(); }));
-            return oneSection(s);
+                [](const R& c) { return !c.m_plotStyle.isNull(); }));
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
 };
 namespace
 {
-[[maybe_unused]] const bool s_layerDecl =
-    (AcDbLayerTableRecord::desc()->setDxfDecl(&ZhostLayerDecl::get()), true);
+const dxfattr::Registrar s_layerDecl(AcDbLayerTableRecord::desc(), &ZhostLayerDecl::get());
 }
 
 // ---------------------------------------------------------------- line types
@@ -515,13 +483,6 @@ bool AcDbLinetypeTableRecord::hasFixedName() const
 {
     std::wstring f = zhost::foldName(name());
     return f == L"BYLAYER" || f == L"BYBLOCK" || f == L"CONTINUOUS";
-}
-
-Acad::ErrorStatus AcDbLinetypeTableRecord::comments(const wchar_t*& text) const
-{
-    assertReadEnabled();
-    text = m_comments.c_str();
-    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbLinetypeTableRecord::setComments(const wchar_t* text)
@@ -633,19 +594,8 @@ bool AcDbLinetypeTableRecord::shapeIsUcsOrientedAt(int index) const
     return d && (d->flags & 1) != 0;
 }
 Acad::ErrorStatus AcDbLinetypeTableRecord::setShapeIsUcsOrientedAt(int index, bool ucsOriented){
-    ZHOST_DASH_SETTER(d.flags = ucsOriented ? (d.flags | 1) : (d.flags & ~1))} Acad::ErrorStatus
-    AcDbLinetypeTableRecord::textAt(int index, const wchar_t*& text) const
-{
-    const Dash* d = dash(index);
-    if (!d)
-    {
-        text = L"";
-        return Acad::eInvalidIndex;
-    }
-    text = d->text.c_str();
-    return Acad::eOk;
-}
-std::wstring AcDbLinetypeTableRecord::textAt(int index) const
+    ZHOST_DASH_SETTER(d.flags = ucsOriented ? (d.flags | 1) : (d.flags & ~1))} std::wstring
+    AcDbLinetypeTableRecord::textAt(int index) const
 {
     const Dash* d = dash(index);
     return d ? d->text : std::wstring();
@@ -672,20 +622,16 @@ struct ZhostLinetypeDecl
             DxfSection s = recordSection(L"AcDbLinetypeTableRecord");
             s.attrs.push_back(dxfattr::member(3, DxfType::String, &R::m_comments));
             // 'A' for aligned patterns, 'S' for patterns scaled to fit.
-            s.attrs.push_back(dxfattr::custom(
+            s.attrs.push_back(dxfattr::getSet<R>(
                 72, DxfType::Int,
-                [](const AcDbObject* o)
-                { return DxfValue(static_cast<int64_t>(static_cast<const R*>(o)->m_scaledToFit ? 83 : 65)); },
-                [](AcDbObject* o, const DxfValue& v)
+                [](const R& c) { return DxfValue(static_cast<int64_t>(c.m_scaledToFit ? 83 : 65)); },
+                [](R& c, const DxfGroup& g)
                 {
-                    static_cast<R*>(o)->m_scaledToFit = DxfGroup(72, v).asInt(65) == 83;
+                    c.m_scaledToFit = g.asInt(65) == 83;
                     return Acad::eOk;
                 }));
-            s.attrs.push_back(dxfattr::custom(
-                73, DxfType::Int,
-                [](const AcDbObject* o)
-                { return DxfValue(static_cast<int64_t>(static_cast<const R*>(o)->numDashes())); },
-                nullptr));
+            s.attrs.push_back(dxfattr::writtenNotRead<R>(
+                73, DxfType::Int, [](const R& c) { return DxfValue(static_cast<int64_t>(c.numDashes())); }));
             s.attrs.push_back(dxfattr::member(40, DxfType::Real, &R::m_patternLength));
             s.outExtra = [](const AcDbObject* o, DxfGroupList& out, DxfForm form)
             {
@@ -750,15 +696,14 @@ struct ZhostLinetypeDecl
                     return false;
                 }
             };
-            return oneSection(s);
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
 };
 namespace
 {
-[[maybe_unused]] const bool s_ltypeDecl =
-    (AcDbLinetypeTableRecord::desc()->setDxfDecl(&ZhostLinetypeDecl::get()), true);
+const dxfattr::Registrar s_ltypeDecl(AcDbLinetypeTableRecord::desc(), &ZhostLinetypeDecl::get());
 }
 
 // ---------------------------------------------------------------- text styles
@@ -802,10 +747,10 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::setObliquingAngle(double angle)
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
         return es;
     // The host takes angles within 85 degrees either way of upright.
-    double a = std::remainder(angle, 2 * kPi);
+    double a = std::remainder(angle, kTwoPi);
     if (std::fabs(a) > 85.0 * kPi / 180.0 + 1e-12)
         return Acad::eInvalidInput;
-    m_oblique = a < 0 ? a + 2 * kPi : a;
+    m_oblique = a < 0 ? a + kTwoPi : a;
     return Acad::eOk;
 }
 
@@ -813,16 +758,6 @@ void AcDbTextStyleTableRecord::setFlagBits(int flags)
 {
     if (assertWriteEnabled() == Acad::eOk)
         m_genFlags = flags & 6;
-}
-
-Acad::ErrorStatus AcDbTextStyleTableRecord::setPriorSize(double size)
-{
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
-        return es;
-    if (!(size > 0.0))
-        return Acad::eInvalidInput;
-    m_priorSize = size;
-    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbTextStyleTableRecord::fileName(const wchar_t*& name) const
@@ -837,13 +772,6 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::setFileName(const wchar_t* name)
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
         return es;
     m_fileName = name ? name : L"";
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbTextStyleTableRecord::bigFontFileName(const wchar_t*& name) const
-{
-    assertReadEnabled();
-    name = m_bigFontFileName.c_str();
     return Acad::eOk;
 }
 
@@ -899,16 +827,6 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::font(std::wstring& typeface, bool& b
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbTextStyleTableRecord::font(wchar_t*& typeface, bool& bold, bool& italic, int& charset,
-                                                 int& pitchAndFamily) const
-{
-    std::wstring face;
-    Acad::ErrorStatus es = font(face, bold, italic, charset, pitchAndFamily);
-    typeface = new wchar_t[face.size() + 1];
-    wmemcpy(typeface, face.c_str(), face.size() + 1);
-    return es;
-}
-
 Acad::ErrorStatus AcDbTextStyleTableRecord::setFont(const wchar_t* typeface, bool bold, bool italic,
                                                     int charset, int pitchAndFamily)
 {
@@ -944,15 +862,14 @@ struct ZhostTextStyleDecl
             s.attrs.push_back(dxfattr::member(42, DxfType::Real, &R::m_priorSize));
             s.attrs.push_back(dxfattr::member(3, DxfType::String, &R::m_fileName));
             s.attrs.push_back(dxfattr::member(4, DxfType::String, &R::m_bigFontFileName));
-            return oneSection(s);
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
 };
 namespace
 {
-[[maybe_unused]] const bool s_styleDecl =
-    (AcDbTextStyleTableRecord::desc()->setDxfDecl(&ZhostTextStyleDecl::get()), true);
+const dxfattr::Registrar s_styleDecl(AcDbTextStyleTableRecord::desc(), &ZhostTextStyleDecl::get());
 }
 
 // ---------------------------------------------------------------- blocks
@@ -973,25 +890,11 @@ Acad::ErrorStatus AcDbBlockTableRecord::setOrigin(const AcGePoint3d& origin)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::comments(const wchar_t*& text) const
-{
-    assertReadEnabled();
-    text = m_comments.c_str();
-    return Acad::eOk;
-}
-
 Acad::ErrorStatus AcDbBlockTableRecord::setComments(const wchar_t* text)
 {
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk)
         return es;
     m_comments = text ? text : L"";
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbBlockTableRecord::pathName(const wchar_t*& path) const
-{
-    assertReadEnabled();
-    path = m_pathName.c_str();
     return Acad::eOk;
 }
 
@@ -1168,28 +1071,26 @@ struct ZhostBlockDecl
             DxfSection s;
             s.marker = L"AcDbBlockTableRecord";
             s.attrs.push_back(nameAttr());
-            s.attrs.push_back(dxfattr::custom(
-                340, DxfType::Id,
-                [](const AcDbObject* o) { return DxfValue(static_cast<const R*>(o)->m_layout); },
-                [](AcDbObject* o, const DxfValue& v)
+            s.attrs.push_back(dxfattr::getSet<R>(
+                340, DxfType::Id, [](const R& c) { return DxfValue(c.m_layout); },
+                [](R& c, const DxfGroup& g)
                 {
-                    if (!std::holds_alternative<AcDbObjectId>(v))
+                    if (!g.isId())
                         return Acad::eInvalidInput;
-                    static_cast<R*>(o)->m_layout = std::get<AcDbObjectId>(v);
+                    c.m_layout = g.asId();
                     return Acad::eOk;
                 },
-                [](const AcDbObject* o) { return !static_cast<const R*>(o)->m_layout.isNull(); }));
+                [](const R& c) { return !c.m_layout.isNull(); }));
             s.attrs.push_back(dxfattr::member(70, DxfType::Int, &R::m_units));
             s.attrs.push_back(dxfattr::member(280, DxfType::Int, &R::m_explodable));
-            return oneSection(s);
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
 };
 namespace
 {
-[[maybe_unused]] const bool s_blockDecl =
-    (AcDbBlockTableRecord::desc()->setDxfDecl(&ZhostBlockDecl::get()), true);
+const dxfattr::Registrar s_blockDecl(AcDbBlockTableRecord::desc(), &ZhostBlockDecl::get());
 }
 
 // ---------------------------------------------------------------- the others
@@ -1200,22 +1101,6 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbViewportTableRecord, AcDbSymbolTableRecord, L"VPORT"
 ACRX_DXF_DEFINE_MEMBERS(AcDbViewTableRecord, AcDbSymbolTableRecord, L"VIEW")
 ACRX_DXF_DEFINE_MEMBERS(AcDbDimStyleTableRecord, AcDbSymbolTableRecord, L"DIMSTYLE")
 
-void AcDbUCSTableRecord::setOrigin(const AcGePoint3d& p)
-{
-    if (assertWriteEnabled() == Acad::eOk)
-        m_origin = p;
-}
-void AcDbUCSTableRecord::setXAxis(const AcGeVector3d& v)
-{
-    if (assertWriteEnabled() == Acad::eOk)
-        m_xAxis = v;
-}
-void AcDbUCSTableRecord::setYAxis(const AcGeVector3d& v)
-{
-    if (assertWriteEnabled() == Acad::eOk)
-        m_yAxis = v;
-}
-
 void AcDbViewportTableRecord::setCenterPoint(const AcGePoint2d& p)
 {
     if (assertWriteEnabled() == Acad::eOk)
@@ -1225,11 +1110,6 @@ void AcDbViewportTableRecord::setHeight(double h)
 {
     if (assertWriteEnabled() == Acad::eOk && h > 0.0)
         m_height = h;
-}
-void AcDbViewportTableRecord::setWidth(double w)
-{
-    if (assertWriteEnabled() == Acad::eOk && w > 0.0 && m_height > 0.0)
-        m_aspect = w / m_height;
 }
 
 struct ZhostUcsDecl
@@ -1243,7 +1123,7 @@ struct ZhostUcsDecl
             s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &R::m_origin));
             s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &R::m_xAxis));
             s.attrs.push_back(dxfattr::member(12, DxfType::Point3d, &R::m_yAxis));
-            return oneSection(s);
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
@@ -1272,7 +1152,7 @@ struct ZhostViewportDecl
             s.attrs.push_back(dxfattr::member(44, DxfType::Real, &R::m_backClip));
             s.attrs.push_back(dxfattr::member(50, DxfType::Angle, &R::m_snapRotation));
             s.attrs.push_back(dxfattr::member(51, DxfType::Angle, &R::m_twist));
-            return oneSection(s);
+            return dxfattr::declare(std::move(s));
         }();
         return d;
     }
@@ -1284,19 +1164,17 @@ const DxfClassDecl& simpleRecordDecl(const wchar_t* marker)
 {
     // One per marker, kept for the life of the library.
     static std::vector<std::unique_ptr<DxfClassDecl>> decls;
-    decls.push_back(std::make_unique<DxfClassDecl>(oneSection(recordSection(marker))));
+    decls.push_back(std::make_unique<DxfClassDecl>(dxfattr::declare(recordSection(marker))));
     return *decls.back();
 }
 
-[[maybe_unused]] const bool s_otherDecls = []
-{
-    AcDbRegAppTableRecord::desc()->setDxfDecl(&simpleRecordDecl(L"AcDbRegAppTableRecord"));
-    AcDbViewTableRecord::desc()->setDxfDecl(&simpleRecordDecl(L"AcDbViewTableRecord"));
-    AcDbDimStyleTableRecord::desc()->setDxfDecl(&simpleRecordDecl(L"AcDbDimStyleTableRecord"));
-    AcDbUCSTableRecord::desc()->setDxfDecl(&ZhostUcsDecl::get());
-    AcDbViewportTableRecord::desc()->setDxfDecl(&ZhostViewportDecl::get());
-    return true;
-}();
+const dxfattr::Registrar s_otherDecls[] = {
+    {AcDbRegAppTableRecord::desc(), &simpleRecordDecl(L"AcDbRegAppTableRecord")},
+    {AcDbViewTableRecord::desc(), &simpleRecordDecl(L"AcDbViewTableRecord")},
+    {AcDbDimStyleTableRecord::desc(), &simpleRecordDecl(L"AcDbDimStyleTableRecord")},
+    {AcDbUCSTableRecord::desc(), &ZhostUcsDecl::get()},
+    {AcDbViewportTableRecord::desc(), &ZhostViewportDecl::get()},
+};
 } // namespace
 
 // ---------------------------------------------------------------- tables
@@ -1320,18 +1198,14 @@ const DxfClassDecl& symbolTableDecl()
     {
         DxfSection s;
         s.marker = L"AcDbSymbolTable";
-        s.attrs.push_back(dxfattr::custom(
+        s.attrs.push_back(dxfattr::writtenNotRead<AcDbSymbolTable>(
             70, DxfType::Int,
-            [](const AcDbObject* o) {
-                return DxfValue(
-                    static_cast<int64_t>(static_cast<const AcDbSymbolTable*>(o)->zhostLiveCount()));
-            },
-            nullptr));
-        return oneSection(s);
+            [](const AcDbSymbolTable& c) { return DxfValue(static_cast<int64_t>(c.zhostLiveCount())); }));
+        return dxfattr::declare(std::move(s));
     }();
     return d;
 }
-[[maybe_unused]] const bool s_tableDecl = (AcDbSymbolTable::desc()->setDxfDecl(&symbolTableDecl()), true);
+const dxfattr::Registrar s_tableDecl(AcDbSymbolTable::desc(), &symbolTableDecl());
 
 bool isAnonymousPattern(const std::wstring& name)
 {
@@ -1611,11 +1485,6 @@ Acad::ErrorStatus AcDbSymbolTableIterator::seek(AcDbObjectId id)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTableIterator::seek(const AcDbSymbolTableRecord* rec)
-{
-    return rec ? seek(rec->objectId()) : Acad::eNullObjectPointer;
-}
-
 const std::vector<AcDbObjectId>* AcDbBlockTableRecordIterator::entities() const
 {
     auto* block = residentAs<AcDbBlockTableRecord>(m_block);
@@ -1667,23 +1536,6 @@ Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntity(AcDbEntity*& ent, AcDb
     if (es != Acad::eOk)
         return es;
     return acdbOpenObject(ent, id, mode, openErasedEntity);
-}
-
-Acad::ErrorStatus AcDbBlockTableRecordIterator::seek(AcDbObjectId id)
-{
-    const auto* e = entities();
-    if (!e)
-        return Acad::eKeyNotFound;
-    auto it = std::find(e->begin(), e->end(), id);
-    if (it == e->end())
-        return Acad::eKeyNotFound;
-    m_pos = static_cast<int>(it - e->begin());
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbBlockTableRecordIterator::seek(const AcDbEntity* ent)
-{
-    return ent ? seek(ent->objectId()) : Acad::eNullObjectPointer;
 }
 
 // ---------------------------------------------------------------- database

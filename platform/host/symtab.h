@@ -131,7 +131,6 @@ public:
     Acad::ErrorStatus setColorIndex(int index);
     // 0xRRGGBB, or -1 when the colour is an index only.
     int trueColorRgb() const { return m_rgb; }
-    void setTrueColorRgb(int rgb);
 
     // The line type; a record of the same database. A line type named in a
     // file before it was read is found when first asked for.
@@ -174,12 +173,8 @@ public:
     AcDbLinetypeTableRecord() = default;
 
     // The description shown beside the name ("Solid line", "__ __ __").
-    Acad::ErrorStatus comments(const wchar_t*& text) const;
     const std::wstring& comments() const { return m_comments; }
     Acad::ErrorStatus setComments(const wchar_t* text);
-    // Old name of comments.
-    Acad::ErrorStatus asciiDescription(const wchar_t*& text) const { return comments(text); }
-    Acad::ErrorStatus setAsciiDescription(const wchar_t* text) { return setComments(text); }
 
     double patternLength() const { return m_patternLength; }
     Acad::ErrorStatus setPatternLength(double length);
@@ -207,7 +202,6 @@ public:
     Acad::ErrorStatus setShapeIsUcsOrientedAt(int index, bool ucsOriented);
     // The text drawn at a dash; empty when none. Setting a text makes the
     // element a text element (a shape number is then ignored).
-    Acad::ErrorStatus textAt(int index, const wchar_t*& text) const;
     std::wstring textAt(int index) const;
     Acad::ErrorStatus setTextAt(int index, const wchar_t* text);
 
@@ -259,22 +253,17 @@ public:
     void setFlagBits(int flags);
     // The height last used with this style.
     double priorSize() const { return m_priorSize; }
-    Acad::ErrorStatus setPriorSize(double size);
 
     // Font files: the primary one (a shape font such as "txt.shx" or a
     // TrueType file) and the big font (empty for none).
     Acad::ErrorStatus fileName(const wchar_t*& name) const;
     const std::wstring& fileName() const { return m_fileName; }
     Acad::ErrorStatus setFileName(const wchar_t* name);
-    Acad::ErrorStatus bigFontFileName(const wchar_t*& name) const;
     const std::wstring& bigFontFileName() const { return m_bigFontFileName; }
     Acad::ErrorStatus setBigFontFileName(const wchar_t* name);
 
     // A TrueType face by name. Kept as the "ACAD" extended data (1000 face,
-    // 1071 flags), as drawing files carry it; an empty face means none. The
-    // caller of font frees typeface with delete[].
-    Acad::ErrorStatus font(wchar_t*& typeface, bool& bold, bool& italic, int& charset,
-                           int& pitchAndFamily) const;
+    // 1071 flags), as drawing files carry it; an empty face means none.
     Acad::ErrorStatus font(std::wstring& typeface, bool& bold, bool& italic, int& charset,
                            int& pitchAndFamily) const;
     Acad::ErrorStatus setFont(const wchar_t* typeface, bool bold, bool italic, int charset,
@@ -306,11 +295,9 @@ public:
 
     AcGePoint3d origin() const { return m_origin; }
     Acad::ErrorStatus setOrigin(const AcGePoint3d& origin);
-    Acad::ErrorStatus comments(const wchar_t*& text) const;
     const std::wstring& comments() const { return m_comments; }
     Acad::ErrorStatus setComments(const wchar_t* text);
     // The drawing file of an external reference.
-    Acad::ErrorStatus pathName(const wchar_t*& path) const;
     const std::wstring& pathName() const { return m_pathName; }
     Acad::ErrorStatus setPathName(const wchar_t* path);
 
@@ -412,11 +399,8 @@ public:
     AcDbUCSTableRecord() = default;
 
     AcGePoint3d origin() const { return m_origin; }
-    void setOrigin(const AcGePoint3d& p);
     AcGeVector3d xAxis() const { return m_xAxis; }
-    void setXAxis(const AcGeVector3d& v);
     AcGeVector3d yAxis() const { return m_yAxis; }
-    void setYAxis(const AcGeVector3d& v);
 
 private:
     friend struct ZhostUcsDecl;
@@ -440,7 +424,6 @@ public:
     double height() const { return m_height; }
     void setHeight(double h);
     double width() const { return m_height * m_aspect; }
-    void setWidth(double w);
 
 private:
     friend struct ZhostViewportDecl;
@@ -568,7 +551,6 @@ public:
                                 bool openErasedRecord = false) const;
     // Moves to a record of the table (eKeyNotFound when it is not one).
     Acad::ErrorStatus seek(AcDbObjectId id);
-    Acad::ErrorStatus seek(const AcDbSymbolTableRecord* rec);
 
 protected:
     const std::vector<AcDbObjectId>* records() const;
@@ -633,8 +615,6 @@ public:
     Acad::ErrorStatus getEntityId(AcDbObjectId& id) const;
     Acad::ErrorStatus getEntity(AcDbEntity*& ent, AcDb::OpenMode mode = AcDb::kForRead,
                                 bool openErasedEntity = false) const;
-    Acad::ErrorStatus seek(AcDbObjectId id);
-    Acad::ErrorStatus seek(const AcDbEntity* ent);
 
 private:
     const std::vector<AcDbObjectId>* entities() const;

@@ -466,14 +466,6 @@ int sysvarType(const std::wstring& name)
     return d ? d->type : 0;
 }
 
-std::vector<std::wstring> sysvarNames()
-{
-    std::vector<std::wstring> out;
-    for (const VarDef& d : table())
-        out.push_back(d.name);
-    return out;
-}
-
 int setSysvarInternal(const std::wstring& name, const resbuf* value)
 {
     const VarDef* d = find(name.c_str());

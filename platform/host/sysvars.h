@@ -27,8 +27,6 @@ namespace zhost
 {
 // The type of a variable (RTSHORT ...), 0 when there is no such variable.
 int sysvarType(const std::wstring& name);
-// Every variable name, upper case.
-std::vector<std::wstring> sysvarNames();
 // The host's own updates of read-only variables (LASTPOINT, the view):
 // same type rules, no read-only check.
 int setSysvarInternal(const std::wstring& name, const resbuf* value);

@@ -172,12 +172,6 @@ void AcDrawingView::UpdateWindow()
     repaint();
 }
 
-bool AcDrawingView::RedrawWindow()
-{
-    repaint();
-    return true;
-}
-
 AcDrawingView* acedGetAcadDwgView()
 {
     return &liveView();
@@ -203,11 +197,6 @@ bool acedCoordFromPixelToWorld(int windnum, POINT pixel, ads_point pt)
         return false;
     asAdsPoint(zhost::pixelToWorld(doc->state().view, pixel.x, pixel.y), pt);
     return true;
-}
-
-bool acedCoordFromPixelToWorld(const POINT& pixel, ads_point pt)
-{
-    return acedCoordFromPixelToWorld(-1, pixel, pt);
 }
 
 void acedUpdateDisplay()

@@ -38,7 +38,6 @@ public:
     // Draws the current drawing into the window again.
     void Invalidate(bool erase = true);
     void UpdateWindow();
-    bool RedrawWindow();
 
     HWND m_hWnd = nullptr;
 };
@@ -50,7 +49,6 @@ AcDrawingView* acedGetAcadDwgView();
 // document or for a viewport that is not the current one.
 bool acedCoordFromWorldToPixel(int windnum, const ads_point pt, POINT& pixel);
 bool acedCoordFromPixelToWorld(int windnum, POINT pixel, ads_point pt);
-bool acedCoordFromPixelToWorld(const POINT& pixel, ads_point pt);
 
 // Refreshes the display (recorded; the view window is drawn again).
 void acedUpdateDisplay();

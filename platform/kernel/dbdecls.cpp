@@ -1,52 +1,7 @@
 // The DXF data of the kernel's objects, declared once per class: the
 // drawing file, entity lists and clones all read and write through these.
-#include "platform/host/dxf.h"
+#include "platform/host/dxfattr.h"
 #include "platform/kernel/kentities.h"
-
-#include <functional>
-
-namespace
-{
-template <class C>
-DxfAttr idAttr(int code, std::function<AcDbObjectId(const C&)> get, std::function<void(C&, AcDbObjectId)> set)
-{
-    return dxfattr::custom(
-        code, DxfType::Id, [get](const AcDbObject* o) { return DxfValue(get(*static_cast<const C*>(o))); },
-        [set](AcDbObject* o, const DxfValue& v)
-        {
-            DxfGroup g(0, v);
-            if (!g.isId())
-                return Acad::eInvalidInput;
-            set(*static_cast<C*>(o), g.asId());
-            return Acad::eOk;
-        },
-        [get](const AcDbObject* o) { return !get(*static_cast<const C*>(o)).isNull(); });
-}
-
-// A text style kept by name until the drawing can resolve it (group 7).
-template <class C> DxfAttr styleAttr(zhost::SymbolRef C::*ref)
-{
-    return dxfattr::custom(
-        7, DxfType::String,
-        [ref](const AcDbObject* o) { return DxfValue((static_cast<const C*>(o)->*ref).name()); },
-        [ref](AcDbObject* o, const DxfValue& v)
-        {
-            DxfGroup g(0, v);
-            if (!g.isString())
-                return Acad::eInvalidInput;
-            (static_cast<C*>(o)->*ref).setName(g.asString());
-            return Acad::eOk;
-        },
-        [ref](const AcDbObject* o) { return !(static_cast<const C*>(o)->*ref).name().empty(); });
-}
-
-DxfClassDecl one(DxfSection s)
-{
-    DxfClassDecl d;
-    d.sections.push_back(std::move(s));
-    return d;
-}
-} // namespace
 
 struct TEntityDecls
 {
@@ -56,8 +11,8 @@ struct TEntityDecls
         DxfSection s;
         s.marker = L"TEntityBase";
         s.attrs.push_back(dxfattr::member(140, DxfType::Real, &C::m_dPScale));
-        s.attrs.push_back(dxfattr::optional(51, DxfType::Angle, &C::m_dLayoutRotation, 0.0));
-        return one(std::move(s));
+        s.attrs.push_back(dxfattr::nonDefault(51, DxfType::Angle, &C::m_dLayoutRotation, 0.0));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl config()
@@ -76,30 +31,29 @@ struct TEntityDecls
         s.attrs.push_back(dxfattr::member(90, DxfType::Int, &C::m_nFlags));
         for (int i = 0; i < C::kRefCount; ++i)
         {
-            s.attrs.push_back(idAttr<C>(
+            s.attrs.push_back(dxfattr::objectRef<C>(
                 340 + i, [i](const C& c) { return c.m_refs[i]; },
                 [i](C& c, AcDbObjectId id) { c.m_refs[i] = id; }));
-            s.attrs.push_back(dxfattr::custom(
+            s.attrs.push_back(dxfattr::getSet<C>(
                 283 + i, DxfType::Int,
-                [i](const AcDbObject* o)
-                { return DxfValue(static_cast<int64_t>(static_cast<const C*>(o)->m_refEnable[i])); },
-                [i](AcDbObject* o, const DxfValue& v)
+                [i](const C& c) { return DxfValue(static_cast<int64_t>(c.m_refEnable[i])); },
+                [i](C& c, const DxfGroup& g)
                 {
-                    static_cast<C*>(o)->m_refEnable[i] = DxfGroup(0, v).asInt() ? 1 : 0;
+                    c.m_refEnable[i] = g.asInt() ? 1 : 0;
                     return Acad::eOk;
                 }));
         }
         for (int i = 0; i < C::kExtraRefCount; ++i)
-            s.attrs.push_back(idAttr<C>(
+            s.attrs.push_back(dxfattr::objectRef<C>(
                 344 + i, [i](const C& c) { return c.m_extraRefs[i]; },
                 [i](C& c, AcDbObjectId id) { c.m_extraRefs[i] = id; }));
         for (int i = 0; i < C::kLinetypeCount; ++i)
-            s.attrs.push_back(idAttr<C>(
+            s.attrs.push_back(dxfattr::objectRef<C>(
                 348 + i, [i](const C& c) { return c.m_linetypes[i]; },
                 [i](C& c, AcDbObjectId id) { c.m_linetypes[i] = id; }));
         s.attrs.push_back(dxfattr::member(42, DxfType::Real, &C::m_dR1));
         s.attrs.push_back(dxfattr::member(43, DxfType::Real, &C::m_dR2));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl text()
@@ -108,13 +62,13 @@ struct TEntityDecls
         DxfSection s;
         s.marker = L"TDbText";
         s.attrs.push_back(dxfattr::member(1, DxfType::String, &C::m_sText));
-        s.attrs.push_back(styleAttr<C>(&C::m_style));
+        s.attrs.push_back(dxfattr::textStyle(&C::m_style));
         s.attrs.push_back(dxfattr::member(40, DxfType::Real, &C::m_dHeight));
-        s.attrs.push_back(dxfattr::optional(41, DxfType::Real, &C::m_dWidthFactor, 1.0));
-        s.attrs.push_back(dxfattr::optional(50, DxfType::Angle, &C::m_dRotation, 0.0));
+        s.attrs.push_back(dxfattr::nonDefault(41, DxfType::Real, &C::m_dWidthFactor, 1.0));
+        s.attrs.push_back(dxfattr::nonDefault(50, DxfType::Angle, &C::m_dRotation, 0.0));
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptLocation));
         s.attrs.push_back(dxfattr::member(72, DxfType::Int, &C::m_nAlignment));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl floorRect()
@@ -129,9 +83,9 @@ struct TEntityDecls
         s.attrs.push_back(dxfattr::member(42, DxfType::Real, &C::m_dFloorHeight));
         s.attrs.push_back(dxfattr::member(1, DxfType::String, &C::m_sName));
         s.attrs.push_back(dxfattr::member(70, DxfType::Int, &C::m_nMark));
-        s.attrs.push_back(styleAttr<C>(&C::m_style));
+        s.attrs.push_back(dxfattr::textStyle(&C::m_style));
         s.attrs.push_back(dxfattr::member(43, DxfType::Real, &C::m_dTextHeight));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl rect()
@@ -143,7 +97,7 @@ struct TEntityDecls
         s.attrs.push_back(dxfattr::member(50, DxfType::Angle, &C::m_dAngle));
         s.attrs.push_back(dxfattr::member(40, DxfType::Real, &C::m_dLength));
         s.attrs.push_back(dxfattr::member(41, DxfType::Real, &C::m_dWidth));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 
     // Sizes, cells and merged blocks are lists, written after the plain
@@ -155,60 +109,51 @@ struct TEntityDecls
         DxfSection s;
         s.marker = L"TDbSheet";
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptLocation));
-        s.attrs.push_back(dxfattr::optional(50, DxfType::Angle, &C::m_dRotation, 0.0));
+        s.attrs.push_back(dxfattr::nonDefault(50, DxfType::Angle, &C::m_dRotation, 0.0));
         s.attrs.push_back(dxfattr::member(43, DxfType::Real, &C::m_dDefRowHeight));
-        s.attrs.push_back(dxfattr::custom(
-            280, DxfType::Int,
-            [](const AcDbObject* o)
-            { return DxfValue(int64_t(static_cast<const C*>(o)->m_style.m_bOverrideAll)); },
-            [](AcDbObject* o, const DxfValue& v)
+        s.attrs.push_back(dxfattr::getSet<C>(
+            280, DxfType::Int, [](const C& c) { return DxfValue(int64_t(c.m_style.m_bOverrideAll)); },
+            [](C& c, const DxfGroup& g)
             {
-                static_cast<C*>(o)->m_style.m_bOverrideAll = DxfGroup(0, v).asInt() ? 1 : 0;
+                c.m_style.m_bOverrideAll = g.asInt() ? 1 : 0;
                 return Acad::eOk;
             }));
-        s.attrs.push_back(dxfattr::custom(
-            140, DxfType::Real,
-            [](const AcDbObject* o) { return DxfValue(static_cast<const C*>(o)->m_style.m_dTextHeight); },
-            [](AcDbObject* o, const DxfValue& v)
+        s.attrs.push_back(dxfattr::getSet<C>(
+            140, DxfType::Real, [](const C& c) { return DxfValue(c.m_style.m_dTextHeight); },
+            [](C& c, const DxfGroup& g)
             {
-                static_cast<C*>(o)->m_style.SetTextHeight(DxfGroup(0, v).asReal());
+                c.m_style.SetTextHeight(g.asReal());
                 return Acad::eOk;
             }));
-        s.attrs.push_back(idAttr<C>(
+        s.attrs.push_back(dxfattr::objectRef<C>(
             340, [](const C& c) { return c.m_style.m_styleId; },
             [](C& c, AcDbObjectId id) { c.m_style.m_styleId = id; }));
-        s.attrs.push_back(dxfattr::custom(
-            71, DxfType::Int,
-            [](const AcDbObject* o)
-            { return DxfValue(int64_t(static_cast<const C*>(o)->m_style.m_nHorzMode)); },
-            [](AcDbObject* o, const DxfValue& v)
+        s.attrs.push_back(dxfattr::getSet<C>(
+            71, DxfType::Int, [](const C& c) { return DxfValue(int64_t(c.m_style.m_nHorzMode)); },
+            [](C& c, const DxfGroup& g)
             {
-                static_cast<C*>(o)->m_style.m_nHorzMode = int(DxfGroup(0, v).asInt());
+                c.m_style.m_nHorzMode = int(g.asInt());
                 return Acad::eOk;
             }));
-        s.attrs.push_back(dxfattr::custom(
-            72, DxfType::Int,
-            [](const AcDbObject* o)
-            { return DxfValue(int64_t(static_cast<const C*>(o)->m_style.m_nVertMode)); },
-            [](AcDbObject* o, const DxfValue& v)
+        s.attrs.push_back(dxfattr::getSet<C>(
+            72, DxfType::Int, [](const C& c) { return DxfValue(int64_t(c.m_style.m_nVertMode)); },
+            [](C& c, const DxfGroup& g)
             {
-                static_cast<C*>(o)->m_style.m_nVertMode = int(DxfGroup(0, v).asInt());
+                c.m_style.m_nVertMode = int(g.asInt());
                 return Acad::eOk;
             }));
-        s.attrs.push_back(dxfattr::custom(
-            141, DxfType::Real,
-            [](const AcDbObject* o) { return DxfValue(static_cast<const C*>(o)->m_style.m_dLineSpace); },
-            [](AcDbObject* o, const DxfValue& v)
+        s.attrs.push_back(dxfattr::getSet<C>(
+            141, DxfType::Real, [](const C& c) { return DxfValue(c.m_style.m_dLineSpace); },
+            [](C& c, const DxfGroup& g)
             {
-                static_cast<C*>(o)->m_style.m_dLineSpace = DxfGroup(0, v).asReal();
+                c.m_style.m_dLineSpace = g.asReal();
                 return Acad::eOk;
             }));
-        s.attrs.push_back(dxfattr::custom(
-            281, DxfType::Int,
-            [](const AcDbObject* o) { return DxfValue(int64_t(static_cast<const C*>(o)->m_style.m_bWrap)); },
-            [](AcDbObject* o, const DxfValue& v)
+        s.attrs.push_back(dxfattr::getSet<C>(
+            281, DxfType::Int, [](const C& c) { return DxfValue(int64_t(c.m_style.m_bWrap)); },
+            [](C& c, const DxfGroup& g)
             {
-                static_cast<C*>(o)->m_style.m_bWrap = DxfGroup(0, v).asInt() ? 1 : 0;
+                c.m_style.m_bWrap = g.asInt() ? 1 : 0;
                 return Acad::eOk;
             }));
         s.outExtra = [](const AcDbObject* o, DxfGroupList& out, DxfForm)
@@ -281,23 +226,19 @@ struct TEntityDecls
                 return false;
             }
         };
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 };
 
 namespace
 {
-struct Registrar
-{
-    Registrar(AcRxClass* cls, const DxfClassDecl* decl) { cls->setDxfDecl(decl); }
-};
 const DxfClassDecl kBaseDecl = TEntityDecls::base();
 const DxfClassDecl kConfigDecl = TEntityDecls::config();
 const DxfClassDecl kTextDecl = TEntityDecls::text();
 const DxfClassDecl kFloorRectDecl = TEntityDecls::floorRect();
 const DxfClassDecl kRectDecl = TEntityDecls::rect();
 const DxfClassDecl kSheetDecl = TEntityDecls::sheet();
-const Registrar kRegister[] = {
+const dxfattr::Registrar kRegister[] = {
     {TEntityBase::desc(), &kBaseDecl}, {TDbConfig::desc(), &kConfigDecl},
     {TDbText::desc(), &kTextDecl},     {TDbFloorRect::desc(), &kFloorRectDecl},
     {TDbRect::desc(), &kRectDecl},     {TDbSheet::desc(), &kSheetDecl},

@@ -1,65 +1,10 @@
 // The DXF data of the objects of kpieces.h, ksymbols.h, kopenings.h and
 // ktextpos.h, declared once per class.
-#include "platform/host/dxf.h"
+#include "platform/host/dxfattr.h"
 #include "platform/kernel/kopenings.h"
 #include "platform/kernel/kpieces.h"
 #include "platform/kernel/ksymbols.h"
 #include "platform/kernel/ktextpos.h"
-
-namespace
-{
-// A symbol-table reference kept by name until the drawing can resolve it.
-template <class C> DxfAttr symbolAttr(int code, zhost::SymbolRef C::*ref)
-{
-    return dxfattr::custom(
-        code, DxfType::String,
-        [ref](const AcDbObject* o) { return DxfValue((static_cast<const C*>(o)->*ref).name()); },
-        [ref](AcDbObject* o, const DxfValue& v)
-        {
-            DxfGroup g(0, v);
-            if (!g.isString())
-                return Acad::eInvalidInput;
-            (static_cast<C*>(o)->*ref).setName(g.asString());
-            return Acad::eOk;
-        },
-        [ref](const AcDbObject* o) { return !(static_cast<const C*>(o)->*ref).name().empty(); });
-}
-
-template <class C> DxfAttr idAttr(int code, AcDbObjectId C::*mp)
-{
-    return dxfattr::custom(
-        code, DxfType::Id, [mp](const AcDbObject* o) { return DxfValue(static_cast<const C*>(o)->*mp); },
-        [mp](AcDbObject* o, const DxfValue& v)
-        {
-            DxfGroup g(0, v);
-            if (!g.isId())
-                return Acad::eInvalidInput;
-            static_cast<C*>(o)->*mp = g.asId();
-            return Acad::eOk;
-        },
-        [mp](const AcDbObject* o) { return !(static_cast<const C*>(o)->*mp).isNull(); });
-}
-
-// A real inside an aggregate member of the object.
-template <class C, class A> DxfAttr nestedReal(int code, A C::*agg, double A::*mp)
-{
-    return dxfattr::custom(
-        code, DxfType::Real,
-        [agg, mp](const AcDbObject* o) { return DxfValue(static_cast<const C*>(o)->*agg.*mp); },
-        [agg, mp](AcDbObject* o, const DxfValue& v)
-        {
-            static_cast<C*>(o)->*agg.*mp = DxfGroup(0, v).asReal();
-            return Acad::eOk;
-        });
-}
-
-DxfClassDecl one(DxfSection s)
-{
-    DxfClassDecl d;
-    d.sections.push_back(std::move(s));
-    return d;
-}
-} // namespace
 
 struct TEntityDecls2
 {
@@ -103,7 +48,7 @@ struct TEntityDecls2
                 return false;
             }
         };
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl blockInsert()
@@ -111,22 +56,21 @@ struct TEntityDecls2
         using C = TDbBlockInsert;
         DxfSection s;
         s.marker = L"TDbBlockInsert";
-        s.attrs.push_back(symbolAttr<C>(2, &C::m_block));
+        s.attrs.push_back(dxfattr::symbolName(2, &C::m_block));
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptPosition));
         for (int i = 0; i < 3; ++i)
-            s.attrs.push_back(dxfattr::custom(
-                41 + i, DxfType::Real,
-                [i](const AcDbObject* o) { return DxfValue(static_cast<const C*>(o)->m_dScale[i]); },
-                [i](AcDbObject* o, const DxfValue& v)
+            s.attrs.push_back(dxfattr::getSet<C>(
+                41 + i, DxfType::Real, [i](const C& c) { return DxfValue(c.m_dScale[i]); },
+                [i](C& c, const DxfGroup& g)
                 {
-                    double f = DxfGroup(0, v).asReal();
+                    double f = g.asReal();
                     if (f == 0.0)
                         return Acad::eInvalidInput;
-                    static_cast<C*>(o)->m_dScale[i] = f;
+                    c.m_dScale[i] = f;
                     return Acad::eOk;
                 }));
-        s.attrs.push_back(dxfattr::optional(50, DxfType::Angle, &C::m_dRotation, 0.0));
-        return one(std::move(s));
+        s.attrs.push_back(dxfattr::nonDefault(50, DxfType::Angle, &C::m_dRotation, 0.0));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl symbWithText()
@@ -135,11 +79,11 @@ struct TEntityDecls2
         DxfSection s;
         s.marker = L"TDbSymbWithText";
         s.attrs.push_back(dxfattr::member(1, DxfType::String, &C::m_sText));
-        s.attrs.push_back(symbolAttr<C>(7, &C::m_style));
+        s.attrs.push_back(dxfattr::symbolName(7, &C::m_style));
         s.attrs.push_back(dxfattr::member(40, DxfType::Real, &C::m_dTextHeight));
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptLocation));
-        s.attrs.push_back(dxfattr::optional(50, DxfType::Angle, &C::m_dRotation, 0.0));
-        return one(std::move(s));
+        s.attrs.push_back(dxfattr::nonDefault(50, DxfType::Angle, &C::m_dRotation, 0.0));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl arrow()
@@ -148,7 +92,7 @@ struct TEntityDecls2
         DxfSection s;
         s.marker = L"TDbSymbArrow";
         s.attrs.push_back(dxfattr::member(41, DxfType::Real, &C::m_dLength));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl drawingIndex()
@@ -157,7 +101,7 @@ struct TEntityDecls2
         DxfSection s;
         s.marker = L"TDbSymbDrawingIndex";
         s.attrs.push_back(dxfattr::member(41, DxfType::Real, &C::m_dRadius));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     static DxfClassDecl wireDim()
     {
@@ -166,7 +110,7 @@ struct TEntityDecls2
         s.marker = L"TWireDim";
         s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &C::m_ptStart));
         s.attrs.push_back(dxfattr::member(12, DxfType::Point3d, &C::m_ptEnd));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl mutiWireDim()
@@ -175,7 +119,7 @@ struct TEntityDecls2
         DxfSection s;
         s.marker = L"TMutiWireDim";
         s.attrs.push_back(dxfattr::member(290, DxfType::Int, &C::m_bTextFlag));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl numbered()
@@ -186,7 +130,7 @@ struct TEntityDecls2
         s.attrs.push_back(dxfattr::member(1, DxfType::String, &C::m_sNumber));
         s.attrs.push_back(dxfattr::member(290, DxfType::Int, &C::m_bShowNumber));
         s.attrs.push_back(dxfattr::member(140, DxfType::Real, &C::m_dNumberHeight));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl opening()
@@ -194,15 +138,15 @@ struct TEntityDecls2
         using C = TDbOpening;
         DxfSection s;
         s.marker = L"TDbOpening";
-        s.attrs.push_back(symbolAttr<C>(2, &C::m_block));
+        s.attrs.push_back(dxfattr::symbolName(2, &C::m_block));
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptPosition));
-        s.attrs.push_back(dxfattr::optional(50, DxfType::Angle, &C::m_dAngle, 0.0));
-        s.attrs.push_back(nestedReal<C, TOpeningData>(40, &C::m_data, &TOpeningData::m_dWidth));
-        s.attrs.push_back(nestedReal<C, TOpeningData>(41, &C::m_data, &TOpeningData::m_dHeight));
-        s.attrs.push_back(nestedReal<C, TOpeningData>(42, &C::m_data, &TOpeningData::m_dWallThickness));
-        s.attrs.push_back(idAttr<C>(340, &C::m_firstBlock));
-        s.attrs.push_back(idAttr<C>(341, &C::m_secondBlock));
-        return one(std::move(s));
+        s.attrs.push_back(dxfattr::nonDefault(50, DxfType::Angle, &C::m_dAngle, 0.0));
+        s.attrs.push_back(dxfattr::nestedReal(40, &C::m_data, &TOpeningData::m_dWidth));
+        s.attrs.push_back(dxfattr::nestedReal(41, &C::m_data, &TOpeningData::m_dHeight));
+        s.attrs.push_back(dxfattr::nestedReal(42, &C::m_data, &TOpeningData::m_dWallThickness));
+        s.attrs.push_back(dxfattr::objectRef(340, &C::m_firstBlock));
+        s.attrs.push_back(dxfattr::objectRef(341, &C::m_secondBlock));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl cornerWin()
@@ -213,7 +157,7 @@ struct TEntityDecls2
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptCorner));
         s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &C::m_ptFirst));
         s.attrs.push_back(dxfattr::member(12, DxfType::Point3d, &C::m_ptSecond));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 
     static DxfClassDecl mtext()
@@ -222,16 +166,12 @@ struct TEntityDecls2
         DxfSection s;
         s.marker = L"TDbMText";
         s.attrs.push_back(dxfattr::member(44, DxfType::Real, &C::m_dLineSpace));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 };
 
 namespace
 {
-struct Registrar
-{
-    Registrar(AcRxClass* cls, const DxfClassDecl* decl) { cls->setDxfDecl(decl); }
-};
 const DxfClassDecl kPiecesDecl = TEntityDecls2::pieces();
 const DxfClassDecl kBlockInsertDecl = TEntityDecls2::blockInsert();
 const DxfClassDecl kSymbWithTextDecl = TEntityDecls2::symbWithText();
@@ -243,7 +183,7 @@ const DxfClassDecl kNumberedDecl = TEntityDecls2::numbered();
 const DxfClassDecl kOpeningDecl = TEntityDecls2::opening();
 const DxfClassDecl kCornerWinDecl = TEntityDecls2::cornerWin();
 const DxfClassDecl kMTextDecl = TEntityDecls2::mtext();
-const Registrar kRegister[] = {
+const dxfattr::Registrar kRegister[] = {
     {TDbPieceEntity::desc(), &kPiecesDecl},
     {TDbBlockInsert::desc(), &kBlockInsertDecl},
     {TDbSymbWithText::desc(), &kSymbWithTextDecl},

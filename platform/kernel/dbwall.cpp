@@ -2,7 +2,7 @@
 #include "platform/host/curves.h"
 #include "platform/kernel/kwall.h"
 
-#include "platform/host/dxf.h"
+#include "platform/host/dxfattr.h"
 
 #include <cmath>
 
@@ -172,54 +172,22 @@ struct TWallDecls
 {
     static DxfClassDecl wall()
     {
-        using C = TWallData;
         // the members live in the TWallData base of the entity
-        auto real = [](int code, double C::*mp)
-        {
-            return dxfattr::custom(
-                code, DxfType::Real,
-                [mp](const AcDbObject* o)
-                { return DxfValue(static_cast<const C&>(*static_cast<const TDbWall*>(o)).*mp); },
-                [mp](AcDbObject* o, const DxfValue& v)
-                {
-                    DxfGroup g(0, v);
-                    if (!g.isReal() && !g.isInt())
-                        return Acad::eInvalidInput;
-                    static_cast<C&>(*static_cast<TDbWall*>(o)).*mp = g.asReal();
-                    return Acad::eOk;
-                });
-        };
-        auto point = [](int code, AcGePoint3d C::*mp)
-        {
-            return dxfattr::custom(
-                code, DxfType::Point3d,
-                [mp](const AcDbObject* o)
-                { return DxfValue(static_cast<const C&>(*static_cast<const TDbWall*>(o)).*mp); },
-                [mp](AcDbObject* o, const DxfValue& v)
-                {
-                    DxfGroup g(0, v);
-                    if (!g.isPoint())
-                        return Acad::eInvalidInput;
-                    static_cast<C&>(*static_cast<TDbWall*>(o)).*mp = g.asPoint();
-                    return Acad::eOk;
-                });
-        };
+        using C = TWallData;
         DxfSection s;
         s.marker = L"TDbWall";
-        s.attrs.push_back(point(10, &C::m_ptStart));
-        s.attrs.push_back(point(11, &C::m_ptEnd));
-        s.attrs.push_back(real(42, &C::m_dBulge));
-        s.attrs.push_back(real(40, &C::m_dLeftWidth));
-        s.attrs.push_back(real(41, &C::m_dRightWidth));
-        s.attrs.push_back(real(43, &C::m_dHeight));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        s.attrs.push_back(dxfattr::member<TDbWall>(10, DxfType::Point3d, &C::m_ptStart));
+        s.attrs.push_back(dxfattr::member<TDbWall>(11, DxfType::Point3d, &C::m_ptEnd));
+        s.attrs.push_back(dxfattr::member<TDbWall>(42, DxfType::Real, &C::m_dBulge));
+        s.attrs.push_back(dxfattr::member<TDbWall>(40, DxfType::Real, &C::m_dLeftWidth));
+        s.attrs.push_back(dxfattr::member<TDbWall>(41, DxfType::Real, &C::m_dRightWidth));
+        s.attrs.push_back(dxfattr::member<TDbWall>(43, DxfType::Real, &C::m_dHeight));
+        return dxfattr::declare(std::move(s));
     }
 };
 
 namespace
 {
 const DxfClassDecl kWallDecl = TWallDecls::wall();
-[[maybe_unused]] const bool kWallRegistered = (TDbWall::desc()->setDxfDecl(&kWallDecl), true);
+const dxfattr::Registrar kRegister(TDbWall::desc(), &kWallDecl);
 } // namespace

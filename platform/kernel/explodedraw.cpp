@@ -1,5 +1,6 @@
 #include "platform/kernel/explodedraw.h"
 
+#include "platform/host/angles.h"
 #include "platform/host/color.h"
 #include "platform/host/curvegeom.h"
 #include "platform/host/curves.h"
@@ -14,7 +15,7 @@ int LUGiExplodeDraw::m_bFullExplode = 0;
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
+using zhost::kTwoPi;
 
 class Traits : public AcGiSubEntityTraits
 {
@@ -112,7 +113,7 @@ struct LUGiExplodeDraw::Impl : public AcGiWorldGeometry
     {
         if (!(radius > 0.0) || sweep == 0.0)
             return false;
-        if (std::fabs(sweep) >= 2 * kPi - 1e-12)
+        if (std::fabs(sweep) >= kTwoPi - 1e-12)
             return add(new AcDbCircle(center, normal, radius));
         AcGeVector3d x, y;
         zhost::ocsAxes(normal, x, y);

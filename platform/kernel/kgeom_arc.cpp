@@ -42,8 +42,8 @@ void LUGeArc::Set(const TADSGePoint3d& center, double radius, double startAngle,
 {
     m_center = center;
     m_radius = radius;
-    m_startAng = normAngle(startAngle);
-    m_endAng = normAngle(endAngle);
+    m_startAng = normalizeAngle(startAngle);
+    m_endAng = normalizeAngle(endAngle);
     m_valid = radius > 0.0 && std::isfinite(radius);
 }
 
@@ -73,7 +73,7 @@ LUGeArc::LUGeArc(const TADSGePoint3d& start, const TADSGePoint3d& end, double in
     double chord = dist2d(start, end);
     double th = includedAngle;
     if (chord <= tol() || !std::isfinite(th) || std::fabs(th) < ZorGeLib::_angSnap ||
-        std::fabs(th) > k2Pi - ZorGeLib::_angSnap)
+        std::fabs(th) > kTwoPi - ZorGeLib::_angSnap)
         return;
     double b = LUGeBulgeFromAngle(th);
     double ux = (end.x - start.x) / chord, uy = (end.y - start.y) / chord;
@@ -111,8 +111,8 @@ LUGeArc::LUGeArc(const AcDbEntity* ent, int /*flag*/)
 
 double LUGeArc::IncludedAngle() const
 {
-    double d = normAngle(m_endAng - m_startAng);
-    return d <= 0.0 ? k2Pi : d;
+    double d = normalizeAngle(m_endAng - m_startAng);
+    return d <= 0.0 ? kTwoPi : d;
 }
 
 TADSGePoint3d LUGeArc::StartPoint() const
@@ -133,8 +133,8 @@ TADSGePoint3d LUGeArc::MidPoint() const
 bool LUGeArc::ContainsAngle(double angle) const
 {
     double eps = m_radius > 0.0 ? tol() / m_radius : 0.0;
-    double d = normAngle(angle - m_startAng);
-    return d <= IncludedAngle() + eps || d >= k2Pi - eps;
+    double d = normalizeAngle(angle - m_startAng);
+    return d <= IncludedAngle() + eps || d >= kTwoPi - eps;
 }
 
 double LUGeArc::DistanceTo(const TADSGePoint3d& pt) const
@@ -195,7 +195,7 @@ LUGeCircle::LUGeCircle(const AcDbEntity* ent, int /*flag*/)
 
 double LUGeCircle::Length() const
 {
-    return k2Pi * m_radius;
+    return kTwoPi * m_radius;
 }
 
 double LUGeCircle::DistanceTo(const TADSGePoint3d& pt) const

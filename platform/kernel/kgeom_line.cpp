@@ -71,7 +71,7 @@ Piece pieceOf(const LUGeCurveSegment& s)
         pc.c = s.Center();
         pc.r = s.Radius();
         pc.a0 = 0.0;
-        pc.sweep = k2Pi;
+        pc.sweep = kTwoPi;
     }
     else if (s.Is() == LUGeCurveSegment::kArc)
     {
@@ -96,8 +96,8 @@ double paramOn(const Piece& pc, const TADSGePoint3d& pt)
     }
     double a = angleOf(pt.x - pc.c.x, pt.y - pc.c.y);
     if (pc.full)
-        return normAngle(a - pc.a0);
-    double d = pc.sweep >= 0 ? normAngle(a - pc.a0) : normAngle(pc.a0 - a);
+        return normalizeAngle(a - pc.a0);
+    double d = pc.sweep >= 0 ? normalizeAngle(a - pc.a0) : normalizeAngle(pc.a0 - a);
     return d / std::fabs(pc.sweep);
 }
 

@@ -4,6 +4,7 @@
 // reading an entity and posting one. Not for the module.
 #pragma once
 
+#include "platform/host/angles.h"
 #include "platform/host/curves.h"
 #include "platform/host/dbobject.h"
 #include "platform/host/entname.h"
@@ -11,12 +12,12 @@
 #include "platform/kernel/zorgelib.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace kgeom
 {
-constexpr double kPi = std::numbers::pi;
-constexpr double k2Pi = 2.0 * std::numbers::pi;
+using zhost::kPi;
+using zhost::kTwoPi;
+using zhost::normalizeAngle;
 
 inline double tol()
 {
@@ -30,23 +31,11 @@ inline double dist2d(const TADSGePoint3d& a, const TADSGePoint3d& b)
 {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
-// Into [0, 2pi).
-inline double normAngle(double a)
-{
-    if (!std::isfinite(a))
-        return 0.0;
-    a = std::fmod(a, k2Pi);
-    if (a < 0)
-        a += k2Pi;
-    if (a >= k2Pi)
-        a = 0.0;
-    return a;
-}
 inline double angleOf(double dx, double dy)
 {
     if (dx == 0.0 && dy == 0.0)
         return 0.0;
-    return normAngle(std::atan2(dy, dx));
+    return normalizeAngle(std::atan2(dy, dx));
 }
 inline TADSGePoint3d polar(const TADSGePoint3d& c, double r, double a)
 {

@@ -22,7 +22,7 @@ LUGeCurveSegment::LUGeCurveSegment(const LUGeArc& arc)
         return;
     double th = arc.IncludedAngle();
     // An arc whose ends meet is its circle.
-    if (th >= k2Pi - 1e-12 || (th > kPi && dist2d(arc.StartPoint(), arc.EndPoint()) <= tol()))
+    if (th >= kTwoPi - 1e-12 || (th > kPi && dist2d(arc.StartPoint(), arc.EndPoint()) <= tol()))
     {
         *this = LUGeCurveSegment(LUGeCircle(arc.Center(), arc.Radius()));
         return;
@@ -105,7 +105,7 @@ double LUGeCurveSegment::Length() const
     switch (m_kind)
     {
     case kCircle:
-        return k2Pi * m_radius;
+        return kTwoPi * m_radius;
     case kArc:
         return Radius() * std::fabs(LUGeAngleFromBulge(m_bulge));
     default:
@@ -176,7 +176,7 @@ double LUGeCurveSegment::TangentAngleAt(const TADSGePoint3d& pt) const
     TADSGePoint3d c = Center(), p = ProjectToMe(pt);
     double radial = angleOf(p.x - c.x, p.y - c.y);
     bool ccw = m_kind == kCircle || m_bulge > 0;
-    return normAngle(radial + (ccw ? kPi / 2 : -kPi / 2));
+    return normalizeAngle(radial + (ccw ? kPi / 2 : -kPi / 2));
 }
 
 void LUGeCurveSegment::Reverse()

@@ -1,5 +1,6 @@
 #include "platform/kernel/tpoint.h"
 
+#include "platform/host/angles.h"
 #include "platform/host/ucs.h"
 #include "platform/kernel/kgeom.h"
 #include "platform/kernel/zorgelib.h"
@@ -45,7 +46,7 @@ double TADSGePoint3d::AngleTo(const TADSGePoint3d& p) const
     if (dx == 0.0 && dy == 0.0)
         return 0.0;
     double a = std::atan2(dy, dx);
-    return a < 0 ? a + 2.0 * M_PI : a;
+    return a < 0 ? a + zhost::kTwoPi : a;
 }
 
 TADSGePoint3d TADSGePoint3d::Polar(double angle, double dist) const

@@ -2,7 +2,7 @@
 
 #include "platform/host/dbobject.h"
 #include "platform/host/docman.h"
-#include "platform/host/dxf.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/status.h"
 #include "platform/mfc/richedit.h"
 
@@ -101,20 +101,14 @@ struct TMTextNewDecl
         s.attrs.push_back(dxfattr::member(46, DxfType::Real, &C::m_dPageHeight));
         s.attrs.push_back(dxfattr::member(47, DxfType::Real, &C::m_dPageDist));
         s.attrs.push_back(dxfattr::member(73, DxfType::Int, &C::m_nPageStyle));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return dxfattr::declare(std::move(s));
     }
 };
 
 namespace
 {
 const DxfClassDecl kMTextNewDecl = TMTextNewDecl::decl();
-struct DeclInstaller
-{
-    DeclInstaller() { TDbMTextNew::desc()->setDxfDecl(&kMTextNewDecl); }
-};
-const DeclInstaller g_installDecl;
+const dxfattr::Registrar kRegister(TDbMTextNew::desc(), &kMTextNewDecl);
 } // namespace
 
 TDbMTextNew::EditMethod TDbMTextNew::SetEditMethod(EditMethod method)

@@ -1,6 +1,6 @@
 // The DXF data of the pipe library's pipe-system objects, declared once per
 // class: drawing files, entity lists and clones read and write through it.
-#include "platform/host/dxf.h"
+#include "platform/host/dxfattr.h"
 #include "platform/pipe/pipeents.h"
 #include "platform/pipe/pipesymbols.h"
 
@@ -8,45 +8,6 @@
 
 namespace
 {
-DxfClassDecl one(DxfSection s)
-{
-    DxfClassDecl d;
-    d.sections.push_back(std::move(s));
-    return d;
-}
-
-// A symbol-table reference kept by name until the drawing can resolve it.
-template <class C> DxfAttr symbolAttr(int code, zhost::SymbolRef C::*ref)
-{
-    return dxfattr::custom(
-        code, DxfType::String,
-        [ref](const AcDbObject* o)
-        {
-            // A name kept from a file is looked up in its own drawing first,
-            // which may have renamed the record since (an xref's "X|").
-            const zhost::SymbolRef& r = static_cast<const C*>(o)->*ref;
-            r.id(o->database());
-            return DxfValue(r.name());
-        },
-        [ref](AcDbObject* o, const DxfValue& v)
-        {
-            DxfGroup g(0, v);
-            if (!g.isString())
-                return Acad::eInvalidInput;
-            (static_cast<C*>(o)->*ref).setName(g.asString());
-            return Acad::eOk;
-        },
-        [ref](const AcDbObject* o) { return !(static_cast<const C*>(o)->*ref).name().empty(); });
-}
-
-// An object reference written only when it is set.
-template <class C> DxfAttr idAttr(int code, AcDbObjectId C::*mp)
-{
-    DxfAttr a = dxfattr::member(code, DxfType::Id, mp);
-    a.present = [mp](const AcDbObject* o) { return !(static_cast<const C*>(o)->*mp).isNull(); };
-    return a;
-}
-
 // A list of ids, one group each, that the section reads back whole.
 template <class C> void idListSection(DxfSection& s, int code, AcDbObjectIdArray C::*mp)
 {
@@ -65,19 +26,6 @@ template <class C> void idListSection(DxfSection& s, int code, AcDbObjectIdArray
         return true;
     };
 }
-
-// One real of an array member.
-template <class C, size_t N> DxfAttr arrayReal(int code, double (C::*mp)[N], size_t i)
-{
-    return dxfattr::custom(
-        code, DxfType::Real,
-        [mp, i](const AcDbObject* o) { return DxfValue((static_cast<const C*>(o)->*mp)[i]); },
-        [mp, i](AcDbObject* o, const DxfValue& v)
-        {
-            (static_cast<C*>(o)->*mp)[i] = DxfGroup(0, v).asReal();
-            return Acad::eOk;
-        });
-}
 } // namespace
 
 struct TPipeDecls
@@ -87,7 +35,7 @@ struct TPipeDecls
         DxfSection s;
         s.marker = L"TDbPipeAttachment";
         s.attrs.push_back(dxfattr::member(340, DxfType::Id, &TDbPipeAttachment::m_pipe));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     // The interfaces: one group 332 each, the connected object.
     static DxfClassDecl node()
@@ -109,7 +57,7 @@ struct TPipeDecls
             static_cast<C*>(o)->m_interfaces.emplace_back(g.asId());
             return true;
         };
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     // The run, the attachments (one group 331 each) and the label place.
     static DxfClassDecl prototype()
@@ -120,12 +68,12 @@ struct TPipeDecls
         s.attrs.push_back(dxfattr::member(149, DxfType::Real, &C::m_dPScale));
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptStart));
         s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &C::m_ptEnd));
-        s.attrs.push_back(dxfattr::optional(42, DxfType::Real, &C::m_dBulge, 0.0));
+        s.attrs.push_back(dxfattr::nonDefault(42, DxfType::Real, &C::m_dBulge, 0.0));
         s.attrs.push_back(dxfattr::member(12, DxfType::Point3d, &C::m_ptLabel));
         s.attrs.push_back(dxfattr::member(291, DxfType::Int, &C::m_bLabelSet));
         s.attrs.push_back(dxfattr::member(292, DxfType::Int, &C::m_bDrawLabel));
         idListSection(s, 331, &C::m_attachments);
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     // The named reals: a group 302 name followed by its group 145 value.
     static DxfClassDecl pipe()
@@ -134,8 +82,8 @@ struct TPipeDecls
         DxfSection s;
         s.marker = L"TDbPipe";
         s.attrs.push_back(dxfattr::member(90, DxfType::Int, &C::m_sysType));
-        s.attrs.push_back(idAttr(341, &C::m_startNode));
-        s.attrs.push_back(idAttr(342, &C::m_endNode));
+        s.attrs.push_back(dxfattr::objectRef(341, &C::m_startNode));
+        s.attrs.push_back(dxfattr::objectRef(342, &C::m_endNode));
         s.attrs.push_back(dxfattr::member(140, DxfType::Real, &C::m_dDN));
         s.attrs.push_back(dxfattr::member(141, DxfType::Real, &C::m_dSlope));
         s.attrs.push_back(dxfattr::member(142, DxfType::Real, &C::m_dRiserRadius));
@@ -146,7 +94,7 @@ struct TPipeDecls
         s.attrs.push_back(dxfattr::member(290, DxfType::Int, &C::m_bLabelShown));
         s.attrs.push_back(dxfattr::member(143, DxfType::Real, &C::m_dDimType));
         s.attrs.push_back(dxfattr::member(144, DxfType::Real, &C::m_dDimValue2));
-        s.attrs.push_back(symbolAttr(7, &C::m_labelStyle));
+        s.attrs.push_back(dxfattr::resolvedSymbolName(7, &C::m_labelStyle));
         s.outExtra = [](const AcDbObject* o, DxfGroupList& out, DxfForm)
         {
             for (const auto& [name, value] : static_cast<const C*>(o)->m_fields)
@@ -176,7 +124,7 @@ struct TPipeDecls
             }
             return false;
         };
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     // The hidden systems (one group 90 each) and the decimals.
     static DxfClassDecl config()
@@ -199,7 +147,7 @@ struct TPipeDecls
             static_cast<C*>(o)->m_hidden.insert(static_cast<int32_t>(g.asInt()));
             return true;
         };
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 };
 
@@ -213,7 +161,7 @@ struct TPipeSymbolDecls
         s.attrs.push_back(dxfattr::member(146, DxfType::Real, &C::m_dDoubleDN));
         s.attrs.push_back(dxfattr::member(147, DxfType::Real, &C::m_dFlangeOutD));
         s.attrs.push_back(dxfattr::member(148, DxfType::Real, &C::m_dFlangeThick));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     static DxfClassDecl pipeText()
     {
@@ -223,18 +171,18 @@ struct TPipeSymbolDecls
         s.attrs.push_back(dxfattr::member(301, DxfType::String, &C::m_sText));
         s.attrs.push_back(dxfattr::member(140, DxfType::Real, &C::m_dHeight));
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptPosition));
-        s.attrs.push_back(dxfattr::optional(50, DxfType::Angle, &C::m_dRotation, 0.0));
-        return one(std::move(s));
+        s.attrs.push_back(dxfattr::nonDefault(50, DxfType::Angle, &C::m_dRotation, 0.0));
+        return dxfattr::declare(std::move(s));
     }
     static DxfClassDecl blockNode()
     {
         using C = TDbPipeBlockNode;
         DxfSection s;
         s.marker = L"TDbPipeBlockNode";
-        s.attrs.push_back(symbolAttr(2, &C::m_block));
-        s.attrs.push_back(idAttr(341, &C::m_secondBlock));
+        s.attrs.push_back(dxfattr::resolvedSymbolName(2, &C::m_block));
+        s.attrs.push_back(dxfattr::objectRef(341, &C::m_secondBlock));
         s.attrs.push_back(dxfattr::member(15, DxfType::Point3d, &C::m_vRotation));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     static DxfClassDecl equipment()
     {
@@ -250,10 +198,10 @@ struct TPipeSymbolDecls
         s.attrs.push_back(dxfattr::member(92, DxfType::Int, &C::m_nBreak));
         s.attrs.push_back(dxfattr::member(40, DxfType::Real, &C::m_dHeight));
         for (size_t i = 0; i < 2; ++i)
-            s.attrs.push_back(arrayReal(41 + static_cast<int>(i), &C::m_dSize, i));
+            s.attrs.push_back(dxfattr::arrayReal(41 + static_cast<int>(i), &C::m_dSize, i));
         for (size_t i = 0; i < 3; ++i)
-            s.attrs.push_back(arrayReal(43 + static_cast<int>(i), &C::m_dValue, i));
-        return one(std::move(s));
+            s.attrs.push_back(dxfattr::arrayReal(43 + static_cast<int>(i), &C::m_dValue, i));
+        return dxfattr::declare(std::move(s));
     }
     static DxfClassDecl well()
     {
@@ -265,7 +213,7 @@ struct TPipeSymbolDecls
         s.attrs.push_back(dxfattr::member(295, DxfType::Int, &C::m_bLabelShown));
         s.attrs.push_back(dxfattr::member(12, DxfType::Point3d, &C::m_ptLabel));
         s.attrs.push_back(dxfattr::member(296, DxfType::Int, &C::m_bLabelSet));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     static DxfClassDecl pool()
     {
@@ -274,34 +222,34 @@ struct TPipeSymbolDecls
         s.marker = L"TDbPool";
         s.attrs.push_back(dxfattr::member(40, DxfType::Real, &C::m_dLength));
         s.attrs.push_back(dxfattr::member(41, DxfType::Real, &C::m_dWidth));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     static DxfClassDecl extinguisher()
     {
         DxfSection s;
         s.marker = L"TDbFireExtinguisher";
         s.attrs.push_back(dxfattr::member(1, DxfType::String, &TDbFireExtinguisher::m_sText));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     static DxfClassDecl valve()
     {
         using C = TDbPipeValve;
         DxfSection s;
         s.marker = L"TDbPipeValve";
-        s.attrs.push_back(symbolAttr(2, &C::m_block));
-        s.attrs.push_back(idAttr(341, &C::m_secondBlock));
+        s.attrs.push_back(dxfattr::resolvedSymbolName(2, &C::m_block));
+        s.attrs.push_back(dxfattr::objectRef(341, &C::m_secondBlock));
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptPosition));
-        s.attrs.push_back(dxfattr::optional(50, DxfType::Angle, &C::m_dRotation, 0.0));
+        s.attrs.push_back(dxfattr::nonDefault(50, DxfType::Angle, &C::m_dRotation, 0.0));
         s.attrs.push_back(dxfattr::member(40, DxfType::Real, &C::m_dWidth));
         s.attrs.push_back(dxfattr::member(1, DxfType::String, &C::m_sVariants));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     static DxfClassDecl label()
     {
         DxfSection s;
         s.marker = L"TDbPipeLabel";
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &TDbPipeLabel::m_ptPosition));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     // The labelled pipes: one group 331 each.
     static DxfClassDecl multDim()
@@ -312,7 +260,7 @@ struct TPipeSymbolDecls
         s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &C::m_ptStart));
         s.attrs.push_back(dxfattr::member(12, DxfType::Point3d, &C::m_ptTurn));
         idListSection(s, 331, &C::m_pipes);
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     static DxfClassDecl vpipeDim()
     {
@@ -320,17 +268,13 @@ struct TPipeSymbolDecls
         DxfSection s;
         s.marker = L"TDbVPipeDim";
         s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &C::m_ptStart));
-        s.attrs.push_back(idAttr(340, &C::m_vpipe));
-        return one(std::move(s));
+        s.attrs.push_back(dxfattr::objectRef(340, &C::m_vpipe));
+        return dxfattr::declare(std::move(s));
     }
 };
 
 namespace
 {
-struct Registrar
-{
-    Registrar(AcRxClass* cls, const DxfClassDecl* decl) { cls->setDxfDecl(decl); }
-};
 const DxfClassDecl kAttachmentDecl = TPipeDecls::attachment();
 const DxfClassDecl kNodeDecl = TPipeDecls::node();
 const DxfClassDecl kPrototypeDecl = TPipeDecls::prototype();
@@ -347,7 +291,7 @@ const DxfClassDecl kValveDecl = TPipeSymbolDecls::valve();
 const DxfClassDecl kLabelDecl = TPipeSymbolDecls::label();
 const DxfClassDecl kMultDimDecl = TPipeSymbolDecls::multDim();
 const DxfClassDecl kVPipeDimDecl = TPipeSymbolDecls::vpipeDim();
-const Registrar kRegister[] = {
+const dxfattr::Registrar kRegister[] = {
     {TDbPipeAttachment::desc(), &kAttachmentDecl},
     {TDbPipeNode::desc(), &kNodeDecl},
     {TDbPipePrototype::desc(), &kPrototypeDecl},

@@ -1,6 +1,6 @@
 #include "platform/pipe/pipelabels.h"
 
-#include "platform/host/dxf.h"
+#include "platform/host/dxfattr.h"
 #include "platform/host/entities.h"
 
 ACRX_DXF_DEFINE_MEMBERS(TDbEquipDimNew, TDbSymbWithText, L"ZOR_EQUIPDIM2")
@@ -55,29 +55,22 @@ struct TPipeLabelDecls
         s.marker = L"TDbDbhEquipment";
         s.attrs.push_back(dxfattr::member(270, DxfType::Int, &C::m_nKind));
         for (int i = 0; i < 4; ++i)
-            s.attrs.push_back(dxfattr::custom(
-                300 + i, DxfType::String,
-                [i](const AcDbObject* o) { return DxfValue(static_cast<const C*>(o)->m_sFields[i]); },
-                [i](AcDbObject* o, const DxfValue& v)
+            s.attrs.push_back(dxfattr::getSet<C>(
+                300 + i, DxfType::String, [i](const C& c) { return DxfValue(c.m_sFields[i]); },
+                [i](C& c, const DxfGroup& g)
                 {
-                    DxfGroup g(0, v);
                     if (!g.isString())
                         return Acad::eInvalidInput;
-                    static_cast<C*>(o)->m_sFields[i] = g.asString();
+                    c.m_sFields[i] = g.asString();
                     return Acad::eOk;
                 }));
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptPosition));
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
+        return dxfattr::declare(std::move(s));
     }
 };
 
 namespace
 {
 const DxfClassDecl kDbhEquipmentDecl = TPipeLabelDecls::dbhEquipment();
-struct Registrar
-{
-    Registrar() { TDbDbhEquipment::desc()->setDxfDecl(&kDbhEquipmentDecl); }
-} kRegister;
+const dxfattr::Registrar kRegister(TDbDbhEquipment::desc(), &kDbhEquipmentDecl);
 } // namespace

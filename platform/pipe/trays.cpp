@@ -1,7 +1,7 @@
 #include "platform/pipe/trays.h"
 
 #include "platform/host/curves.h"
-#include "platform/host/dxf.h"
+#include "platform/host/dxfattr.h"
 #include "platform/pipe/pipeents.h"
 
 #include <array>
@@ -111,12 +111,6 @@ void TDbHvacDuct::SetSectionType(int type)
 
 struct TTrayDecls
 {
-    static DxfClassDecl one(DxfSection s)
-    {
-        DxfClassDecl d;
-        d.sections.push_back(std::move(s));
-        return d;
-    }
     static DxfClassDecl band()
     {
         using C = TDbBandRun;
@@ -125,7 +119,7 @@ struct TTrayDecls
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptStart));
         s.attrs.push_back(dxfattr::member(11, DxfType::Point3d, &C::m_ptEnd));
         s.attrs.push_back(dxfattr::member(40, DxfType::Real, &C::m_dWidth));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     static DxfClassDecl fitting()
     {
@@ -134,14 +128,14 @@ struct TTrayDecls
         s.marker = L"TDbEFitting";
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &C::m_ptPosition));
         s.attrs.push_back(dxfattr::member(40, DxfType::Real, &C::m_dWidth));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
     static DxfClassDecl duct()
     {
         DxfSection s;
         s.marker = L"TDbHvacDuct";
         s.attrs.push_back(dxfattr::member(270, DxfType::Int, &TDbHvacDuct::m_nSection));
-        return one(std::move(s));
+        return dxfattr::declare(std::move(s));
     }
 };
 
@@ -150,13 +144,9 @@ namespace
 const DxfClassDecl kBandDecl = TTrayDecls::band();
 const DxfClassDecl kFittingDecl = TTrayDecls::fitting();
 const DxfClassDecl kDuctDecl = TTrayDecls::duct();
-struct Registrar
-{
-    Registrar()
-    {
-        TDbBandRun::desc()->setDxfDecl(&kBandDecl);
-        TDbEFitting::desc()->setDxfDecl(&kFittingDecl);
-        TDbHvacDuct::desc()->setDxfDecl(&kDuctDecl);
-    }
-} kRegister;
+const dxfattr::Registrar kRegister[] = {
+    {TDbBandRun::desc(), &kBandDecl},
+    {TDbEFitting::desc(), &kFittingDecl},
+    {TDbHvacDuct::desc(), &kDuctDecl},
+};
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/utility/gspreview.h"
 
+#include "platform/host/angles.h"
 #include "platform/host/database.h"
 #include "platform/host/render.h"
 #include "platform/mfc/gdi.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 namespace
 {
@@ -57,7 +57,7 @@ std::vector<AcGePoint3d> arcPoints(const zhost::GiPrimitive& p, double sweep)
     // In the plane of the arc; the previews only show plan drawings.
     const AcGeVector3d x = p.startVector.normal();
     const AcGeVector3d y = p.normal.normal().crossProduct(x);
-    const int n = std::max(8, static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 32))));
+    const int n = std::max(8, static_cast<int>(std::ceil(std::abs(sweep) / (zhost::kPi / 32))));
     std::vector<AcGePoint3d> pts;
     for (int i = 0; i <= n; ++i)
     {
@@ -94,7 +94,7 @@ void drawPrimitive(CDC& dc, const ViewMap& map, const zhost::GiPrimitive& p)
     {
         zhost::GiPrimitive c = p;
         c.startVector = p.normal.perpVector();
-        drawPolyline(dc, map, arcPoints(c, 2 * std::numbers::pi));
+        drawPolyline(dc, map, arcPoints(c, zhost::kTwoPi));
         break;
     }
     case zhost::GiPrimitive::kArc:

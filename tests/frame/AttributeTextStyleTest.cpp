@@ -8,6 +8,7 @@
 #include "piping/KuvTextStyles.h"
 #include "platform/host/symtab.h"
 #include "platform/kernel/zorexport.h"
+#include "tests/support/TextStyleRecords.h"
 
 #include <string>
 
@@ -27,33 +28,15 @@ std::vector<zwin::FontFace> SomeFaces()
     };
 }
 
-struct StyleSeen
+// Every style the module makes here is a regular face.
+TextStyleSeen ReadStyle(const wchar_t* name)
 {
-    bool found = false;
-    double height = 0, width = 0;
-    std::wstring file, bigFont, face;
-    int charset = -1, pitch = -1;
-};
-
-StyleSeen ReadStyle(const wchar_t* name)
-{
-    StyleSeen s;
-    AcDbObjectId id = ZorExport::GetTextStyleId(name);
-    AcDbTextStyleTableRecord* rec = nullptr;
-    if (id.isNull() || acdbOpenObject(rec, id, AcDb::kForRead) != Acad::eOk)
-        return s;
-    s.found = true;
-    s.height = rec->textSize();
-    s.width = rec->xScale();
-    const wchar_t* text = nullptr;
-    if (rec->fileName(text) == Acad::eOk && text)
-        s.file = text;
-    s.bigFont = rec->bigFontFileName();
-    bool bold = true, italic = true;
-    rec->font(s.face, bold, italic, s.charset, s.pitch);
-    EXPECT_FALSE(bold);
-    EXPECT_FALSE(italic);
-    rec->close();
+    TextStyleSeen s = ReadTextStyleRecord(name);
+    if (s.found)
+    {
+        EXPECT_FALSE(s.bold);
+        EXPECT_FALSE(s.italic);
+    }
     return s;
 }
 } // namespace
@@ -86,7 +69,7 @@ TEST_F(AttributeTextStyleTest, DefaultSettingsGiveTheShapeFontWithItsBigFont)
     AcDbObjectId id = CreateAttributeTextStyle();
     ASSERT_FALSE(id.isNull());
     EXPECT_EQ(id, ZorExport::GetTextStyleId(L"_DOR_ATTDEF"));
-    StyleSeen s = ReadStyle(L"_DOR_ATTDEF");
+    TextStyleSeen s = ReadStyle(L"_DOR_ATTDEF");
     ASSERT_TRUE(s.found);
     EXPECT_EQ(s.file, L"GBENOR");
     EXPECT_EQ(s.bigFont, L"GBCBIG");
@@ -118,7 +101,7 @@ TEST_F(AttributeTextStyleTest, ChineseFontNamingAnInstalledGb2312FaceGivesThatTr
         g_csTextAttr = name;
         g_csBlkAttrTypeChnShx = c.setting;
         ASSERT_FALSE(CreateAttributeTextStyle().isNull());
-        StyleSeen s = ReadStyle(name);
+        TextStyleSeen s = ReadStyle(name);
         ASSERT_TRUE(s.found);
         EXPECT_EQ(s.face, c.face);
         if (*c.face)
@@ -144,7 +127,7 @@ TEST_F(AttributeTextStyleTest, ExistingStyleIsLeftAsItIs)
     ASSERT_FALSE(mine.isNull());
     g_csBlkAttrTypeChnShx = L"SimSun";
     EXPECT_EQ(CreateAttributeTextStyle(), mine);
-    StyleSeen s = ReadStyle(L"_DOR_ATTDEF");
+    TextStyleSeen s = ReadStyle(L"_DOR_ATTDEF");
     EXPECT_DOUBLE_EQ(s.height, 7.0);
     EXPECT_EQ(s.file, L"txt");
     EXPECT_EQ(s.face, L"");

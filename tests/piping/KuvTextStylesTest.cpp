@@ -8,56 +8,12 @@
 #include "platform/host/symtab.h"
 #include "platform/host/sysvars.h"
 #include "platform/kernel/zorexport.h"
+#include "tests/support/TextStyleRecords.h"
 
 #include <string>
 
 namespace
 {
-struct KuvStyle
-{
-    bool found = false;
-    double height = 0, width = 0;
-    std::wstring file, bigFont, face;
-    int charset = -1;
-    std::vector<std::wstring> xdata; // "code:value" of the "_ZOR" groups
-};
-
-KuvStyle ReadKuvStyle(const wchar_t* name)
-{
-    KuvStyle s;
-    AcDbObjectId id = ZorExport::GetTextStyleId(name);
-    AcDbTextStyleTableRecord* rec = nullptr;
-    if (id.isNull() || acdbOpenObject(rec, id, AcDb::kForRead) != Acad::eOk)
-        return s;
-    s.found = true;
-    s.height = rec->textSize();
-    s.width = rec->xScale();
-    const wchar_t* text = nullptr;
-    if (rec->fileName(text) == Acad::eOk && text)
-        s.file = text;
-    s.bigFont = rec->bigFontFileName();
-    bool bold = false, italic = false;
-    int pitch = 0;
-    rec->font(s.face, bold, italic, s.charset, pitch);
-    if (resbuf* xd = rec->xData(L"_ZOR"))
-    {
-        for (resbuf* rb = xd; rb; rb = rb->rbnext)
-        {
-            std::wstring v;
-            if (rb->restype == 1001)
-                v = rb->resval.rstring;
-            else if (rb->restype == 1040)
-                v = std::to_wstring(rb->resval.rreal).substr(0, 3);
-            else if (rb->restype == 1070)
-                v = std::to_wstring(rb->resval.rint);
-            s.xdata.push_back(std::to_wstring(rb->restype) + L":" + v);
-        }
-        acutRelRb(xd);
-    }
-    rec->close();
-    return s;
-}
-
 std::wstring CurrentTextStyle()
 {
     resbuf rb{};
@@ -100,7 +56,7 @@ TEST_F(KuvTextStyleTest, ChineseFontThatIsAnInstalledGb2312FaceGivesTheTrueTypeF
     g_csSanTextChn = L"宋体";
     AcDbObjectId id = InitKuvTextStyle(g_csSanTextStyle);
     ASSERT_FALSE(id.isNull());
-    KuvStyle s = ReadKuvStyle(g_csSanTextStyle);
+    TextStyleSeen s = ReadTextStyleRecord(g_csSanTextStyle);
     ASSERT_TRUE(s.found);
     EXPECT_EQ(s.face, L"宋体");
     EXPECT_EQ(s.charset, GB2312_CHARSET);
@@ -135,7 +91,7 @@ TEST_F(KuvTextStyleTest, ShapeFontsWhenTheChineseFontIsNoInstalledFace)
             for (auto& ch : asked)
                 ch = towlower(ch);
         ASSERT_FALSE(InitKuvTextStyle(asked.c_str()).isNull());
-        KuvStyle s = ReadKuvStyle(asked.c_str());
+        TextStyleSeen s = ReadTextStyleRecord(asked.c_str());
         ASSERT_TRUE(s.found);
         EXPECT_EQ(s.face, L"");
         EXPECT_EQ(s.file, L"SIMPLEX");
@@ -153,18 +109,18 @@ TEST_F(KuvTextStyleTest, ExistingStyleIsNeverChangedButBecomesCurrent)
     acedSetVar(L"TEXTSTYLE", &rb);
     ASSERT_EQ(CurrentTextStyle(), L"Standard");
 
-    double before = ReadKuvStyle(g_csPipeDnStyle).height;
+    double before = ReadTextStyleRecord(g_csPipeDnStyle).height;
     g_nPipeDnHeight = before + 250.0;
     AcDbObjectId again = InitKuvTextStyle(g_csPipeDnStyle);
     EXPECT_EQ(again, ZorExport::GetTextStyleId(g_csPipeDnStyle));
-    EXPECT_DOUBLE_EQ(ReadKuvStyle(g_csPipeDnStyle).height, before);
+    EXPECT_DOUBLE_EQ(ReadTextStyleRecord(g_csPipeDnStyle).height, before);
     EXPECT_EQ(CurrentTextStyle(), std::wstring(g_csPipeDnStyle));
 }
 
 TEST_F(KuvTextStyleTest, NameOfNoFamilyStillGivesAStyleWithTheExtendedData)
 {
     ASSERT_FALSE(InitKuvTextStyle(L"MY_OWN").isNull());
-    KuvStyle s = ReadKuvStyle(L"MY_OWN");
+    TextStyleSeen s = ReadTextStyleRecord(L"MY_OWN");
     ASSERT_TRUE(s.found);
     EXPECT_EQ(s.xdata.size(), 4u);
     EXPECT_EQ(CurrentTextStyle(), L"MY_OWN");
@@ -175,7 +131,7 @@ TEST_F(KuvTextStyleTest, WithoutAnyInstalledFaceTheFontsAreShapeFiles)
     zwin::SetFontList({});
     g_csSanTextChn = L"宋体";
     ASSERT_FALSE(InitKuvTextStyle(g_csSanTextStyle).isNull());
-    KuvStyle s = ReadKuvStyle(g_csSanTextStyle);
+    TextStyleSeen s = ReadTextStyleRecord(g_csSanTextStyle);
     EXPECT_EQ(s.face, L"");
     EXPECT_EQ(s.bigFont, L"宋体");
     EXPECT_EQ(g_KuvTextFontList.Length(), 0);

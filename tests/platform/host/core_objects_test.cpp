@@ -2,7 +2,7 @@
 // data storage and the class registry, over a small class of the test's own.
 #include "platform/host/database.h"
 #include "platform/host/dbobject.h"
-#include "platform/host/dxf.h"
+#include "platform/host/dxfattr.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ const DxfClassDecl& testDecl()
         s.marker = L"ZTestThing";
         s.attrs.push_back(dxfattr::member(40, DxfType::Real, &ZTestThing::radius));
         s.attrs.push_back(dxfattr::member(50, DxfType::Angle, &ZTestThing::angle));
-        s.attrs.push_back(dxfattr::optional(1, DxfType::String, &ZTestThing::name, std::wstring()));
+        s.attrs.push_back(dxfattr::nonDefault(1, DxfType::String, &ZTestThing::name, std::wstring()));
         s.attrs.push_back(dxfattr::member(10, DxfType::Point3d, &ZTestThing::at));
         s.attrs.push_back(dxfattr::member(11, DxfType::Point2d, &ZTestThing::flat));
         s.attrs.push_back(dxfattr::member(70, DxfType::Int, &ZTestThing::flags));

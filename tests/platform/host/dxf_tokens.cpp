@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <set>
 
 using namespace dxftest;
 
@@ -19,6 +22,15 @@ std::string textDrawing(const std::string& textGroups, const std::string& eol = 
     const std::string head = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\nNOTES\n40\n2.5\n";
     const std::string tail = "0\nENDSEC\n0\nEOF\n";
     return withLineEnds(head + textGroups + tail, '\n', eol);
+}
+
+// The model space entities of a drawing of the given ENTITIES records, none
+// when it is refused.
+std::vector<AcDbObjectId> readEntities(AcDbDatabase& db, const std::string& records)
+{
+    if (readText(db, "0\nSECTION\n2\nENTITIES\n" + records + "0\nENDSEC\n0\nEOF\n") != Acad::eOk)
+        return {};
+    return entitiesOf(db.modelSpaceId());
 }
 
 AcDbText* onlyText(AcDbDatabase& db)
@@ -156,4 +168,230 @@ TEST(DxfTokens, TheLineOfAByteCountsEveryKindOfLineEnd)
     const size_t expected[] = {1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 6};
     for (size_t i = 0; i < text.size(); ++i)
         EXPECT_EQ(zhost::dxfLineAt(text, text.data() + i), expected[i]) << i;
+}
+
+// Reals are read to exactly the value a full conversion gives, whether the
+// short decimals most files hold or the longer forms beside them, and
+// integers the same: a table of forms, then a few thousand made-up decimals
+// of every length around the 15 digits that always convert exactly.
+TEST(DxfTokens, NumbersReadToTheValueAFullConversionGives)
+{
+    std::vector<std::string> reals = {
+        "0.0",
+        "-0.0",
+        "0.1",
+        "-12.5",
+        "5.",
+        ".5",
+        "-.5",
+        "100.5",
+        "123456789012345",
+        "1234567890123456",
+        "0.000000000000000000001",
+        "0.0000000000000000000001",
+        "9007199254740993",
+        "0000000000000000000001.5",
+        "3.141592653589793",
+        "1e+10",
+        "2.5E-3",
+        "-1.7976931348623157e308",
+        "+1.25",
+        " 7.5 ",
+    };
+    uint64_t seed = 0x2545F4914F6CDD1Dull;
+    auto next = [&] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+    for (int i = 0; i < 3000; ++i)
+    {
+        const int digits = 1 + static_cast<int>(next() >> 59) % 17;
+        std::string d;
+        for (int k = 0; k < digits; ++k)
+            d.push_back(static_cast<char>('0' + (next() >> 40) % 10));
+        const size_t point = static_cast<size_t>(next() >> 33) % (d.size() + 1);
+        std::string r = (next() & 1 ? "-" : "") + d.substr(0, point) + "." + d.substr(point);
+        reals.push_back(r == "." || r == "-." ? "0.0" : r);
+    }
+    std::string groups;
+    for (const std::string& r : reals)
+        groups += "0\nTEXT\n8\nNOTES\n10\n" + r + "\n20\n0\n1\nA\n";
+    AcDbDatabase db(false, true);
+    const std::vector<AcDbObjectId> ids = readEntities(db, groups);
+    ASSERT_EQ(ids.size(), reals.size());
+    for (size_t i = 0; i < reals.size(); ++i)
+    {
+        std::string r = reals[i];
+        r.erase(0, r.find_first_not_of(' '));
+        r.erase(r.find_last_not_of(' ') + 1);
+        if (r[0] == '+')
+            r.erase(0, 1);
+        double expected = 0;
+        std::from_chars(r.data(), r.data() + r.size(), expected);
+        auto* t = AcDbText::cast(live(ids[i]));
+        ASSERT_NE(t, nullptr) << reals[i];
+        const double x = t->position().x;
+        // (A text's position drops the sign of a zero on its way in.)
+        if (expected == 0.0)
+            EXPECT_EQ(x, 0.0) << reals[i];
+        else
+            EXPECT_EQ(std::memcmp(&x, &expected, sizeof x), 0) << reals[i] << " read as " << x;
+    }
+
+    struct IntCase
+    {
+        const char* value;
+        AcDb::TextHorzMode mode;
+    };
+    const IntCase ints[] = {{"2", AcDb::kTextRight},  {"0002", AcDb::kTextRight},
+                            {"+2", AcDb::kTextRight}, {" 1 ", AcDb::kTextCenter},
+                            {"-0", AcDb::kTextLeft},  {"2.0", AcDb::kTextRight}};
+    for (const IntCase& c : ints)
+    {
+        SCOPED_TRACE(c.value);
+        AcDbDatabase idb(false, true);
+        ASSERT_EQ(readText(idb, textDrawing("10\n1\n20\n2\n1\nA\n72\n" + std::string(c.value) + "\n")),
+                  Acad::eOk);
+        AcDbText* t = onlyText(idb);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->horizontalMode(), c.mode);
+    }
+}
+
+// The reader converts every record's groups into the list the record before
+// used: nothing of one record may show in the next, whatever their groups.
+TEST(DxfTokens, EachRecordHoldsOnlyItsOwnGroups)
+{
+    const std::string records = "0\nTEXT\n8\nA_LONG_LAYER_NAME\n10\n1\n20\n2\n1\nA rather long text value\n"
+                                "0\nLINE\n8\nB\n10\n3\n20\n4\n11\n5\n21\n6\n"
+                                "0\nTEXT\n8\nC\n10\n7\n20\n8\n1\nS\n"
+                                "0\nTEXT\n10\n9\n20\n10\n1\n\n";
+    AcDbDatabase db(false, true);
+    const std::vector<AcDbObjectId> ids = readEntities(db, records);
+    ASSERT_EQ(ids.size(), 4u);
+    auto* t1 = AcDbText::cast(live(ids[0]));
+    auto* l = AcDbLine::cast(live(ids[1]));
+    auto* t2 = AcDbText::cast(live(ids[2]));
+    auto* t3 = AcDbText::cast(live(ids[3]));
+    ASSERT_TRUE(t1 && l && t2 && t3);
+    EXPECT_EQ(t1->layer(), L"A_LONG_LAYER_NAME");
+    EXPECT_EQ(t1->textString(), L"A rather long text value");
+    EXPECT_EQ(l->layer(), L"B");
+    EXPECT_EQ(l->startPoint(), AcGePoint3d(3, 4, 0));
+    EXPECT_EQ(l->endPoint(), AcGePoint3d(5, 6, 0));
+    EXPECT_EQ(t2->layer(), L"C");
+    EXPECT_EQ(t2->textString(), L"S");
+    EXPECT_EQ(t2->position(), AcGePoint3d(7, 8, 0));
+    EXPECT_EQ(t3->layer(), L"0");
+    EXPECT_EQ(t3->textString(), L"");
+    EXPECT_EQ(t3->position(), AcGePoint3d(9, 10, 0));
+}
+
+// The handle, owner and application groups of an object are taken out of
+// its groups wherever an old file puts them before the first marker; the
+// groups left keep their order, kept unknown ones included.
+TEST(DxfTokens, HeaderGroupsAmongTheFirstGroupsAreTakenOut)
+{
+    const std::string records =
+        "0\nLINE\n8\nL1\n999\nnote\n5\n2B\n62\n3\n10\n1\n20\n2\n11\n3\n21\n4\n"
+        "0\nLINE\n5\n2C\n102\n{ZHOST_TEST\n1070\n7\n102\n}\n330\n1F\n100\nAcDbEntity\n8\nL2\n"
+        "100\nAcDbLine\n10\n5\n20\n6\n11\n7\n21\n8\n";
+    AcDbDatabase db(false, true);
+    const std::vector<AcDbObjectId> ids = readEntities(db, records);
+    ASSERT_EQ(ids.size(), 2u);
+    auto* a = AcDbLine::cast(live(ids[0]));
+    auto* b = AcDbLine::cast(live(ids[1]));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(ids[0].handle().value(), 0x2Bu);
+    EXPECT_EQ(a->layer(), L"L1");
+    EXPECT_EQ(a->colorIndex(), 3);
+    EXPECT_EQ(a->startPoint(), AcGePoint3d(1, 2, 0));
+    EXPECT_EQ(a->endPoint(), AcGePoint3d(3, 4, 0));
+    EXPECT_EQ(ids[1].handle().value(), 0x2Cu);
+    EXPECT_EQ(b->layer(), L"L2");
+    EXPECT_EQ(b->startPoint(), AcGePoint3d(5, 6, 0));
+    ASSERT_EQ(b->appGroups().size(), 3u);
+    EXPECT_EQ(b->appGroups()[0].asString(), L"{ZHOST_TEST");
+    EXPECT_EQ(b->ownerId(), db.modelSpaceId());
+    // The application group is written back where it was, in the object's header.
+    const std::string out = writeText(db);
+    EXPECT_NE(out.find("  5\r\n2C\r\n102\r\n{ZHOST_TEST\r\n1070\r\n7\r\n102\r\n}\r\n330\r\n"),
+              std::string::npos);
+}
+
+// Handles far beyond the number of groups (a drawing whose handles jump
+// ahead) are kept, and a second object with one of them is renumbered.
+TEST(DxfTokens, FarHandlesAreKeptAndTheirDuplicatesRenumbered)
+{
+    // Each line's handle in the file and the one it keeps (0: a new one).
+    const std::pair<const char*, uint64_t> lines[] = {
+        {"FFFFFFFF", 0xFFFFFFFFu}, {"3A", 0x3Au}, {"FFFFFFFF", 0}, {"7FFFFFFFFFF", 0x7FFFFFFFFFFu}};
+    std::string records;
+    for (const auto& [hex, kept] : lines)
+        records += "0\nLINE\n5\n" + std::string(hex) + "\n10\n0\n20\n0\n11\n1\n21\n0\n";
+    AcDbDatabase db(false, true);
+    const std::vector<AcDbObjectId> ids = readEntities(db, records);
+    ASSERT_EQ(ids.size(), std::size(lines));
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (lines[i].second)
+            EXPECT_EQ(ids[i].handle().value(), lines[i].second) << lines[i].first;
+        else
+            EXPECT_NE(ids[i].handle().value(), 0xFFFFFFFFu);
+    const std::vector<AcDbObjectId> all = db.allObjectIds();
+    std::set<uint64_t> handles;
+    for (const AcDbObjectId& id : all)
+        handles.insert(id.handle().value());
+    EXPECT_EQ(handles.size(), all.size()) << "a handle is given twice";
+}
+
+// A reference that names no object of the drawing is mended however it
+// came about, in a drawing where nothing else asks for the mending: to no
+// object when its handle is never given, to the record kept for a second
+// one of the same name; and handles in extended data are written as the
+// objects they name.
+TEST(DxfTokens, ReferencesToNothingAreMendedWhereverTheyCameFrom)
+{
+    auto reactorLine = [](const char* reactor)
+    {
+        return "0\nLINE\n5\n40\n102\n{ACAD_REACTORS\n330\n" + std::string(reactor) +
+               "\n102\n}\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n11\n1\n21\n1\n";
+    };
+    const std::string layers =
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n5\n2\n70\n2\n"
+        "0\nLAYER\n5\n60\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nL1\n70\n0\n62\n7\n"
+        "0\nLAYER\n5\n61\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nL1\n70\n0\n62\n1\n"
+        "0\nENDTAB\n0\nENDSEC\n";
+    auto entities = [](const std::string& records)
+    { return "0\nSECTION\n2\nENTITIES\n" + records + "0\nENDSEC\n"; };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        uint64_t reactor; // the handle the reactor names once read (0: none)
+    };
+    const Case cases[] = {
+        {"a handle no object has", entities(reactorLine("99")), 0},
+        {"a handle of an object still to come",
+         entities(reactorLine("41") + "0\nLINE\n5\n41\n10\n0\n20\n0\n11\n1\n21\n0\n"), 0x41},
+        {"a record left out for one of its name", layers + entities(reactorLine("61")), 0x60},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(readText(db, c.text + "0\nEOF\n"), Acad::eOk);
+        const std::vector<AcDbObjectId> ids = entitiesOf(db.modelSpaceId());
+        ASSERT_FALSE(ids.empty());
+        const DxfGroupList& app = live(ids[0])->appGroups();
+        ASSERT_EQ(app.size(), 3u);
+        EXPECT_EQ(app[1].asId().isNull() ? 0u : app[1].asId().handle().value(), c.reactor);
+    }
+
+    // Extended data handles: written again as the handle of what they name,
+    // or "0" for nothing.
+    const std::string xdata =
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nAPPID\n0\nAPPID\n5\n12\n100\nAcDbSymbolTableRecord\n"
+        "100\nAcDbRegAppTableRecord\n2\nZHOST\n70\n0\n0\nENDTAB\n0\nENDSEC\n" +
+        entities("0\nLINE\n5\n40\n10\n0\n20\n0\n11\n1\n21\n1\n1001\nZHOST\n1005\n0040\n1005\n77\n");
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(readText(db, xdata + "0\nEOF\n"), Acad::eOk);
+    const std::string out = writeText(db);
+    EXPECT_NE(out.find("1001\r\nZHOST\r\n1005\r\n40\r\n1005\r\n0\r\n"), std::string::npos);
 }
