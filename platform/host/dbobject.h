@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 struct resbuf;
@@ -89,18 +88,18 @@ public:
     virtual std::wstring dxfTypeName() const;
     // Groups kept from reading that this stand-in does not understand, each
     // with the index of the section it came in (-1 before the first marker).
-    // The changing forms make room for them; read through a const object
-    // to look without doing so.
+    // Most objects have none and hold no room for them: the mutable forms
+    // make that room, so call them only to change the groups.
     struct RawGroup
     {
         int section;
         DxfGroup group;
     };
-    std::vector<RawGroup>& rawGroups() { return extra().raw; }
     const std::vector<RawGroup>& rawGroups() const { return m_extra ? m_extra->raw : kNoRawGroups; }
+    std::vector<RawGroup>& mutableRawGroups() { return extra().raw; }
     // 102 groups other than the extension dictionary ({ACAD_REACTORS ...}).
-    DxfGroupList& appGroups() { return extra().appGroups; }
     const DxfGroupList& appGroups() const { return m_extra ? m_extra->appGroups : kNoGroups; }
+    DxfGroupList& mutableAppGroups() { return extra().appGroups; }
 
     // For the database only.
     void zhostAttach(AcDbObjectId id, bool newObject);

@@ -400,13 +400,13 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
     bool sawMarker = false;
     DxfGroupList xdata;
     bool hasXdata = false;
-    if (keepUnknown && !std::as_const(*obj).rawGroups().empty())
-        obj->rawGroups().clear();
+    if (keepUnknown && !obj->rawGroups().empty())
+        obj->mutableRawGroups().clear();
 
     auto keep = [&](const DxfGroup& g)
     {
         if (keepUnknown)
-            obj->rawGroups().push_back({current, g});
+            obj->mutableRawGroups().push_back({current, g});
         else if (result == Acad::eOk)
             result = Acad::eInvalidInput;
     };

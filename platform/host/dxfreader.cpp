@@ -1472,12 +1472,12 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
     if (!h.xdict.isNull())
         obj->setExtensionDictionaryId(h.xdict);
     if (!h.appGroups.empty())
-        obj->appGroups() = h.appGroups;
+        obj->mutableAppGroups() = h.appGroups;
     if (AcDbProxyObject::cast(obj))
     {
         // Kept exactly, handles inside its data (group 5) included.
         for (const DxfGroup* g = h.body; g < h.bodyEnd; ++g)
-            obj->rawGroups().push_back({-1, *g});
+            obj->mutableRawGroups().push_back({-1, *g});
     }
     else
     {
@@ -1485,9 +1485,9 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         // Unclaimed groups before any marker go behind the class's own
         // groups: written before the first marker, other readers refuse
         // them. (Kept entities move theirs themselves.)
-        if (!std::as_const(*obj).rawGroups().empty() && !AcDbProxyEntity::cast(obj))
+        if (!obj->rawGroups().empty() && !AcDbProxyEntity::cast(obj))
             if (const int sections = sectionCount(obj->isA()); sections > 0)
-                for (AcDbObject::RawGroup& r : obj->rawGroups())
+                for (AcDbObject::RawGroup& r : obj->mutableRawGroups())
                     if (r.section < 0)
                         r.section = sections - 1;
     }
@@ -1499,10 +1499,10 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         // Extended data the host would refuse (over-long strings, codes out
         // of range) is kept as it came rather than lost.
         int last = -1;
-        for (const AcDbObject::RawGroup& r : std::as_const(*obj).rawGroups())
+        for (const AcDbObject::RawGroup& r : obj->rawGroups())
             last = std::max(last, r.section);
         for (const DxfGroup& g : xdata)
-            obj->rawGroups().push_back({last, g});
+            obj->mutableRawGroups().push_back({last, g});
     }
     return Acad::eOk;
 }
@@ -1894,7 +1894,7 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
                     entitySection = k;
                 ++k;
             }
-        const auto& raw = std::as_const(*ent).rawGroups();
+        const auto& raw = ent->rawGroups();
         if (entitySection >= 0 && !hasMarkers &&
             std::any_of(raw.begin(), raw.end(), [](const auto& r) { return r.section < 0; }))
         {
@@ -1903,7 +1903,7 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
                 moved.push_back({entitySection, DxfGroup::str(100, m)});
             for (auto& r : raw)
                 moved.push_back({r.section < 0 ? entitySection : r.section, r.group});
-            ent->rawGroups() = std::move(moved);
+            ent->mutableRawGroups() = std::move(moved);
         }
     }
     ent->close();
@@ -2567,10 +2567,11 @@ void Reader::resolveReferences()
         AcDbObject* o = zhost::peekObject(oid);
         if (!o || o->isErased())
             continue;
-        if (!std::as_const(*o).rawGroups().empty())
-            mendGroups(o, o->rawGroups(), [](AcDbObject::RawGroup& r) -> DxfGroup& { return r.group; });
-        if (!std::as_const(*o).appGroups().empty())
-            mendGroups(o, o->appGroups(), [](DxfGroup& g) -> DxfGroup& { return g; });
+        if (!o->rawGroups().empty())
+            mendGroups(o, o->mutableRawGroups(),
+                       [](AcDbObject::RawGroup& r) -> DxfGroup& { return r.group; });
+        if (!o->appGroups().empty())
+            mendGroups(o, o->mutableAppGroups(), [](DxfGroup& g) -> DxfGroup& { return g; });
         AcDbObjectId owner = o->ownerId();
         mend(owner, o, 330);
         if (owner != o->ownerId())

@@ -680,7 +680,7 @@ void Writer::objectHeader(AcDbObject* o, const std::wstring& type, int handleCod
         ref(360, xd);
         str(102, L"}");
     }
-    groups(std::as_const(*o).appGroups());
+    groups(o->appGroups());
     ref(330, owner);
 }
 
@@ -929,7 +929,7 @@ void Writer::tables()
             ref(360, xd);
             str(102, L"}");
         }
-        groups(std::as_const(*table).appGroups());
+        groups(table->appGroups());
         ref(330, AcDbObjectId());
         str(100, L"AcDbSymbolTable");
         integer(70, static_cast<int64_t>(records.size()));
@@ -940,7 +940,7 @@ void Writer::tables()
             for (AcDbObject* r : records)
                 ref(340, r->objectId());
         }
-        for (const AcDbObject::RawGroup& r : std::as_const(*table).rawGroups())
+        for (const AcDbObject::RawGroup& r : table->rawGroups())
             group(r.group);
         groups(table->xdataGroups());
         for (AcDbObject* r : records)

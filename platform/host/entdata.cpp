@@ -37,8 +37,7 @@ DxfGroupList listOf(AcDbObject* o)
         out.push_back(DxfGroup::id(360, o->extensionDictionary()));
         out.push_back(DxfGroup::str(102, L"}"));
     }
-    const DxfGroupList& apps = std::as_const(*o).appGroups();
-    out.insert(out.end(), apps.begin(), apps.end());
+    out.insert(out.end(), o->appGroups().begin(), o->appGroups().end());
     dxfOutFields(o, out, DxfForm::List, false);
     return out;
 }
@@ -288,28 +287,28 @@ int acdbEntMod(const resbuf* ent)
     }
     DxfGroupList before;
     dxfOutFields(o, before, DxfForm::List, false);
-    std::vector<AcDbObject::RawGroup> raw = std::as_const(*o).rawGroups();
+    std::vector<AcDbObject::RawGroup> raw = o->rawGroups();
     DxfGroupList xdBefore = o->xdataGroups();
     Acad::ErrorStatus es = dxfInFields(o, body, DxfForm::List, true);
     if (es != Acad::eOk)
     {
         dxfInFields(o, before, DxfForm::List, true);
-        o->rawGroups() = raw;
+        o->mutableRawGroups() = raw;
         restoreXdata(o, xdBefore);
         o->close();
         return RTERROR;
     }
     // A list of some groups only keeps the unknown groups the object had;
     // unknown groups given back keep the place they had among the classes.
-    if (std::as_const(*o).rawGroups().empty())
+    if (o->rawGroups().empty())
     {
         if (!raw.empty())
-            o->rawGroups() = raw;
+            o->mutableRawGroups() = raw;
     }
     else
     {
         std::vector<bool> used(raw.size(), false);
-        for (AcDbObject::RawGroup& r : o->rawGroups())
+        for (AcDbObject::RawGroup& r : o->mutableRawGroups())
             for (size_t k = 0; k < raw.size(); ++k)
                 if (!used[k] && raw[k].group == r.group)
                 {

@@ -7,6 +7,7 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <utility>
 #include <vector>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbEntity, AcDbObject)
@@ -83,6 +84,29 @@ std::wstring symbolName(AcDbObjectId record)
 
 static_assert(alignof(AcDbStub) >= 8, "SymbolRef keeps its table in a stub pointer's low bits");
 
+namespace
+{
+// Reading a drawing names each entity's layer and line type and looks the
+// names up at once: the name block given up last is kept for the next
+// name, so that this costs no allocation per entity.
+template <class T> struct SpareBlock
+{
+    T* block = nullptr;
+    bool alive = true;
+    ~SpareBlock()
+    {
+        delete block;
+        block = nullptr;
+        alive = false;
+    }
+};
+template <class T> SpareBlock<T>& spareBlock()
+{
+    static thread_local SpareBlock<T> spare;
+    return spare;
+}
+} // namespace
+
 SymbolRef& SymbolRef::operator=(const SymbolRef& other)
 {
     if (this == &other)
@@ -109,7 +133,11 @@ void SymbolRef::dropName() const
         return;
     Pending* p = pendingName_();
     m_word = p->table;
-    delete p;
+    SpareBlock<Pending>& spare = spareBlock<Pending>();
+    if (spare.alive && !spare.block)
+        spare.block = p;
+    else
+        delete p;
 }
 
 void SymbolRef::setId(AcDbObjectId id)
@@ -135,7 +163,11 @@ void SymbolRef::setName(const std::wstring& name)
         pendingName_()->name = name;
         return;
     }
-    auto* p = new Pending{name, table()};
+    const Table t = table();
+    SpareBlock<Pending>& spare = spareBlock<Pending>();
+    Pending* p = spare.block ? std::exchange(spare.block, nullptr) : new Pending;
+    p->name = name;
+    p->table = t;
     m_word = reinterpret_cast<uintptr_t>(p) | kPending;
 }
 

@@ -1117,7 +1117,7 @@ std::string imageFile(const AcDbEntity* e, AcDbObjectId definition)
     if (!def || def->isErased())
         return std::string();
     std::wstring path;
-    for (const AcDbObject::RawGroup& r : std::as_const(*def).rawGroups())
+    for (const AcDbObject::RawGroup& r : def->rawGroups())
         if (r.group.code == 1 && r.group.isString())
             path = r.group.asString();
     if (path.empty())
@@ -1266,7 +1266,7 @@ int defaultWorldDraw(const AcDbEntity* ent, AcGiWorldDraw* wd)
     {
         // An entity kept as read (a table ...) shows its graphics block
         // when it names one, and its sub-entities.
-        for (const AcDbObject::RawGroup& rg : std::as_const(*proxy).rawGroups())
+        for (const AcDbObject::RawGroup& rg : proxy->rawGroups())
             if (rg.group.code == 2)
                 if (const auto* name = std::get_if<std::wstring>(&rg.group.value))
                 {

@@ -175,23 +175,23 @@ TEST_F(ObjectStorage, RarelyUsedDataComesAndGoesWithoutTouchingTheRest)
     const AcDbObjectId xdict = l->extensionDictionary();
     EXPECT_FALSE(xdict.isNull());
     ASSERT_EQ(l->setXdataGroups({DxfGroup::str(1001, L"ZAPP"), DxfGroup::integer(1070, 3)}, true), Acad::eOk);
-    l->rawGroups().push_back({0, DxfGroup::integer(999, 1)});
-    l->appGroups().push_back(DxfGroup::str(102, L"{ZAPP_REACTORS"));
-    l->appGroups().push_back(DxfGroup::str(102, L"}"));
+    l->mutableRawGroups().push_back({0, DxfGroup::integer(999, 1)});
+    l->mutableAppGroups().push_back(DxfGroup::str(102, L"{ZAPP_REACTORS"));
+    l->mutableAppGroups().push_back(DxfGroup::str(102, L"}"));
 
     // A copy takes the data but not the dictionary; copying a plain line
     // over it takes the data away and leaves its own dictionary.
     std::unique_ptr<AcDbLine> copy(AcDbLine::cast(l->clone()));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->xdataGroups(), l->xdataGroups());
-    EXPECT_EQ(std::as_const(*copy).rawGroups().size(), 1u);
-    EXPECT_EQ(std::as_const(*copy).appGroups().size(), 2u);
+    EXPECT_EQ(copy->rawGroups().size(), 1u);
+    EXPECT_EQ(copy->appGroups().size(), 2u);
     EXPECT_TRUE(copy->extensionDictionary().isNull());
     AcDbLine plain(P(5, 5), P(6, 6));
     ASSERT_EQ(l->copyFrom(&plain), Acad::eOk);
     EXPECT_TRUE(l->xdataGroups().empty());
-    EXPECT_TRUE(std::as_const(*l).rawGroups().empty());
-    EXPECT_TRUE(std::as_const(*l).appGroups().empty());
+    EXPECT_TRUE(l->rawGroups().empty());
+    EXPECT_TRUE(l->appGroups().empty());
     EXPECT_EQ(l->extensionDictionary(), xdict);
     EXPECT_TRUE(near(l->startPoint(), P(5, 5)));
 
