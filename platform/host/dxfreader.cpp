@@ -25,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -703,15 +705,15 @@ bool parseInt(std::string_view s, int64_t& v)
     return false;
 }
 
-AcDbHandle parseHandle(std::string_view s)
+// Hexadecimal digits of a handle, narrow or wide; no blanks.
+template <class Ch> AcDbHandle handleOfDigits(std::basic_string_view<Ch> s)
 {
-    s = trimmed(s);
     if (s.empty() || s.size() > 16)
         return AcDbHandle();
     uint64_t v = 0;
-    for (char c : s)
+    for (Ch c : s)
     {
-        int d = hexDigit(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+        int d = hexDigit(static_cast<wchar_t>(static_cast<std::make_unsigned_t<Ch>>(c)));
         if (d < 0)
             return AcDbHandle();
         v = (v << 4) | static_cast<uint64_t>(d);
@@ -721,23 +723,16 @@ AcDbHandle parseHandle(std::string_view s)
     return AcDbHandle(v);
 }
 
+AcDbHandle parseHandle(std::string_view s)
+{
+    return handleOfDigits(trimmed(s));
+}
+
 // The same for a handle group already read (its text is ASCII: handle
 // groups are widened byte for byte, blanks trimmed).
 AcDbHandle parseHandle(const std::wstring& s)
 {
-    if (s.empty() || s.size() > 16)
-        return AcDbHandle();
-    uint64_t v = 0;
-    for (wchar_t c : s)
-    {
-        int d = hexDigit(c);
-        if (d < 0)
-            return AcDbHandle();
-        v = (v << 4) | static_cast<uint64_t>(d);
-    }
-    if (v >= kMaxHandle)
-        return AcDbHandle();
-    return AcDbHandle(v);
+    return handleOfDigits(std::wstring_view(s));
 }
 
 // A record: the groups from one group 0 to the next.
