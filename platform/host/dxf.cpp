@@ -1,5 +1,6 @@
 #include "platform/host/dxf.h"
 
+#include "platform/host/angles.h"
 #include "platform/host/dbobject.h"
 #include "platform/host/rx.h"
 
@@ -8,11 +9,6 @@
 #include <cmath>
 #include <cwchar>
 #include <unordered_map>
-
-namespace
-{
-constexpr double kPi = 3.14159265358979323846;
-}
 
 int64_t DxfGroup::asInt(int64_t fallback) const
 {
@@ -229,7 +225,7 @@ void toForm(const DxfAttr& a, DxfValue& v, DxfForm form, bool& flat)
     if (a.type == DxfType::Angle && form == DxfForm::File)
     {
         if (auto d = std::get_if<double>(&v))
-            *d = *d * 180.0 / kPi;
+            *d = *d * 180.0 / zhost::kPi;
     }
 }
 
@@ -240,9 +236,9 @@ const DxfValue& fromForm(const DxfAttr& a, const DxfValue& v, DxfForm form, DxfV
     if (a.type == DxfType::Angle && form == DxfForm::File)
     {
         if (auto d = std::get_if<double>(&v))
-            return scratch = DxfValue(*d * kPi / 180.0);
+            return scratch = DxfValue(*d * zhost::kPi / 180.0);
         if (auto i = std::get_if<int64_t>(&v))
-            return scratch = DxfValue(static_cast<double>(*i) * kPi / 180.0);
+            return scratch = DxfValue(static_cast<double>(*i) * zhost::kPi / 180.0);
     }
     if ((a.type == DxfType::Real || a.type == DxfType::Angle) && std::holds_alternative<int64_t>(v))
         return scratch = DxfValue(static_cast<double>(std::get<int64_t>(v)));

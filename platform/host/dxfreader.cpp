@@ -228,7 +228,6 @@ struct Token
 };
 constexpr uint16_t kLongValue = 0xFFFF;
 
-constexpr double kPi = 3.14159265358979323846;
 // Handles above this are taken as damage rather than handles: real drawings
 // stay far below it, and the database's handle seed must not wrap.
 constexpr uint64_t kMaxHandle = uint64_t(1) << 52;

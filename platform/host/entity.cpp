@@ -422,11 +422,6 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* other, bool)
     return Acad::eOk;
 }
 
-void AcDbEntity::setDatabaseDefaults()
-{
-    setDatabaseDefaults(lookupDb(this));
-}
-
 void AcDbEntity::setDatabaseDefaults(AcDbDatabase* db)
 {
     if (!db)
@@ -664,20 +659,6 @@ AcDbEntity* AcDbObjectIterator::entity() const
     if (!m_ids.empty())
         return AcDbEntity::cast(zhost::peekObject(m_ids[m_pos]));
     return m_ents[m_pos];
-}
-
-bool AcDbObjectIterator::seek(AcDbObjectId id)
-{
-    for (int i = 0; i < count(); ++i)
-    {
-        AcDbObjectId here = !m_ids.empty() ? m_ids[i] : (m_ents[i] ? m_ents[i]->objectId() : AcDbObjectId());
-        if (here == id)
-        {
-            m_pos = i;
-            return true;
-        }
-    }
-    return false;
 }
 
 void AcDbEntity::zhostUsedRecords(std::vector<std::pair<zhost::SymbolRef::Table, std::wstring>>& out) const

@@ -132,7 +132,6 @@ public:
     Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* other, bool doSubents = true);
     // The current layer, line type, colour and scale of a database (the
     // entity's own, else the working one).
-    void setDatabaseDefaults();
     void setDatabaseDefaults(AcDbDatabase* db);
 
     // ---- geometry
@@ -223,7 +222,6 @@ public:
     void step(bool backwards = false, bool skipErasedObjects = true);
     AcDbObjectId objectId() const;
     AcDbEntity* entity() const;
-    bool seek(AcDbObjectId id);
 
 private:
     int count() const

@@ -157,16 +157,6 @@ std::wstring AcDbHandle::text() const
     return buf;
 }
 
-void AcDbHandle::getIntoAsciiBuffer(wchar_t* buf, size_t size) const
-{
-    if (!buf || size == 0)
-        return;
-    std::wstring t = text();
-    size_t n = t.size() < size - 1 ? t.size() : size - 1;
-    wmemcpy(buf, t.c_str(), n);
-    buf[n] = 0;
-}
-
 bool AcDbObjectId::isValid() const
 {
     return m_stub && zhost::isLiveStub(m_stub);

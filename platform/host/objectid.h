@@ -22,7 +22,6 @@ public:
     bool isNull() const { return m_value == 0; }
     uint64_t value() const { return m_value; }
     std::wstring text() const; // upper-case hexadecimal, no leading zeros
-    void getIntoAsciiBuffer(wchar_t* buf, size_t size = 17) const;
     AcDbHandle& operator++()
     {
         ++m_value;

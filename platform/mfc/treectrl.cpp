@@ -931,10 +931,6 @@ BOOL CTreeCtrl::GetItem(TVITEM* pItem) const
 {
     return sendAs<BOOL>(this, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(pItem));
 }
-BOOL CTreeCtrl::SetItem(TVITEM* pItem)
-{
-    return sendAs<BOOL>(this, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(pItem));
-}
 CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
 {
     for (int room = 256;; room *= 4)

@@ -216,7 +216,6 @@ public:
     BOOL SelectItem(HTREEITEM hItem);
 
     BOOL GetItem(TVITEM* pItem) const;
-    BOOL SetItem(TVITEM* pItem);
     CString GetItemText(HTREEITEM hItem) const;
     UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const;
 

@@ -52,9 +52,7 @@ class TDbEFitting : public AcDbEntity
     ACRX_DECLARE_MEMBERS(TDbEFitting)
 public:
     TDbEFitting() = default;
-    AcGePoint3d GetPosition() const { return m_ptPosition; }
     void SetPosition(const AcGePoint3d& pt);
-    double GetWidth() const { return m_dWidth; }
     // Widths not above zero are refused.
     void SetWidth(double w);
 
