@@ -6,11 +6,12 @@
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/dxfgroups.sh"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 mkdir -p "$out/root/C/Support"
 # Text in a drawing file without a code page is the system's, code page 936.
-awk -F';' '{ for (i = 1; i <= NF; i++) { n = index($i, "="); print substr($i, 1, n - 1); print substr($i, n + 1) } }' \
+groups_to_dxf \
     <<'DXF' | iconv -f UTF-8 -t GBK >"$out/brush.dxf"
 0=SECTION;2=TABLES;0=TABLE;2=LAYER;70=3
 0=LAYER;2=0;70=0;62=7;6=CONTINUOUS

@@ -5,6 +5,7 @@
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/dxfgroups.sh"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -12,8 +13,6 @@ trap 'rm -rf "$out"' EXIT
 # PUB_WALL, an axis line, a dimension line, furniture, square and round
 # columns as the blocks _FZH and _YZH with their fills, a door with its
 # number in the attribute A, and a room name.
-g() { printf '%s\n%s\n' "$1" "$2"; }
-line() { g 0 LINE; g 5 "$1"; g 8 "$2"; g 10 "$3"; g 20 "$4"; g 30 0; g 11 "$5"; g 21 "$6"; g 31 0; }
 {
     g 0 SECTION; g 2 HEADER; g 9 '$ACADVER'; g 1 AC1024; g 0 ENDSEC
     g 0 SECTION; g 2 TABLES; g 0 TABLE; g 2 LAYER; g 70 11

@@ -7,14 +7,13 @@
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/dxfgroups.sh"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 # Pipe lines on PIPE (two of them drawn twice, one of those reversed), a
 # riser circle drawn twice, labels (one twice, one differing only in case)
 # and a wall line on WALL.
-g() { printf '%s\n%s\n' "$1" "$2"; }
-line() { g 0 LINE; g 5 "$1"; g 8 "$2"; g 10 "$3"; g 20 "$4"; g 30 0; g 11 "$5"; g 21 "$6"; g 31 0; }
 text() { g 0 TEXT; g 5 "$1"; g 8 TEXT; g 10 "$2"; g 20 "$3"; g 30 0; g 40 250; g 1 "$4"; }
 {
     g 0 SECTION; g 2 HEADER; g 9 '$ACADVER'; g 1 AC1024; g 0 ENDSEC

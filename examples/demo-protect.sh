@@ -6,10 +6,11 @@
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/dxfgroups.sh"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 mkdir -p "$out/root/C/Support"
-awk -F';' '{ for (i = 1; i <= NF; i++) { n = index($i, "="); print substr($i, 1, n - 1); print substr($i, n + 1) } }' \
+groups_to_dxf \
     <<'DXF' >"$out/protect.dxf"
 0=SECTION;2=BLOCKS
 0=BLOCK;8=0;2=MARK;70=0;10=0;20=0;30=0;3=MARK

@@ -6,10 +6,10 @@
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/dxfgroups.sh"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-g() { printf '%s\n%s\n' "$1" "$2"; }
 text() { g 0 TEXT; g 5 "$1"; g 8 PUB_TEXT; g 10 "$2"; g 20 "$3"; g 30 0; g 40 "$4"; g 1 "$5"; }
 {
     g 0 SECTION; g 2 HEADER; g 9 '$ACADVER'; g 1 AC1024; g 0 ENDSEC

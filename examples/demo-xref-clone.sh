@@ -8,11 +8,12 @@
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/dxfgroups.sh"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 mkdir -p "$out/root/C/Support"
 dxf() {
-    awk -F';' '{ for (i = 1; i <= NF; i++) { n = index($i, "="); print substr($i, 1, n - 1); print substr($i, n + 1) } }' |
+    groups_to_dxf |
         iconv -f UTF-8 -t GBK
 }
 dxf >"$out/plan.dxf" <<'DXF'
