@@ -67,6 +67,14 @@ protected:
                                  });
         return dlg.DoModal();
     }
+    // Picks a.dwg as file 1 and b.dwg as file 2 through the dialog's buttons.
+    static void loadBoth(zmfc::DialogDriver& d)
+    {
+        zmfc::AnswerFile(L"C:\\Work\\a.dwg");
+        d.click(IDC_CMP_LOAD1);
+        zmfc::AnswerFile(L"C:\\Work\\b.dwg");
+        d.click(IDC_CMP_LOAD2);
+    }
     static std::vector<int> checks(CCheckListBox& list)
     {
         std::vector<int> out;
@@ -159,10 +167,7 @@ TEST_F(CompareDialogTest, AFailedReloadKeepsThePreviousLayersAndDisablesStart)
     show(
         [&](CDwgCompareDlg& dlg, zmfc::DialogDriver& d)
         {
-            zmfc::AnswerFile(L"C:\\Work\\a.dwg");
-            d.click(IDC_CMP_LOAD1);
-            zmfc::AnswerFile(L"C:\\Work\\b.dwg");
-            d.click(IDC_CMP_LOAD2);
+            loadBoth(d);
             ASSERT_TRUE(d.enabled(IDOK));
             std::filesystem::remove(root + "/C/Work/a.dwg");
             {
@@ -187,10 +192,7 @@ TEST_F(CompareDialogTest, SelectAllChecksOrClearsEveryLayerOfItsFile)
     show(
         [&](CDwgCompareDlg& dlg, zmfc::DialogDriver& d)
         {
-            zmfc::AnswerFile(L"C:\\Work\\a.dwg");
-            d.click(IDC_CMP_LOAD1);
-            zmfc::AnswerFile(L"C:\\Work\\b.dwg");
-            d.click(IDC_CMP_LOAD2);
+            loadBoth(d);
             d.checkItem(IDC_CMP_LAYERS1, 1, BST_UNCHECKED);
             EXPECT_EQ(checks(dlg.m_listLayers1), (std::vector<int>{1, 0, 1}));
             d.check(IDC_CMP_ALL1, BST_UNCHECKED);
@@ -214,10 +216,7 @@ TEST_F(CompareDialogTest, StartHandsTheCheckedLayersAndTheOptionsOfEachFileToIts
     INT_PTR r = show(
         [&](CDwgCompareDlg&, zmfc::DialogDriver& d)
         {
-            zmfc::AnswerFile(L"C:\\Work\\a.dwg");
-            d.click(IDC_CMP_LOAD1);
-            zmfc::AnswerFile(L"C:\\Work\\b.dwg");
-            d.click(IDC_CMP_LOAD2);
+            loadBoth(d);
             d.checkItem(IDC_CMP_LAYERS1, 0, BST_UNCHECKED);
             d.checkItem(IDC_CMP_LAYERS2, 1, BST_UNCHECKED);
             d.check(IDC_CMP_OFF1, BST_UNCHECKED);
@@ -243,10 +242,7 @@ TEST_F(CompareDialogTest, AGridOutsideOneTo2000KeepsTheDialogOpen)
         INT_PTR r = show(
             [&](CDwgCompareDlg&, zmfc::DialogDriver& d)
             {
-                zmfc::AnswerFile(L"C:\\Work\\a.dwg");
-                d.click(IDC_CMP_LOAD1);
-                zmfc::AnswerFile(L"C:\\Work\\b.dwg");
-                d.click(IDC_CMP_LOAD2);
+                loadBoth(d);
                 d.click(IDC_CMP_ADVANCED);
                 d.type(IDC_CMP_COLS, bad);
                 d.click(IDOK);

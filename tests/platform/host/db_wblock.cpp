@@ -8,6 +8,7 @@
 #include "platform/host/idmapping.h"
 #include "platform/host/symtab.h"
 #include "tests/platform/host/session_fixture.h"
+#include "tests/support/XrefDrawings.h"
 
 #include <memory>
 
@@ -25,20 +26,7 @@ template <class Table, class Rec> AcDbObjectId addRecord(AcDbDatabase* db, Rec* 
     return id;
 }
 
-AcDbObjectId append(AcDbObjectId block, AcDbEntity* ent, const wchar_t* layer = nullptr)
-{
-    AcDbBlockTableRecord* b = nullptr;
-    EXPECT_EQ(acdbOpenObject(b, block, AcDb::kForWrite), Acad::eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(b->appendAcDbEntity(id, ent), Acad::eOk);
-    if (layer)
-    {
-        EXPECT_EQ(ent->setLayer(layer), Acad::eOk);
-    }
-    ent->close();
-    b->close();
-    return id;
-}
+using xreftest::append;
 
 template <class Table> AcDbObjectId find(AcDbDatabase* db, const wchar_t* name)
 {
