@@ -1055,8 +1055,12 @@ private:
     size_t codeLine(const Token& t) const { return zhost::dxfLineAt(m_bytes, m_bytes.data() + t.at) - 1; }
     std::string_view value(const Token& t) const
     {
-        if (t.size != kLongValue)
-            return m_bytes.substr(t.at, t.size);
+        if (t.size != kLongValue) [[likely]]
+            return std::string_view(m_bytes.data() + t.at, t.size);
+        return longValue(t);
+    }
+    [[gnu::noinline]] std::string_view longValue(const Token& t) const
+    {
         size_t end = t.at;
         while (end < m_bytes.size() && m_bytes[end] != '\n' && m_bytes[end] != '\r')
             ++end;
@@ -1066,6 +1070,27 @@ private:
     AcDbDatabase& m_db;
     std::string_view m_bytes;
     std::vector<Token> m_tokens;
+    // A group 0 as split needs it, taken while its text is at hand: where
+    // it is in m_tokens, its value (the record's type, blanks trimmed) and
+    // whether that ends a section's records (ENDSEC, EOF, SECTION). split
+    // then finds the records without reading the token table, which is
+    // out of the cache by then.
+    struct Zero
+    {
+        uint32_t index;
+        uint32_t at;
+        uint32_t size;
+        bool endsRecords;
+    };
+    std::vector<Zero> m_zeros;
+    // The groups 5 and 105, for reserveHandles: where they are in m_tokens
+    // and the handle they give, read while the text is at hand.
+    struct HandleGroup
+    {
+        uint32_t index;
+        uint64_t handle;
+    };
+    std::vector<HandleGroup> m_handleGroups;
     std::vector<Section> m_sections;
     TextDecoder m_decoder;
     std::string_view m_acadver, m_codepage;
@@ -1128,8 +1153,18 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
             m_tokens.reserve(m_tokens.size() + static_cast<size_t>(end - cur.start) / 3 + 2);
         m_tokens.push_back(Token{static_cast<uint32_t>(v - bytes.data()), static_cast<int16_t>(code),
                                  size < kLongValue ? static_cast<uint16_t>(size) : kLongValue});
-        if (code == 0 && trimmed(std::string_view(v, size)) == "EOF")
-            break; // what follows is not the drawing's
+        if (code == 5 || code == 105)
+            m_handleGroups.push_back(HandleGroup{static_cast<uint32_t>(m_tokens.size() - 1),
+                                                 parseHandle(std::string_view(v, size)).value()});
+        else if (code == 0)
+        {
+            const std::string_view type = trimmed(std::string_view(v, size));
+            m_zeros.push_back(Zero{
+                static_cast<uint32_t>(m_tokens.size() - 1), static_cast<uint32_t>(type.data() - bytes.data()),
+                static_cast<uint32_t>(type.size()), type == "ENDSEC" || type == "EOF" || type == "SECTION"});
+            if (type == "EOF")
+                break; // what follows is not the drawing's
+        }
     }
     if (s != Scan::Group)
         m_failLine = lines;
@@ -1139,8 +1174,14 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 
 Acad::ErrorStatus Reader::split()
 {
-    const Token* p = m_tokens.data();
+    const Token* const base = m_tokens.data();
+    const Token* p = base;
     const Token* end = p + m_tokens.size();
+    // m_zeros[z] is the first group 0 at or after p: records are found from
+    // one to the next without looking at the groups between.
+    const std::vector<Zero>& zeros = m_zeros;
+    size_t z = 0;
+    auto nextZero = [&] { return z < zeros.size() ? base + zeros[z].index : end; };
     auto fail = [&](Acad::ErrorStatus es)
     {
         m_failLine = p < end ? codeLine(*p) : (m_tokens.empty() ? 0 : codeLine(m_tokens.back()) + 1);
@@ -1150,6 +1191,11 @@ Acad::ErrorStatus Reader::split()
     {
         while (p < end && p->code == 999)
             ++p;
+    };
+    auto done = [&]
+    {
+        m_zeros = std::vector<Zero>(); // not needed beyond here; reading peaks later
+        return Acad::eOk;
     };
     skipComments();
     if (p == end)
@@ -1163,10 +1209,11 @@ Acad::ErrorStatus Reader::split()
             return fail(Acad::eBadDxfSequence);
         std::string_view v = trimmed(value(*p));
         if (v == "EOF")
-            return Acad::eOk;
+            return done();
         if (v != "SECTION")
             return fail(Acad::eBadDxfSequence);
         ++p;
+        ++z;
         skipComments();
         if (p == end)
             return fail(Acad::eDwgNeedsRecovery);
@@ -1176,27 +1223,32 @@ Acad::ErrorStatus Reader::split()
         s.name = std::string(trimmed(value(*p)));
         ++p;
         s.preambleBegin = p;
-        while (p < end && p->code != 0)
-            ++p;
+        p = nextZero();
         s.preambleEnd = p;
+        // Counted first, so that the section's table is made once at its size.
+        size_t last = z;
+        while (last < zeros.size() && !zeros[last].endsRecords)
+            ++last;
+        s.records.reserve(last - z);
         bool closed = false;
         while (p < end)
         {
-            std::string_view type = trimmed(value(*p));
-            if (type == "ENDSEC")
+            // p is the group 0 zeros[z].
+            if (zeros[z].endsRecords)
             {
+                if (zeros[z].size != 6) // not ENDSEC
+                    break;
                 closed = true;
                 ++p;
+                ++z;
                 break;
             }
-            if (type == "EOF" || type == "SECTION")
-                break;
             Record r;
-            r.type = type;
+            r.type = std::string_view(m_bytes.data() + zeros[z].at, zeros[z].size);
             ++p;
+            ++z;
             r.begin = p;
-            while (p < end && p->code != 0)
-                ++p;
+            p = nextZero();
             r.end = p;
             s.records.push_back(r);
         }
@@ -1206,7 +1258,7 @@ Acad::ErrorStatus Reader::split()
     }
     // The text ended without EOF but every section was closed: accepted, as
     // several writers leave EOF out.
-    return Acad::eOk;
+    return done();
 }
 
 // The y (or z) of the point whose x is at t: the group of that code that
@@ -1386,15 +1438,21 @@ void Reader::configureDecoder()
 void Reader::reserveHandles()
 {
     uint64_t top = 0;
+    const Token* const base = m_tokens.data();
     for (const Section& s : m_sections)
     {
-        if (s.name == "HEADER")
+        if (s.name == "HEADER" || s.records.empty())
             continue; // its 5 is the seed, not an object's handle
-        for (const Record& r : s.records)
-            for (const Token* t = r.begin; t < r.end; ++t)
-                if (t->code == 5 || t->code == 105)
-                    top = std::max(top, parseHandle(value(*t)).value());
+        // Between the first record and the end of the last, every group but
+        // the records' groups 0 is a record's.
+        const auto from = static_cast<uint32_t>(s.records.front().begin - base);
+        const auto to = static_cast<uint32_t>(s.records.back().end - base);
+        auto h = std::lower_bound(m_handleGroups.begin(), m_handleGroups.end(), from,
+                                  [](const HandleGroup& g, uint32_t i) { return g.index < i; });
+        for (; h != m_handleGroups.end() && h->index < to; ++h)
+            top = std::max(top, h->handle);
     }
+    m_handleGroups = std::vector<HandleGroup>();
     m_db.setHandseed(AcDbHandle(top + 1));
 }
 

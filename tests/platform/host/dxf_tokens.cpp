@@ -250,6 +250,62 @@ TEST(DxfTokens, EveryFormOfGroupSplitsAlikeWhereverItLies)
         }
 }
 
+// Sections and records are found from one group 0 to the next: comments
+// and groups before a section's first record are passed over, and a file
+// whose sections do not close is refused at the group where it goes wrong.
+TEST(DxfTokens, SectionsAreSplitIntoRecordsAtEveryGroupZero)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        Acad::ErrorStatus status;
+        size_t line;     // of the refusal
+        size_t entities; // in model space when read
+    };
+    const std::string line = "0\nLINE\n10\n1\n";
+    const Case cases[] = {
+        {"comments around sections and records",
+         "999\nc\n0\nSECTION\n999\nc\n2\nENTITIES\n" + line + "999\nc\n0\nENDSEC\n999\nc\n0\nEOF\n",
+         Acad::eOk, 0, 1},
+        {"a section without records before one with two",
+         "0\nSECTION\n2\nTABLES\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + line +
+             "0\nPOINT\n0\nENDSEC\n0\nEOF\n",
+         Acad::eOk, 0, 2},
+        {"a group before the first record", "0\nSECTION\n2\nENTITIES\n5\nAB\n" + line + "0\nENDSEC\n0\nEOF\n",
+         Acad::eOk, 0, 1},
+        {"an end of section in blanks", "0\nSECTION\n2\nENTITIES\n" + line + "0\n  ENDSEC  \n0\nEOF\n",
+         Acad::eOk, 0, 1},
+        {"a section opened in one that is open",
+         "0\nSECTION\n2\nENTITIES\n" + line + "0\nSECTION\n2\nX\n0\nENDSEC\n0\nEOF\n",
+         Acad::eDwgNeedsRecovery, 9, 0},
+        {"the end of file in an open section", "0\nSECTION\n2\nENTITIES\n" + line + "0\nEOF\n",
+         Acad::eDwgNeedsRecovery, 9, 0},
+        {"a group between sections", "0\nSECTION\n2\nENTITIES\n0\nLINE\n0\nENDSEC\n5\nAB\n0\nEOF\n",
+         Acad::eBadDxfSequence, 9, 0},
+        {"a section without its name", "0\nSECTION\n8\nX\n0\nENDSEC\n0\nEOF\n", Acad::eBadDxfSequence, 3, 0},
+        {"a file of a comment only", "999\nonly a comment\n", Acad::eBadDxfSequence, 2, 0},
+        {"a file that ends after opening a section", "0\nSECTION\n", Acad::eDwgNeedsRecovery, 2, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AcDbDatabase db(true, true);
+        const size_t before = db.objectCount();
+        zhost::DxfReadReport report;
+        ASSERT_EQ(zhost::dxfReadDrawing(db, c.text, &report), c.status);
+        if (c.status == Acad::eOk)
+        {
+            EXPECT_EQ(entitiesOf(db.modelSpaceId()).size(), c.entities);
+        }
+        else
+        {
+            EXPECT_EQ(report.line, c.line);
+            EXPECT_EQ(db.objectCount(), before);
+        }
+    }
+}
+
 // Reals are read to exactly the value a full conversion gives, whether the
 // short decimals most files hold or the longer forms beside them, and
 // integers the same: a table of forms, then a few thousand made-up decimals
