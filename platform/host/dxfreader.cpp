@@ -25,6 +25,7 @@
 #include <iconv.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <type_traits>
@@ -787,22 +788,19 @@ const wchar_t* markerForOldType(const std::wstring& type)
 // Subclass markers that writers use for a class this host declares under
 // another marker (an array of block references carries its reference data
 // under its own marker).
+constexpr std::pair<std::wstring_view, const wchar_t*> kMarkerAliases[] = {
+    {std::wstring_view(L"AcDbMInsertBlock"), L"AcDbBlockReference"},
+};
+
+bool isMarkerAlias(std::wstring_view marker)
+{
+    return std::any_of(std::begin(kMarkerAliases), std::end(kMarkerAliases),
+                       [&](const auto& a) { return marker == a.first; });
+}
+
+// Called for records whose markers include an alias (convert counts them).
 void aliasMarkers(const AcRxClass* cls, DxfGroupList& groups)
 {
-    using namespace std::literals;
-    static constexpr std::pair<std::wstring_view, const wchar_t*> aliases[] = {
-        {L"AcDbMInsertBlock"sv, L"AcDbBlockReference"},
-    };
-    // Most records carry none of the aliases: they need no list of markers.
-    auto isAlias = [&](const DxfGroup& g)
-    {
-        const auto* m = std::get_if<std::wstring>(&g.value);
-        return g.code == 100 && m &&
-               std::any_of(std::begin(aliases), std::end(aliases),
-                           [&](const auto& a) { return std::wstring_view(*m) == a.first; });
-    };
-    if (std::none_of(groups.begin(), groups.end(), isAlias))
-        return;
     std::vector<std::wstring> declared;
     for (const DxfClassDecl* d : dxfDeclChain(cls))
         for (const DxfSection& s : d->sections)
@@ -817,7 +815,7 @@ void aliasMarkers(const AcRxClass* cls, DxfGroupList& groups)
         std::wstring m = g.asString();
         if (has(m))
             continue;
-        for (const auto& [from, to] : aliases)
+        for (const auto& [from, to] : kMarkerAliases)
             if (m == from && has(to))
                 g = DxfGroup::str(100, to);
     }
@@ -889,12 +887,18 @@ public:
 
 private:
     // The groups are moved into h.
-    Acad::ErrorStatus splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h);
+    // xdataAt: where the extended data of groups starts (its size when it
+    // has none), as convert found it; unknown when groups were changed since.
+    static constexpr size_t kUnknown = static_cast<size_t>(-1);
+    Acad::ErrorStatus splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h,
+                                  size_t xdataAt = kUnknown);
     // Makes the object resident with its handle and reads its data.
     Acad::ErrorStatus load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id);
     AcRxClass* chooseObjectClass(const std::wstring& type, const DxfGroupList& groups);
+    // With space, the owner is model or paper space, as the record's groups
+    // say, and is given back there.
     Acad::ErrorStatus loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id,
-                                 bool forceProxy = false);
+                                 bool forceProxy = false, AcDbObjectId* space = nullptr);
     // An entity type as the file spells it: its name, and its class where
     // the name alone decides it (entityClassForDxf looks at the groups of
     // the types byGroups names). Taken once per spelling.
@@ -942,8 +946,14 @@ private:
     std::string_view m_acadver, m_codepage;
     HandleSet m_usedHandles;  // handles of objects made so far
     std::vector<bool> m_used; // convert's, kept for its capacity
-    int m_markers = 0;        // subclass markers among the groups convert gave last
-    std::pair<uint64_t, AcDbObjectId> m_lastRef{0, AcDbObjectId()}; // the reference convert met last
+    // What convert saw in the groups it gave last: how many subclass
+    // markers, whether one of them is an alias, what the first group 67
+    // says, where the extended data starts; and the reference it met last.
+    int m_markers = 0;
+    bool m_aliasedMarkers = false;
+    std::optional<bool> m_paperSpace;
+    size_t m_xdataAt = 0;
+    std::pair<uint64_t, AcDbObjectId> m_lastRef{0, AcDbObjectId()};
     // What makes resolveReferences walk every object: references made
     // before their object was (which may never come), an object erased
     // while reading (the reader's own erasures; a dictionary drops an entry
@@ -1214,6 +1224,9 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
     };
     const std::array<bool, 256>& plain = m_decoder.utf8() ? kPlainUtf8 : kPlainCodePage;
     m_markers = 0;
+    m_aliasedMarkers = false;
+    m_paperSpace = std::nullopt;
+    m_xdataAt = kUnknown;
     for (const Token* t = b; t < e; ++t)
     {
         int code = t->code;
@@ -1239,6 +1252,8 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
             int64_t i;
             if (!parseInt(valueOf(t), i))
                 return bad(t);
+            if (code == 67 && !m_paperSpace)
+                m_paperSpace = i == 1;
             slot(code).value = i;
             break;
         }
@@ -1324,11 +1339,19 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
                 m_decoder.decodeInto(v, s);
                 decodeCarets(s);
             }
-            m_markers += code == 100;
+            if (code == 100)
+            {
+                ++m_markers;
+                m_aliasedMarkers = m_aliasedMarkers || isMarkerAlias(s);
+            }
+            if (code == 1001 && m_xdataAt == kUnknown)
+                m_xdataAt = n - 1;
             break;
         }
         }
     }
+    if (m_xdataAt == kUnknown)
+        m_xdataAt = n;
     return finish(Acad::eOk);
 }
 
@@ -1475,7 +1498,7 @@ Acad::ErrorStatus Reader::classes(const Section& s)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h)
+Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h, size_t xdataAt)
 {
     // In place: the body is the groups from its first one on; a header group
     // among them (old files put the handle anywhere) is swapped out of the
@@ -1527,7 +1550,8 @@ Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, Obje
             }
             if (g.code == 330 && !h.hasOwner)
             {
-                h.owner = g.asId();
+                const auto* id = std::get_if<AcDbObjectId>(&g.value);
+                h.owner = id ? *id : AcDbObjectId();
                 h.hasOwner = true;
                 continue;
             }
@@ -1539,6 +1563,13 @@ Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, Obje
         else if (body != i)
             std::swap(groups[body], g);
         ++body;
+        if (marker && body == i + 1 && xdataAt != kUnknown)
+        {
+            // Past the first marker every group up to the extended data is
+            // the body's, and all of them are in place already.
+            i = body = xdataAt;
+            break;
+        }
     }
     if (bodyBegin == kNone)
         bodyBegin = body = 0;
@@ -1564,7 +1595,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         m_renumbered.emplace(h.handle.value(), id);
     if (!AcDbEntity::cast(obj))
         m_nonEntities.push_back(id);
-    m_usedHandles.insert(id.handle().value());
+    m_usedHandles.insert(id.stub()->handle.value()); // a stub just made
     obj->setOwnerId(owner.isNull() ? h.owner : owner);
     if (!h.xdict.isNull())
         obj->setExtensionDictionaryId(h.xdict);
@@ -1934,7 +1965,8 @@ const Reader::EntityType& Reader::entityType(std::string_view raw)
     return t;
 }
 
-Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id, bool forceProxy)
+Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id, bool forceProxy,
+                                     AcDbObjectId* space)
 {
     id = AcDbObjectId();
     const EntityType& et = entityType(rec.type);
@@ -1942,7 +1974,13 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
     DxfGroupList& groups = m_groups;
     if (Acad::ErrorStatus es = convert(rec.begin, rec.end, groups); es != Acad::eOk)
         return es;
-    const bool hasMarkers = m_markers > 0;
+    const bool hasMarkers = m_markers > 0, aliased = m_aliasedMarkers;
+    const size_t xdataAt = m_xdataAt;
+    if (space)
+    {
+        // Paper space entities of the ENTITIES section say so in group 67.
+        owner = *space = m_paperSpace.value_or(false) ? m_db.paperSpaceId() : m_db.modelSpaceId();
+    }
     AcRxClass* cls = nullptr;
     if (forceProxy)
         cls = nullptr;
@@ -1970,10 +2008,10 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
         ent = new AcDbProxyEntity(type);
         proxy = true;
     }
-    if (!proxy)
+    if (!proxy && aliased)
         aliasMarkers(ent->isA(), groups);
     ObjectHeader h;
-    splitHeader(groups, 5, h);
+    splitHeader(groups, 5, h, xdataAt);
     if (Acad::ErrorStatus es = load(ent, h, owner, id); es != Acad::eOk)
         return es;
     if (!ent->zhostLayerRef().isSet())
@@ -2088,24 +2126,11 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
     {
         const Record& r = recs[i];
         if (r.type == "SEQEND" || r.type == "ATTRIB" || r.type == "VERTEX")
-            continue; // sub-entities without their owner
-        AcDbObjectId owner = block;
-        if (modelOrPaper)
-        {
-            // Paper space entities of the ENTITIES section say so in group 67.
-            for (const Token* t = r.begin; t < r.end; ++t)
-                if (t->code == 67)
-                {
-                    int64_t v = 0;
-                    if (parseInt(value(*t), v) && v == 1)
-                        owner = m_db.paperSpaceId();
-                    break;
-                }
-            if (owner.isNull())
-                owner = m_db.modelSpaceId();
-        }
+            continue;               // sub-entities without their owner
+        AcDbObjectId owner = block; // model or paper space as the entity's groups say
         AcDbObjectId id;
-        if (Acad::ErrorStatus es = loadEntity(r, owner, id); es != Acad::eOk)
+        if (Acad::ErrorStatus es = loadEntity(r, owner, id, false, modelOrPaper ? &owner : nullptr);
+            es != Acad::eOk)
             return es;
         if (id.isNull())
             continue;

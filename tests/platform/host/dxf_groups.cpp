@@ -187,3 +187,74 @@ TEST(DxfGroups, EachRecordKeepsTheObjectsItsReferencesName)
         EXPECT_FALSE(o->ownerId().isNull());
     }
 }
+
+// The groups after the first marker are the object's own up to the extended
+// data, which runs to the end of the record; header groups before the marker
+// are taken out wherever they sit, also when the record has extended data.
+TEST(DxfGroups, TheBodyEndsWhereTheExtendedDataBegins)
+{
+    struct Case
+    {
+        const char* what;
+        std::string groups;
+        size_t xdata;
+    };
+    const std::string body = "100\nAcDbEntity\n8\nL\n100\nAcDbLine\n10\n1\n20\n2\n11\n3\n21\n4\n";
+    const std::string xdata = "1001\nZHOST_APP\n1000\nnote\n1070\n7\n";
+    const Case cases[] = {
+        {"header first, extended data last", "5\n2A\n330\n1F\n" + body + xdata, 3},
+        {"handle after the owner", "330\n1F\n5\n2A\n" + body + xdata, 3},
+        {"no extended data", "5\n2A\n330\n1F\n" + body, 0},
+        {"extended data right after the marker", "5\n2A\n100\nAcDbEntity\n" + xdata, 3},
+        {"two applications", "5\n2A\n" + body + xdata + "1001\nZHOST_TWO\n1000\nmore\n", 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AcDbDatabase db(false, true);
+        // After a record whose extended data starts elsewhere.
+        const std::string before = "0\nLINE\n5\n2B\n100\nAcDbEntity\n1001\nZHOST_TWO\n1000\nmore\n";
+        const std::vector<AcDbObjectId> ids = readEntities(db, before + "0\nLINE\n" + c.groups, "", "AC1015");
+        ASSERT_EQ(ids.size(), 2u);
+        AcDbObject* o = live(ids[1]);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->objectId().handle(), AcDbHandle(0x2A));
+        EXPECT_TRUE(o->rawGroups().empty());
+        ASSERT_EQ(o->xdataGroups().size(), c.xdata);
+        if (c.xdata)
+        {
+            EXPECT_EQ(o->xdataGroups()[0], DxfGroup::str(1001, L"ZHOST_APP"));
+            EXPECT_EQ(o->xdataGroups()[1], DxfGroup::str(1000, L"note"));
+            EXPECT_EQ(o->xdataGroups()[2], DxfGroup::integer(1070, 7));
+        }
+        if (auto* line = AcDbLine::cast(o); line && c.groups.find("AcDbLine") != std::string::npos)
+        {
+            EXPECT_EQ(line->startPoint(), AcGePoint3d(1, 2, 0));
+            EXPECT_EQ(line->endPoint(), AcGePoint3d(3, 4, 0));
+            EXPECT_EQ(line->layer(), L"L");
+        }
+    }
+}
+
+// Entities of the ENTITIES section are paper space's when their first group
+// 67 says 1, model space's otherwise, each record on its own.
+TEST(DxfGroups, GroupSixtySevenPutsEachEntityInItsSpace)
+{
+    auto line = [](const char* layer, const char* space)
+    { return std::string("0\nLINE\n8\n") + layer + "\n" + space + "10\n0\n20\n0\n11\n1\n21\n1\n"; };
+    AcDbDatabase db(false, true);
+    const std::string records = line("P1", "67\n1\n") + line("M1", "") + line("P2", "67\n1\n67\n0\n") +
+                                line("M2", "67\n0\n") + line("M3", "67\n0\n67\n1\n") + line("P3", "67\n1\n");
+    ASSERT_EQ(readText(db, "0\nSECTION\n2\nENTITIES\n" + records + "0\nENDSEC\n0\nEOF\n"), Acad::eOk);
+    auto layers = [](AcDbObjectId space)
+    {
+        std::vector<std::wstring> names;
+        for (const AcDbObjectId& id : entitiesOf(space))
+            names.push_back(AcDbEntity::cast(live(id))->layer());
+        return names;
+    };
+    EXPECT_EQ(layers(db.modelSpaceId()), (std::vector<std::wstring>{L"M1", L"M2", L"M3"}));
+    EXPECT_EQ(layers(db.paperSpaceId()), (std::vector<std::wstring>{L"P1", L"P2", L"P3"}));
+    for (const AcDbObjectId& id : entitiesOf(db.paperSpaceId()))
+        EXPECT_EQ(live(id)->ownerId(), db.paperSpaceId());
+}
