@@ -2610,7 +2610,7 @@ void Reader::resolveReferences()
             if (!id || !gone(*id))
                 continue;
             mend(*id, o, a->code);
-            a->set(o, DxfValue(*id));
+            a->set(o, DxfGroup(a->code, *id));
         }
     }
 }
