@@ -25,6 +25,7 @@
 #include <iconv.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <type_traits>
@@ -918,21 +919,19 @@ const wchar_t* markerForOldType(const std::wstring& type)
 // Subclass markers that writers use for a class this host declares under
 // another marker (an array of block references carries its reference data
 // under its own marker).
+constexpr std::pair<std::wstring_view, const wchar_t*> kMarkerAliases[] = {
+    {std::wstring_view(L"AcDbMInsertBlock"), L"AcDbBlockReference"},
+};
+
+bool isMarkerAlias(std::wstring_view marker)
+{
+    return std::any_of(std::begin(kMarkerAliases), std::end(kMarkerAliases),
+                       [&](const auto& a) { return marker == a.first; });
+}
+
+// Called for records whose markers include an alias (convert counts them).
 void aliasMarkers(const AcRxClass* cls, DxfGroupList& groups)
 {
-    static const std::pair<const wchar_t*, const wchar_t*> aliases[] = {
-        {L"AcDbMInsertBlock", L"AcDbBlockReference"},
-    };
-    // Most records carry none of the aliases: they need no list of markers.
-    auto isAlias = [&](const DxfGroup& g)
-    {
-        const auto* m = std::get_if<std::wstring>(&g.value);
-        return g.code == 100 && m &&
-               std::any_of(std::begin(aliases), std::end(aliases),
-                           [&](const auto& a) { return *m == a.first; });
-    };
-    if (std::none_of(groups.begin(), groups.end(), isAlias))
-        return;
     std::vector<std::wstring> declared;
     for (const DxfClassDecl* d : dxfDeclChain(cls))
         for (const DxfSection& s : d->sections)
@@ -947,7 +946,7 @@ void aliasMarkers(const AcRxClass* cls, DxfGroupList& groups)
         std::wstring m = g.asString();
         if (has(m))
             continue;
-        for (const auto& [from, to] : aliases)
+        for (const auto& [from, to] : kMarkerAliases)
             if (m == from && has(to))
                 g = DxfGroup::str(100, to);
     }
@@ -991,6 +990,7 @@ private:
     [[gnu::noinline]] Acad::ErrorStatus tokenize(std::string_view bytes);
     Acad::ErrorStatus split();
     Acad::ErrorStatus convert(const Token* b, const Token* e, DxfGroupList& out);
+    void addGroup(DxfGroupList& out); // convert's, when out has no group left to overwrite
     std::wstring text(std::string_view v) const { return m_decoder.decode(v); }
     Acad::ErrorStatus header(const Token* b, const Token* e);
     void configureDecoder();
@@ -1018,12 +1018,18 @@ public:
 
 private:
     // The groups are moved into h.
-    Acad::ErrorStatus splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h);
+    // xdataAt: where the extended data of groups starts (its size when it
+    // has none), as convert found it; unknown when groups were changed since.
+    static constexpr size_t kUnknown = static_cast<size_t>(-1);
+    Acad::ErrorStatus splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h,
+                                  size_t xdataAt = kUnknown);
     // Makes the object resident with its handle and reads its data.
     Acad::ErrorStatus load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id);
     AcRxClass* chooseObjectClass(const std::wstring& type, const DxfGroupList& groups);
+    // With space, the owner is model or paper space, as the record's groups
+    // say, and is given back there.
     Acad::ErrorStatus loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id,
-                                 bool forceProxy = false);
+                                 bool forceProxy = false, AcDbObjectId* space = nullptr);
     // An entity type as the file spells it: its name, and its class where
     // the name alone decides it (entityClassForDxf looks at the groups of
     // the types byGroups names). Taken once per spelling.
@@ -1096,6 +1102,14 @@ private:
     std::string_view m_acadver, m_codepage;
     HandleSet m_usedHandles;  // handles of objects made so far
     std::vector<bool> m_used; // convert's, kept for its capacity
+    // What convert saw in the groups it gave last: how many subclass
+    // markers, whether one of them is an alias, what the first group 67
+    // says, where the extended data starts; and the reference it met last.
+    int m_markers = 0;
+    bool m_aliasedMarkers = false;
+    std::optional<bool> m_paperSpace;
+    size_t m_xdataAt = 0;
+    std::pair<uint64_t, AcDbObjectId> m_lastRef{0, AcDbObjectId()};
     // What makes resolveReferences walk every object: references made
     // before their object was (which may never come), an object erased
     // while reading (the reader's own erasures; a dictionary drops an entry
@@ -1265,18 +1279,62 @@ Acad::ErrorStatus Reader::split()
 // follows at once, else the first later one of the same part of the record
 // (old files write a line's coordinates as 10, 11, 20, 21). The part ends at
 // the next x of the same code, a subclass marker, an embedded object or the
-// extended data.
-const Token* coordinate(const Token* t, const Token* e, int code, const std::vector<bool>& used,
+// extended data. used is null while no group was taken out of turn.
+const Token* coordinate(const Token* t, const Token* e, int code, const std::vector<bool>* used,
                         const Token* b)
 {
     for (const Token* u = t + 1; u < e; ++u)
     {
-        if (u->code == code && !used[u - b])
+        if (u->code == code && !(used && (*used)[static_cast<size_t>(u - b)]))
             return u;
         if (u->code == t->code || u->code == 100 || u->code == 101 || u->code == 1001)
             return nullptr;
     }
     return nullptr;
+}
+
+// The kind of every code a file may hold, looked up for every group without
+// a call.
+inline DxfKind kindOf(int code)
+{
+    constexpr int kLow = -10, kHigh = 1071;
+    static const auto table = []
+    {
+        std::array<DxfKind, kHigh - kLow + 1> t{};
+        for (int c = kLow; c <= kHigh; ++c)
+            t[static_cast<size_t>(c - kLow)] = dxfKindOfCode(c);
+        return t;
+    }();
+    const auto i = static_cast<unsigned>(code - kLow);
+    return i < table.size() ? table[i] : dxfKindOfCode(code);
+}
+
+// Bytes that plain widening does not take: anything above ASCII, the caret
+// of the writer's escapes and, in files before UTF-8, the backslash of
+// \U+XXXX.
+constexpr std::array<bool, 256> plainBytes(bool utf8)
+{
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x80; ++c)
+        t[static_cast<size_t>(c)] = c != '^' && (utf8 || c != '\\');
+    return t;
+}
+constexpr std::array<bool, 256> kPlainUtf8 = plainBytes(true), kPlainCodePage = plainBytes(false);
+
+// s widened byte for byte into out; false (out then undefined) when s holds
+// a byte the decoder must see.
+inline bool widenPlain(std::string_view s, std::wstring& out, const std::array<bool, 256>& plain)
+{
+    out.resize(s.size());
+    wchar_t* w = out.data();
+    bool ok = true;
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(s[i]);
+        w[i] = static_cast<wchar_t>(c);
+        ok &= plain[c];
+    }
+    return ok;
 }
 
 Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& out)
@@ -1291,16 +1349,8 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         out.reserve(count);
     auto slot = [&](int code) -> DxfGroup&
     {
-        if (n == out.size())
-        {
-            if (m_spare.empty())
-                out.emplace_back();
-            else
-            {
-                out.push_back(std::move(m_spare.back()));
-                m_spare.pop_back();
-            }
-        }
+        if (n == out.size()) [[unlikely]]
+            addGroup(out);
         DxfGroup& g = out[n++];
         g.code = code;
         g.flat = false;
@@ -1318,27 +1368,49 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
             m_spare.push_back(std::move(out.back()));
         return es;
     };
-    // Groups taken as the y or z of a point before their turn.
-    std::vector<bool>& used = m_used;
-    used.assign(count, false);
+    // The value of a group: nearly all are short, and taken without a call.
+    auto valueOf = [&](const Token* t)
+    {
+        if (t->size != kLongValue) [[likely]]
+            return std::string_view(m_bytes.data() + t->at, t->size);
+        return value(*t);
+    };
+    // Groups taken as the y or z of a point out of their turn (old files);
+    // marked only once there are some.
+    std::vector<bool>* used = nullptr;
+    auto take = [&](const Token* u)
+    {
+        if (!used)
+        {
+            m_used.assign(count, false);
+            used = &m_used;
+        }
+        (*used)[static_cast<size_t>(u - b)] = true;
+    };
+    auto taken = [&](const Token* u) { return used && (*used)[static_cast<size_t>(u - b)]; };
     auto bad = [&](const Token* at)
     {
         m_failLine = codeLine(*at) + 1; // the value line
         return finish(Acad::eBadDxfSequence);
     };
+    const std::array<bool, 256>& plain = m_decoder.utf8() ? kPlainUtf8 : kPlainCodePage;
+    m_markers = 0;
+    m_aliasedMarkers = false;
+    m_paperSpace = std::nullopt;
+    m_xdataAt = kUnknown;
     for (const Token* t = b; t < e; ++t)
     {
         int code = t->code;
         if (code == 999)
             continue;
-        if (used[t - b])
+        if (taken(t))
             continue; // the y or z of a point met earlier
-        switch (dxfKindOfCode(code))
+        switch (kindOf(code))
         {
         case DxfKind::Real:
         {
             double d;
-            if (!parseReal(value(*t), d))
+            if (!parseReal(valueOf(t), d))
                 return bad(t);
             slot(code).value = d;
             break;
@@ -1349,33 +1421,53 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         case DxfKind::Bool:
         {
             int64_t i;
-            if (!parseInt(value(*t), i))
+            if (!parseInt(valueOf(t), i))
                 return bad(t);
+            if (code == 67 && !m_paperSpace)
+                m_paperSpace = i == 1;
             slot(code).value = i;
             break;
         }
         case DxfKind::Point:
         {
             double x, y = 0.0, z = 0.0;
-            if (!parseReal(value(*t), x))
+            if (!parseReal(valueOf(t), x))
                 return bad(t);
-            const Token* ty = coordinate(t, e, code + 10, used, b);
-            if (!ty)
-            {
-                slot(code).value = x; // a lone coordinate is kept as it came
-                break;
-            }
-            if (!parseReal(value(*ty), y))
-                return bad(ty);
-            used[ty - b] = true;
             // Code 38 is an elevation, not the z of group 18, unless it follows at once.
-            const Token* tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
-                                         : coordinate(t, e, code + 20, used, b);
-            if (tz)
+            const int zCode = code == 18 ? 38 : code + 20;
+            const Token* ty = nullptr;
+            const Token* tz = nullptr;
+            if (t + 2 < e && t[1].code == code + 10 && t[2].code == zCode && !taken(t + 1) && !taken(t + 2))
             {
-                if (!parseReal(value(*tz), z))
+                // x, y and z in a row, as nearly every point comes: what the
+                // search below finds, and nothing is left behind to skip.
+                ty = t + 1;
+                tz = t + 2;
+                if (!parseReal(valueOf(ty), y))
+                    return bad(ty);
+                if (!parseReal(valueOf(tz), z))
                     return bad(tz);
-                used[tz - b] = true;
+                t += 2;
+            }
+            else
+            {
+                ty = coordinate(t, e, code + 10, used, b);
+                if (!ty)
+                {
+                    slot(code).value = x; // a lone coordinate is kept as it came
+                    break;
+                }
+                if (!parseReal(valueOf(ty), y))
+                    return bad(ty);
+                take(ty);
+                tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
+                                : coordinate(t, e, zCode, used, b);
+                if (tz)
+                {
+                    if (!parseReal(valueOf(tz), z))
+                        return bad(tz);
+                    take(tz);
+                }
             }
             DxfGroup& g = slot(code);
             g.value = AcGePoint3d(x, y, z);
@@ -1384,10 +1476,19 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         }
         case DxfKind::ObjectRef:
         {
-            AcDbHandle h = parseHandle(value(*t));
+            AcDbHandle h = parseHandle(valueOf(t));
             AcDbObjectId id;
             if (!h.isNull())
-                m_db.getAcDbObjectId(id, true, h);
+            {
+                // Handles map to the same stub for the whole read: records
+                // in a row mostly name one owner.
+                if (h.value() != m_lastRef.first)
+                {
+                    m_db.getAcDbObjectId(id, true, h);
+                    m_lastRef = {h.value(), id};
+                }
+                id = m_lastRef.second;
+            }
             if (!id.isNull() && !id.stub()->object)
                 m_ahead.push_back(id); // its object is still to come, or never does
             slot(code).value = id;
@@ -1396,20 +1497,44 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         case DxfKind::Handle:
         case DxfKind::Binary:
             m_xdataHandles = m_xdataHandles || code == 1005;
-            widenAsciiInto(trimmed(value(*t)), string(slot(code)));
+            widenAsciiInto(trimmed(valueOf(t)), string(slot(code)));
             break;
         case DxfKind::String:
         case DxfKind::None:
         case DxfKind::Ename:
         {
             std::wstring& s = string(slot(code));
-            m_decoder.decodeInto(value(*t), s);
-            decodeCarets(s);
+            const std::string_view v = valueOf(t);
+            if (!widenPlain(v, s, plain))
+            {
+                m_decoder.decodeInto(v, s);
+                decodeCarets(s);
+            }
+            if (code == 100)
+            {
+                ++m_markers;
+                m_aliasedMarkers = m_aliasedMarkers || isMarkerAlias(s);
+            }
+            if (code == 1001 && m_xdataAt == kUnknown)
+                m_xdataAt = n - 1;
             break;
         }
         }
     }
+    if (m_xdataAt == kUnknown)
+        m_xdataAt = n;
     return finish(Acad::eOk);
+}
+
+void Reader::addGroup(DxfGroupList& out)
+{
+    if (m_spare.empty())
+        out.emplace_back();
+    else
+    {
+        out.push_back(std::move(m_spare.back()));
+        m_spare.pop_back();
+    }
 }
 
 void Reader::configureDecoder()
@@ -1550,7 +1675,7 @@ Acad::ErrorStatus Reader::classes(const Section& s)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h)
+Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h, size_t xdataAt)
 {
     // In place: the body is the groups from its first one on; a header group
     // among them (old files put the handle anywhere) is swapped out of the
@@ -1602,7 +1727,8 @@ Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, Obje
             }
             if (g.code == 330 && !h.hasOwner)
             {
-                h.owner = g.asId();
+                const auto* id = std::get_if<AcDbObjectId>(&g.value);
+                h.owner = id ? *id : AcDbObjectId();
                 h.hasOwner = true;
                 continue;
             }
@@ -1614,6 +1740,13 @@ Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, Obje
         else if (body != i)
             std::swap(groups[body], g);
         ++body;
+        if (marker && body == i + 1 && xdataAt != kUnknown)
+        {
+            // Past the first marker every group up to the extended data is
+            // the body's, and all of them are in place already.
+            i = body = xdataAt;
+            break;
+        }
     }
     if (bodyBegin == kNone)
         bodyBegin = body = 0;
@@ -1639,7 +1772,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         m_renumbered.emplace(h.handle.value(), id);
     if (!AcDbEntity::cast(obj))
         m_nonEntities.push_back(id);
-    m_usedHandles.insert(id.handle().value());
+    m_usedHandles.insert(id.stub()->handle.value()); // a stub just made
     obj->setOwnerId(owner.isNull() ? h.owner : owner);
     if (!h.xdict.isNull())
         obj->setExtensionDictionaryId(h.xdict);
@@ -2009,7 +2142,8 @@ const Reader::EntityType& Reader::entityType(std::string_view raw)
     return t;
 }
 
-Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id, bool forceProxy)
+Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id, bool forceProxy,
+                                     AcDbObjectId* space)
 {
     id = AcDbObjectId();
     const EntityType& et = entityType(rec.type);
@@ -2017,6 +2151,13 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
     DxfGroupList& groups = m_groups;
     if (Acad::ErrorStatus es = convert(rec.begin, rec.end, groups); es != Acad::eOk)
         return es;
+    const bool hasMarkers = m_markers > 0, aliased = m_aliasedMarkers;
+    const size_t xdataAt = m_xdataAt;
+    if (space)
+    {
+        // Paper space entities of the ENTITIES section say so in group 67.
+        owner = *space = m_paperSpace.value_or(false) ? m_db.paperSpaceId() : m_db.modelSpaceId();
+    }
     AcRxClass* cls = nullptr;
     if (forceProxy)
         cls = nullptr;
@@ -2027,8 +2168,6 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
         AcDbObject* ownerObject = zhost::peekObject(owner);
         cls = zhost::entityClassForDxf(type, groups, ownerObject ? ownerObject->isA() : nullptr);
     }
-    bool hasMarkers =
-        std::any_of(groups.begin(), groups.end(), [](const DxfGroup& g) { return g.code == 100; });
     AcDbEntity* ent = nullptr;
     bool proxy = false;
     if (cls)
@@ -2046,10 +2185,10 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
         ent = new AcDbProxyEntity(type);
         proxy = true;
     }
-    if (!proxy)
+    if (!proxy && aliased)
         aliasMarkers(ent->isA(), groups);
     ObjectHeader h;
-    splitHeader(groups, 5, h);
+    splitHeader(groups, 5, h, xdataAt);
     if (Acad::ErrorStatus es = load(ent, h, owner, id); es != Acad::eOk)
         return es;
     if (!ent->zhostLayerRef().isSet())
@@ -2164,24 +2303,11 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
     {
         const Record& r = recs[i];
         if (r.type == "SEQEND" || r.type == "ATTRIB" || r.type == "VERTEX")
-            continue; // sub-entities without their owner
-        AcDbObjectId owner = block;
-        if (modelOrPaper)
-        {
-            // Paper space entities of the ENTITIES section say so in group 67.
-            for (const Token* t = r.begin; t < r.end; ++t)
-                if (t->code == 67)
-                {
-                    int64_t v = 0;
-                    if (parseInt(value(*t), v) && v == 1)
-                        owner = m_db.paperSpaceId();
-                    break;
-                }
-            if (owner.isNull())
-                owner = m_db.modelSpaceId();
-        }
+            continue;               // sub-entities without their owner
+        AcDbObjectId owner = block; // model or paper space as the entity's groups say
         AcDbObjectId id;
-        if (Acad::ErrorStatus es = loadEntity(r, owner, id); es != Acad::eOk)
+        if (Acad::ErrorStatus es = loadEntity(r, owner, id, false, modelOrPaper ? &owner : nullptr);
+            es != Acad::eOk)
             return es;
         if (id.isNull())
             continue;
@@ -2788,7 +2914,7 @@ void Reader::resolveReferences()
             if (!id || !gone(*id))
                 continue;
             mend(*id, o, a->code);
-            a->set(o, DxfValue(*id));
+            a->set(o, DxfGroup(a->code, *id));
         }
     }
 }
