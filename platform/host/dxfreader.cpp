@@ -1125,22 +1125,6 @@ const Token* coordinate(const Token* t, const Token* e, int code, const std::vec
     return nullptr;
 }
 
-// The kind of every code a file may hold, looked up for every group without
-// a call.
-inline DxfKind kindOf(int code)
-{
-    constexpr int kLow = -10, kHigh = 1071;
-    static const auto table = []
-    {
-        std::array<DxfKind, kHigh - kLow + 1> t{};
-        for (int c = kLow; c <= kHigh; ++c)
-            t[static_cast<size_t>(c - kLow)] = dxfKindOfCode(c);
-        return t;
-    }();
-    const auto i = static_cast<unsigned>(code - kLow);
-    return i < table.size() ? table[i] : dxfKindOfCode(code);
-}
-
 // Bytes that plain widening does not take: anything above ASCII, the caret
 // of the writer's escapes and, in files before UTF-8, the backslash of
 // \U+XXXX.
@@ -1237,7 +1221,7 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
             continue;
         if (taken(t))
             continue; // the y or z of a point met earlier
-        switch (kindOf(code))
+        switch (dxfKindOfCode(code))
         {
         case DxfKind::Real:
         {
