@@ -549,7 +549,7 @@ public:
             plain = plain && static_cast<unsigned char>(c) < 0x80 && (m_utf8 || c != '\\');
         if (plain)
             widenAsciiInto(bytes, out);
-        else
+        else if (!m_utf8 || !decodeUtf8(bytes, out))
             out = decode(bytes);
     }
 
@@ -1032,14 +1032,18 @@ private:
                                  bool forceProxy = false, AcDbObjectId* space = nullptr);
     // An entity type as the file spells it: its name, and its class where
     // the name alone decides it (entityClassForDxf looks at the groups of
-    // the types byGroups names). Taken once per spelling.
+    // the types byGroups names). Taken once per spelling. Each keeps the
+    // list its records are converted into: records of one type have the
+    // same groups, so a list used again keeps each group's kind and text
+    // buffer.
     struct EntityType
     {
         std::wstring name;
         AcRxClass* cls = nullptr;
         bool byGroups = false;
+        DxfGroupList groups;
     };
-    const EntityType& entityType(std::string_view raw);
+    EntityType& entityType(std::string_view raw);
     Acad::ErrorStatus attachSubentity(AcDbObjectId owner, AcDbObjectId sub);
     Acad::ErrorStatus seqend(const Record& rec, AcDbObjectId owner);
     // Keeps a handle of something that is not an object here (BLOCK, ENDBLK,
@@ -1119,8 +1123,7 @@ private:
     bool m_erasedSome = false;
     bool m_xdataHandles = false;
     std::unordered_map<const AcRxClass*, int> m_sectionCounts;
-    DxfGroupList m_spare;  // convert's groups left over, kept for their buffers
-    DxfGroupList m_groups; // the groups of the entity being read
+    DxfGroupList m_spare; // convert's groups left over, kept for their buffers
     // By spelling; a drawing has a few dozen at most, most records are of
     // the type of the record before.
     std::vector<std::pair<std::string_view, std::unique_ptr<EntityType>>> m_entityTypes;
@@ -1293,22 +1296,6 @@ const Token* coordinate(const Token* t, const Token* e, int code, const std::vec
     return nullptr;
 }
 
-// The kind of every code a file may hold, looked up for every group without
-// a call.
-inline DxfKind kindOf(int code)
-{
-    constexpr int kLow = -10, kHigh = 1071;
-    static const auto table = []
-    {
-        std::array<DxfKind, kHigh - kLow + 1> t{};
-        for (int c = kLow; c <= kHigh; ++c)
-            t[static_cast<size_t>(c - kLow)] = dxfKindOfCode(c);
-        return t;
-    }();
-    const auto i = static_cast<unsigned>(code - kLow);
-    return i < table.size() ? table[i] : dxfKindOfCode(code);
-}
-
 // Bytes that plain widening does not take: anything above ASCII, the caret
 // of the writer's escapes and, in files before UTF-8, the backslash of
 // \U+XXXX.
@@ -1405,7 +1392,7 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
             continue;
         if (taken(t))
             continue; // the y or z of a point met earlier
-        switch (kindOf(code))
+        switch (dxfKindOfCode(code))
         {
         case DxfKind::Real:
         {
@@ -2122,7 +2109,7 @@ AcRxClass* Reader::chooseObjectClass(const std::wstring& type, const DxfGroupLis
     return base;
 }
 
-const Reader::EntityType& Reader::entityType(std::string_view raw)
+Reader::EntityType& Reader::entityType(std::string_view raw)
 {
     if (m_lastType < m_entityTypes.size() && m_entityTypes[m_lastType].first == raw)
         return *m_entityTypes[m_lastType].second;
@@ -2146,9 +2133,9 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
                                      AcDbObjectId* space)
 {
     id = AcDbObjectId();
-    const EntityType& et = entityType(rec.type);
+    EntityType& et = entityType(rec.type);
     const std::wstring& type = et.name;
-    DxfGroupList& groups = m_groups;
+    DxfGroupList& groups = et.groups;
     if (Acad::ErrorStatus es = convert(rec.begin, rec.end, groups); es != Acad::eOk)
         return es;
     const bool hasMarkers = m_markers > 0, aliased = m_aliasedMarkers;
