@@ -72,10 +72,10 @@ inline Acad::ErrorStatus readFinite(double& to, const DxfGroup& g)
 // empty name is refused.
 inline Acad::ErrorStatus readSymbolName(const AcDbObject& o, zhost::SymbolRef& ref, const DxfGroup& g)
 {
-    if (!g.isString() || g.asString().empty())
+    const auto* name = std::get_if<std::wstring>(&g.value);
+    if (!name || name->empty())
         return Acad::eInvalidInput;
-    ref.setName(g.asString());
-    ref.id(o.database());
+    ref.setName(*name, o.database());
     return Acad::eOk;
 }
 
