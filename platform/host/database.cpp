@@ -8,6 +8,9 @@ ACRX_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool noDocument) : m_noDocument(noDocument)
 {
+    // A fresh revision: one that another database at this address had must
+    // not answer for this one.
+    zhost::bumpDatabaseRevision(this);
     if (buildDefaultDrawing)
         zhostBuildDefaultDrawing(this);
 }
@@ -25,11 +28,9 @@ void AcDbDatabase::destroyContents()
     std::vector<AcDbObject*> objects;
     objects.reserve(m_stubs.size());
     for (AcDbStub* stub : m_stubs)
-    {
         if (stub->object)
             objects.push_back(stub->object);
-        zhost::releaseStub(stub);
-    }
+    zhost::releaseStubs(m_stubs.data(), m_stubs.size());
     m_stubs.clear();
     m_stubsSorted = true;
     m_stubByHandle.clear();

@@ -234,6 +234,10 @@ public:
     void takeContentsOf(AcDbDatabase& other);
     bool noDocument() const { return m_noDocument; }
 
+    // The change count kept by zhost::bumpDatabaseRevision (selindex.h).
+    uint64_t zhostRevision() const { return m_revision; }
+    void zhostSetRevision(uint64_t revision) const { m_revision = revision; }
+
 private:
     AcDbStub* newStub(AcDbHandle h);
     void destroyContents();
@@ -244,6 +248,8 @@ private:
     // the last one leaves them to be sorted at the next walk); handles are
     // looked up in a table indexed by handle while they are dense, in a hash
     // map beyond it.
+    // Every close of an object moves it on: kept here, not looked up.
+    mutable uint64_t m_revision = 0;
     mutable std::vector<AcDbStub*> m_stubs;
     mutable bool m_stubsSorted = true;
     std::vector<AcDbStub*> m_stubByHandle;

@@ -244,6 +244,7 @@ AcDbObject::~AcDbObject()
     {
         zhost::recordViolation(L"a database object was deleted while its database still refers to it");
         s->object = nullptr;
+        zhost::moveLookupEpoch();
     }
 }
 
@@ -377,6 +378,7 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing)
     if (erasing == m_erased)
         return erasing ? Acad::eWasErased : Acad::eWasNotErased;
     m_erased = erasing;
+    zhost::moveLookupEpoch();
     // Owned objects (attributes, vertices) go and come back with their owner.
     std::vector<AcDbObjectId> owned;
     ownedObjects(owned);

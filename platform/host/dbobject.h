@@ -5,6 +5,7 @@
 
 #include "platform/host/dxf.h"
 #include "platform/host/objectid.h"
+#include "platform/host/objectmemory.h"
 #include "platform/host/rx.h"
 #include "platform/host/status.h"
 
@@ -22,6 +23,8 @@ public:
     ~AcDbObject() override;
     AcDbObject(const AcDbObject&) = delete;
     AcDbObject& operator=(const AcDbObject&) = delete;
+    static void* operator new(std::size_t size) { return zhost::allocateObjectMemory(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { zhost::freeObjectMemory(p, size); }
 
     AcDbObjectId objectId() const { return m_id; }
     AcDbObjectId ownerId() const { return m_ownerId; }

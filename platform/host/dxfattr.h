@@ -75,8 +75,7 @@ inline Acad::ErrorStatus readSymbolName(const AcDbObject& o, zhost::SymbolRef& r
     const auto* name = std::get_if<std::wstring>(&g.value);
     if (!name || name->empty())
         return Acad::eInvalidInput;
-    ref.setName(*name);
-    ref.id(o.database());
+    ref.setName(*name, o.database());
     return Acad::eOk;
 }
 

@@ -65,7 +65,11 @@ AcDbObjectId findSymbol(const AcDbDatabase* db, SymbolRef::Table table, const st
 {
     if (name.empty())
         return AcDbObjectId();
-    auto* t = AcDbSymbolTable::cast(peekObject(symbolTableId(db, table)));
+    // A database's own tables live as long as it does: their stubs need no
+    // look-up in the registry.
+    const AcDbObjectId tableId = symbolTableId(db, table);
+    AcDbStub* stub = tableId.stub();
+    auto* t = AcDbSymbolTable::cast(stub && stub->db == db ? stub->object : peekObject(tableId));
     if (!t)
         return AcDbObjectId();
     AcDbObjectId found = t->zhostFind(name);
@@ -151,6 +155,17 @@ void SymbolRef::setId(AcDbObjectId id)
     m_word = p | t;
 }
 
+void SymbolRef::setName(const std::wstring& name, const AcDbDatabase* db)
+{
+    if (db && !name.empty())
+        if (AcDbObjectId found = findSymbol(db, table(), name); !found.isNull())
+        {
+            setId(found);
+            return;
+        }
+    setName(name);
+}
+
 void SymbolRef::setName(const std::wstring& name)
 {
     if (name.empty())
@@ -196,10 +211,19 @@ AcDbObjectId SymbolRef::id(const AcDbDatabase* db) const
 
 std::wstring SymbolRef::name() const
 {
+    const std::wstring* n = namePtr();
+    return n ? *n : std::wstring();
+}
+
+const std::wstring* SymbolRef::namePtr() const
+{
     if (pending())
-        return pendingName_()->name;
-    AcDbStub* stub = reinterpret_cast<AcDbStub*>(m_word & ~kTagMask);
-    return stub ? symbolName(AcDbObjectId(stub)) : std::wstring();
+        return &pendingName_()->name;
+    const AcDbStub* stub = reinterpret_cast<const AcDbStub*>(m_word & ~kTagMask);
+    if (!stub || !isLiveStub(stub))
+        return nullptr;
+    auto* rec = AcDbSymbolTableRecord::cast(stub->object);
+    return rec ? &rec->name() : nullptr;
 }
 } // namespace zhost
 
@@ -443,6 +467,8 @@ void AcDbEntity::subSetDatabaseDefaults(AcDbDatabase* db)
     // (the working database when it was built): they are taken by name.
     for (zhost::SymbolRef* r : {&m_layer, &m_linetype})
     {
+        if (!r->isSet())
+            continue; // a new entity's usual case: nothing to take over
         AcDbObjectId id = r->id(nullptr);
         if (!id.isNull() && id.database() != db)
             r->setName(zhost::symbolName(id));
@@ -519,6 +545,14 @@ Acad::ErrorStatus AcDbEntity::copyFrom(const AcRxObject* other)
 
 struct ZhostEntityDecl
 {
+    // Asked for every entity written: the name is looked at where it is.
+    static bool linetypeIsByLayer(const AcDbEntity& e)
+    {
+        e.m_linetype.id(e.database());
+        const std::wstring* name = e.m_linetype.namePtr();
+        return name && sameText(*name, L"ByLayer");
+    }
+
     static const DxfClassDecl& decl()
     {
         using namespace dxfattr;
@@ -537,7 +571,7 @@ struct ZhostEntityDecl
             s.attrs.push_back(getSet<E>(
                 6, DxfType::String, [](const E& e) { return e.linetype(); },
                 [](E& e, const DxfGroup& g) { return readSymbolName(e, e.m_linetype, g); },
-                [](const E& e) { return e.m_linetype.isSet() && !sameText(e.linetype(), L"ByLayer"); }));
+                [](const E& e) { return e.m_linetype.isSet() && !linetypeIsByLayer(e); }));
             s.attrs.push_back(getSet<E>(
                 62, DxfType::Int, [](const E& e) { return int64_t(e.m_color.colorIndex()); },
                 [](E& e, const DxfGroup& g)

@@ -37,7 +37,11 @@ public:
     explicit SymbolRef(Table table) : m_word(table) {}
     SymbolRef(const SymbolRef& other) : m_word(other.table()) { *this = other; }
     SymbolRef& operator=(const SymbolRef& other);
-    ~SymbolRef() { dropName(); }
+    ~SymbolRef()
+    {
+        if (pending())
+            dropName();
+    }
 
     bool isSet() const { return m_word > kTagMask; }
     // The record id, resolving a pending name in db (null when it names no
@@ -45,8 +49,14 @@ public:
     AcDbObjectId id(const AcDbDatabase* db) const;
     // The record's present name, or the pending one.
     std::wstring name() const;
+    // The same without a copy, valid until the record is renamed or the
+    // reference changes; null when there is none.
+    const std::wstring* namePtr() const;
     void setId(AcDbObjectId id);
     void setName(const std::wstring& name);
+    // The record of that name in db at once, or the name kept pending when
+    // db (or a null db) has none yet.
+    void setName(const std::wstring& name, const AcDbDatabase* db);
     void clear() { setId(AcDbObjectId()); }
     const std::wstring& pendingName() const;
     Table table() const { return pending() ? pendingName_()->table : static_cast<Table>(m_word & kTagMask); }

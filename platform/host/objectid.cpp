@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <sys/single_threaded.h>
 #include <vector>
 
 const AcDbObjectId AcDbObjectId::kNull;
@@ -93,10 +94,31 @@ struct StubRegistry
     }
 };
 
+std::atomic<uint64_t> g_lookupEpoch{1};
+
 StubRegistry& stubs()
 {
     static StubRegistry* r = new StubRegistry(); // outlives every database, even static ones
     return *r;
+}
+
+// Stubs are taken one by one as a drawing is read: the lock is taken only
+// once the process has a second thread (before that, nothing else can be
+// in here).
+template <class F> auto withStubs(F f)
+{
+    StubRegistry& r = stubs();
+    if (__libc_single_threaded)
+        return f(r);
+    std::lock_guard<std::mutex> g(r.lock);
+    return f(r);
+}
+
+// The ids' own checks call this directly rather than through the exported
+// function.
+bool liveStub(const AcDbStub* stub)
+{
+    return stub && stubs().contains(stub) && stub->db != nullptr;
 }
 } // namespace
 
@@ -104,24 +126,44 @@ namespace zhost
 {
 AcDbStub* allocStub(AcDbDatabase* db, AcDbHandle h)
 {
-    auto& r = stubs();
-    std::lock_guard<std::mutex> g(r.lock);
-    AcDbStub* s = r.take();
-    *s = AcDbStub();
-    s->db = db;
-    s->handle = h;
-    return s;
+    return withStubs(
+        [&](StubRegistry& r)
+        {
+            AcDbStub* s = r.take();
+            *s = AcDbStub();
+            s->db = db;
+            s->handle = h;
+            return s;
+        });
 }
 void releaseStub(AcDbStub* stub)
 {
-    auto& r = stubs();
-    std::lock_guard<std::mutex> g(r.lock);
-    *stub = AcDbStub();
-    r.released.push_back(stub);
+    releaseStubs(&stub, 1);
+}
+void releaseStubs(AcDbStub* const* list, size_t count)
+{
+    withStubs(
+        [&](StubRegistry& r)
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                *list[i] = AcDbStub();
+                r.released.push_back(list[i]);
+            }
+        });
+    moveLookupEpoch();
 }
 bool isLiveStub(const AcDbStub* stub)
 {
-    return stub && stubs().contains(stub) && stub->db != nullptr;
+    return liveStub(stub);
+}
+uint64_t lookupEpoch()
+{
+    return g_lookupEpoch.load(std::memory_order_relaxed);
+}
+void moveLookupEpoch()
+{
+    g_lookupEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 } // namespace zhost
 
@@ -159,33 +201,33 @@ std::wstring AcDbHandle::text() const
 
 bool AcDbObjectId::isValid() const
 {
-    return m_stub && zhost::isLiveStub(m_stub);
+    return liveStub(m_stub);
 }
 
 bool AcDbObjectId::isErased() const
 {
-    return isValid() && m_stub->object && m_stub->object->isErased();
+    return liveStub(m_stub) && m_stub->object && m_stub->object->isErased();
 }
 
 bool AcDbObjectId::isResident() const
 {
-    return isValid() && m_stub->object != nullptr;
+    return liveStub(m_stub) && m_stub->object != nullptr;
 }
 
 AcDbDatabase* AcDbObjectId::database() const
 {
-    return isValid() ? m_stub->db : nullptr;
+    return liveStub(m_stub) ? m_stub->db : nullptr;
 }
 
 AcDbHandle AcDbObjectId::handle() const
 {
-    return isValid() ? m_stub->handle : AcDbHandle();
+    return liveStub(m_stub) ? m_stub->handle : AcDbHandle();
 }
 
 AcDbObjectId& AcDbObjectId::setFromOldId(int64_t oldId)
 {
     AcDbStub* s = reinterpret_cast<AcDbStub*>(oldId);
-    m_stub = zhost::isLiveStub(s) ? s : nullptr;
+    m_stub = liveStub(s) ? s : nullptr;
     return *this;
 }
 

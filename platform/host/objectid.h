@@ -4,6 +4,7 @@
 // been read (forward references in drawing files).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -90,5 +91,15 @@ namespace zhost
 AcDbStub* allocStub(AcDbDatabase* db, AcDbHandle h);
 // The stub stops being live; ids naming it turn invalid.
 void releaseStub(AcDbStub* stub);
+// The same for many stubs at once (a database closing).
+void releaseStubs(AcDbStub* const* stubs, size_t count);
 bool isLiveStub(const AcDbStub* stub);
+
+// Moves on whenever an answer given by name may have changed: a record
+// listed, unlisted or renamed in a table, an object erased or unerased, a
+// stub released. Lookups that remember their answers (a table's last names
+// found) keep them only while it stands still; they remember only live
+// ids, so a stub handed out again needs no move.
+uint64_t lookupEpoch();
+void moveLookupEpoch();
 } // namespace zhost

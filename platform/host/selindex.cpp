@@ -15,14 +15,9 @@ namespace zhost
 {
 namespace
 {
+// Each database's revision is the count of every change anywhere when it
+// last changed, so that no two states of any database share one.
 uint64_t g_counter = 1;
-// Each database's revision: the count of every change anywhere when it last
-// changed, so that no two states of any database share one.
-std::unordered_map<const AcDbDatabase*, uint64_t>& revisions()
-{
-    static std::unordered_map<const AcDbDatabase*, uint64_t> r;
-    return r;
-}
 
 struct Box
 {
@@ -150,13 +145,12 @@ ExtentGrid& grid()
 void bumpDatabaseRevision(const AcDbDatabase* db)
 {
     if (db)
-        revisions()[db] = ++g_counter;
+        db->zhostSetRevision(++g_counter);
 }
 
 uint64_t databaseRevision(const AcDbDatabase* db)
 {
-    auto it = revisions().find(db);
-    return it == revisions().end() ? 0 : it->second;
+    return db ? db->zhostRevision() : 0;
 }
 
 std::vector<AcDbObjectId> selectableEntitiesNear(double x0, double y0, double x1, double y1)

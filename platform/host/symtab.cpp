@@ -1037,7 +1037,8 @@ Acad::ErrorStatus AcDbBlockTableRecord::zhostAppendEntityId(AcDbObjectId id)
 {
     if (!id.isResident())
         return Acad::eUnknownHandle;
-    if (id.database() != database())
+    // Resident, so its stub is live: called for every entity read.
+    if (id.stub()->db != database())
         return Acad::eWrongDatabase;
     AcDbObject* obj = id.stub()->object;
     if (obj->zhostMaybeListed() && std::find(m_entities.begin(), m_entities.end(), id) != m_entities.end())
@@ -1203,6 +1204,8 @@ bool isAnonymousPattern(const std::wstring& name)
 
 AcDbObjectId AcDbSymbolTable::findAny(const std::wstring& name, bool erasedToo) const
 {
+    if (!erasedToo)
+        return zhostFind(name);
     AcDbObjectId erased;
     auto range = m_index.equal_range(zhost::foldName(name));
     for (auto it = range.first; it != range.second; ++it)
@@ -1219,6 +1222,25 @@ AcDbObjectId AcDbSymbolTable::findAny(const std::wstring& name, bool erasedToo) 
 }
 
 AcDbObjectId AcDbSymbolTable::zhostFind(const std::wstring& name, AcDbObjectId except) const
+{
+    if (!except.isNull())
+        return findInIndex(name, except);
+    const uint64_t now = zhost::lookupEpoch();
+    for (const NameHit& h : m_hits)
+        if (h.epoch == now && h.name == name)
+            return h.id;
+    AcDbObjectId found = findInIndex(name, except);
+    if (!found.isNull())
+    {
+        NameHit& h = m_hits[m_nextHit++ % m_hits.size()];
+        h.name = name;
+        h.id = found;
+        h.epoch = now;
+    }
+    return found;
+}
+
+AcDbObjectId AcDbSymbolTable::findInIndex(const std::wstring& name, AcDbObjectId except) const
 {
     auto range = m_index.equal_range(zhost::foldName(name));
     for (auto it = range.first; it != range.second; ++it)
@@ -1319,7 +1341,10 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     rec->setOwnerId(objectId());
     m_records.push_back(id);
     if (!name.empty())
+    {
         m_index.emplace(zhost::foldName(name), id);
+        zhost::moveLookupEpoch();
+    }
     return Acad::eOk;
 }
 
@@ -1354,6 +1379,7 @@ Acad::ErrorStatus AcDbSymbolTable::zhostAppendRecordId(AcDbObjectId id)
     rec->setOwnerId(objectId());
     m_records.push_back(id);
     m_index.emplace(key, id);
+    zhost::moveLookupEpoch();
     return Acad::eOk;
 }
 
@@ -1368,6 +1394,7 @@ void AcDbSymbolTable::zhostReindex(AcDbObjectId id, const std::wstring& oldName,
         }
     if (!newName.empty())
         m_index.emplace(zhost::foldName(newName), id);
+    zhost::moveLookupEpoch();
 }
 
 Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& it, bool atBeginning,

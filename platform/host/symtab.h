@@ -14,6 +14,7 @@
 #include "platform/host/dbobject.h"
 #include "platform/host/geometry.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -494,8 +495,21 @@ public:
 
 private:
     AcDbObjectId findAny(const std::wstring& name, bool erasedToo) const;
+    AcDbObjectId findInIndex(const std::wstring& name, AcDbObjectId except) const;
     std::vector<AcDbObjectId> m_records;
     std::unordered_multimap<std::wstring, AcDbObjectId> m_index;
+    // The last names found, spelled as they were asked for: a drawing being
+    // read asks for the same few names entity after entity, and folding and
+    // hashing each of them costs more than the rest of the answer. An
+    // answer stands while zhost::lookupEpoch() does.
+    struct NameHit
+    {
+        std::wstring name;
+        AcDbObjectId id;
+        uint64_t epoch = 0;
+    };
+    mutable std::array<NameHit, 4> m_hits;
+    mutable unsigned m_nextHit = 0;
 };
 
 template <class Rec, class Iter> class ZhostSymbolTableOf : public AcDbSymbolTable

@@ -55,6 +55,7 @@ Acad::ErrorStatus AcDbSymbolTable::zhostListDependent(AcDbObjectId id)
         return Acad::eDuplicateRecordName;
     m_records.push_back(id);
     m_index.emplace(zhost::foldName(rec->name()), id);
+    zhost::moveLookupEpoch();
     return Acad::eOk;
 }
 
@@ -63,6 +64,7 @@ void AcDbSymbolTable::zhostUnlist(AcDbObjectId id)
     m_records.erase(std::remove(m_records.begin(), m_records.end(), id), m_records.end());
     for (auto it = m_index.begin(); it != m_index.end();)
         it = it->second == id ? m_index.erase(it) : std::next(it);
+    zhost::moveLookupEpoch();
 }
 
 // ---------------------------------------------------------------- resolving

@@ -4,12 +4,14 @@
 // application registration.
 #include "platform/host/database.h"
 #include "platform/host/dictionary.h"
+#include "platform/host/entity.h"
 #include "platform/host/entname.h"
 #include "platform/host/layout.h"
 #include "platform/host/symtab.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ protected:
     void TearDown() override { EXPECT_TRUE(zhost::violations().empty()) << zhost::violations().front(); }
 
     // Adds a layer and closes it.
-    AcDbObjectId addLayer(const wchar_t* name)
+    AcDbObjectId addLayer(const wchar_t* name) { return addLayerTo(db, name); }
+    static AcDbObjectId addLayerTo(AcDbDatabase& db, const wchar_t* name)
     {
         AcDbLayerTable* table = nullptr;
         EXPECT_EQ(db.getLayerTable(table, AcDb::kForWrite), Acad::eOk);
@@ -35,7 +38,7 @@ protected:
         return id;
     }
 
-    void eraseRecord(AcDbObjectId id, bool erasing = true)
+    static void eraseRecord(AcDbObjectId id, bool erasing = true)
     {
         AcDbObject* o = nullptr;
         ASSERT_EQ(acdbOpenAcDbObject(o, id, AcDb::kForWrite, true), Acad::eOk);
@@ -516,4 +519,91 @@ TEST_F(SymbolTables, UnnamedShapeFileStylesAreKeptButNotFoundByName)
     EXPECT_TRUE(styles->has(shapesId));
     styles->close();
     EXPECT_EQ(names<AcDbTextStyleTable>(), Names({L"Standard", L""}));
+}
+
+// A name asked for again, spelled as before, must see every change made
+// since it was last asked for: a table may remember its last answers.
+TEST_F(SymbolTables, NamesAskedAgainSeeEveryChangeSinceTheLastAnswer)
+{
+    struct Drawing
+    {
+        AcDbDatabase db;
+        AcDbObjectId add(const wchar_t* name) { return addLayerTo(db, name); }
+        static void rename(AcDbObjectId id, const wchar_t* to)
+        {
+            AcDbLayerTableRecord* rec = nullptr;
+            ASSERT_EQ(acdbOpenObject(rec, id, AcDb::kForWrite), Acad::eOk);
+            EXPECT_EQ(rec->setName(to), Acad::eOk);
+            rec->close();
+        }
+        // Both ways in: the table's own getAt and the look-up that record
+        // references use; they must agree.
+        AcDbObjectId find(const wchar_t* name)
+        {
+            AcDbLayerTable* table = nullptr;
+            EXPECT_EQ(db.getLayerTable(table, AcDb::kForRead), Acad::eOk);
+            AcDbObjectId byTable;
+            table->getAt(name, byTable);
+            EXPECT_EQ(table->has(name), !byTable.isNull());
+            table->close();
+            EXPECT_EQ(zhost::findSymbol(&db, zhost::SymbolRef::kLayer, name), byTable);
+            return byTable;
+        }
+    };
+    // Each change gives the record the name must find afterwards.
+    using Change = std::function<AcDbObjectId(Drawing&, AcDbObjectId wall)>;
+    struct Case
+    {
+        const char* what;
+        const wchar_t* asked; // "Wall" is there before the change, "Door" is not
+        Change change;
+    };
+    const Case cases[] = {
+        {"nothing changed", L"wall", [](Drawing&, AcDbObjectId wall) { return wall; }},
+        {"erased", L"Wall",
+         [](Drawing&, AcDbObjectId wall)
+         {
+             eraseRecord(wall);
+             return AcDbObjectId();
+         }},
+        {"erased, then the erasure undone", L"WALL",
+         [](Drawing&, AcDbObjectId wall)
+         {
+             eraseRecord(wall);
+             eraseRecord(wall, false);
+             return wall;
+         }},
+        {"erased and its name taken by a new record", L"wall",
+         [](Drawing& d, AcDbObjectId wall)
+         {
+             eraseRecord(wall);
+             return d.add(L"WALL");
+         }},
+        {"renamed away", L"Wall",
+         [](Drawing& d, AcDbObjectId wall)
+         {
+             d.rename(wall, L"Partition");
+             return AcDbObjectId();
+         }},
+        {"another record renamed to the name after a miss", L"Door",
+         [](Drawing& d, AcDbObjectId)
+         {
+             AcDbObjectId other = d.add(L"Opening");
+             d.rename(other, L"DOOR");
+             return other;
+         }},
+        {"a record added after a miss", L"door", [](Drawing& d, AcDbObjectId) { return d.add(L"Door"); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Drawing d;
+        AcDbObjectId wall = d.add(L"Wall");
+        const AcDbObjectId before = d.find(c.asked);
+        EXPECT_EQ(before, zhost::foldName(c.asked) == L"WALL" ? wall : AcDbObjectId());
+        EXPECT_EQ(d.find(c.asked), before); // asked twice: the same answer
+        const AcDbObjectId expected = c.change(d, wall);
+        EXPECT_EQ(d.find(c.asked), expected);
+        EXPECT_EQ(d.find(c.asked), expected);
+    }
 }
