@@ -87,7 +87,7 @@ struct BlockEnds
 
 // The line ends of the block of the text at p; the last one, shorter than
 // 64 bytes, is looked at in a copy padded with bytes that end no line.
-[[gnu::noinline]] BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
+inline BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
 {
     BlockEnds b;
     const size_t left = static_cast<size_t>(end - p);
@@ -223,8 +223,8 @@ Scan codeLine(const char* q, const char* e, bool last, int& code)
 // The next group: its code line and its value line. Called for every
 // group of a drawing, so the state is the caller's; lines counts the
 // lines read.
-inline Scan scanGroup(zhost::DxfLineCursor& cur, const char* end, int& code, const char*& value, size_t& size,
-                      size_t& lines)
+[[gnu::always_inline]] inline Scan scanGroup(zhost::DxfLineCursor& cur, const char* end, int& code,
+                                             const char*& value, size_t& size, size_t& lines)
 {
     const char* b;
     const char* e;
