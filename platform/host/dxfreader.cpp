@@ -32,6 +32,9 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---------------------------------------------------------------- tokenizer
 
@@ -46,42 +49,140 @@ size_t byteOrderMark(std::string_view text)
                : 0;
 }
 
-// The first CR or LF at or after p (e when there is none). Lines are
-// short, most within the first eight bytes: those are looked at together.
-const char* lineEnd(const char* p, const char* e)
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+// The ends of the lines among the 64 bytes at p, one bit a byte (bit i for
+// p[i]): every LF, and every CR that no LF follows (after is the byte that
+// follows the 64, 0 at the end of the text). Lines are found from these
+// masks a block at a time, so that where one group ends need not be known
+// to look for the next. crlf gets the LFs that follow a CR (crBefore: the
+// byte before the 64 is one), whose lines end a byte earlier.
+inline uint64_t lineEnds64(const char* p, char after, bool crBefore, uint64_t& crlf)
 {
-    if constexpr (std::endian::native == std::endian::little)
+    uint64_t lf = 0, cr = 0;
+#if defined(__SSE2__)
+    const __m128i nl = _mm_set1_epi8('\n'), ret = _mm_set1_epi8('\r');
+    for (int i = 0; i < 4; ++i)
     {
-        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-        for (; e - p >= 8; p += 8)
-        {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            const uint64_t lf = w ^ (ones * '\n'), cr = w ^ (ones * '\r');
-            // The lowest flagged byte of each is exact: the first LF or CR.
-            const uint64_t hit = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
-            if (hit)
-                return p + std::countr_zero(hit) / 8;
-        }
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        lf |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl)))) << (16 * i);
+        cr |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, ret)))) << (16 * i);
     }
-    while (p < e && *p != '\n' && *p != '\r')
-        ++p;
-    return p;
+#else
+    for (int i = 0; i < 64; ++i)
+    {
+        lf |= uint64_t(p[i] == '\n') << i;
+        cr |= uint64_t(p[i] == '\r') << i;
+    }
+#endif
+    crlf = lf & ((cr << 1) | uint64_t(crBefore));
+    const uint64_t lfAfter = (lf >> 1) | (uint64_t(after == '\n') << 63);
+    return lf | (cr & ~lfAfter);
+}
+
+struct BlockEnds
+{
+    uint64_t ends, crlf;
+};
+
+// The line ends of the block of the text at p; the last one, shorter than
+// 64 bytes, is looked at in a copy padded with bytes that end no line.
+[[gnu::noinline]] BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
+{
+    BlockEnds b;
+    const size_t left = static_cast<size_t>(end - p);
+    if (left > 64)
+    {
+        b.ends = lineEnds64(p, p[64], crBefore, b.crlf);
+        return b;
+    }
+    char pad[64] = {};
+    std::memcpy(pad, p, left);
+    b.ends = lineEnds64(pad, 0, crBefore, b.crlf);
+    return b;
+}
+
+// The next line of the text, [b, e) without its line end (LF, CR LF or
+// CR); false when the text has no more bytes.
+inline bool nextLine(zhost::DxfLineCursor& c, const char* end, const char*& b, const char*& e)
+{
+    while (c.ends == 0)
+    {
+        if (c.scan >= end)
+        {
+            // No line end left: what is left of the text is its last line.
+            if (c.start >= end)
+                return false;
+            b = c.start;
+            e = end;
+            c.start = end;
+            return true;
+        }
+        const BlockEnds m = blockEnds(c.scan, end, c.block && c.scan[-1] == '\r');
+        c.block = c.scan;
+        c.ends = m.ends;
+        c.crlf = m.crlf;
+        c.scan = end - c.scan > 64 ? c.scan + 64 : end;
+    }
+    const unsigned at = static_cast<unsigned>(std::countr_zero(c.ends));
+    c.ends &= c.ends - 1;
+    b = c.start;
+    // The CR of a CR LF lies in the line: no line ends between it and its LF.
+    e = c.block + at - ((c.crlf >> at) & 1);
+    c.start = c.block + at + 1;
+    return true;
+}
+
+// The codes 0 to 999 as most writers put them, right-aligned in three
+// columns, as the three bytes read from the text in the order memcpy
+// gives them.
+constexpr auto kThreeColumns = []
+{
+    std::array<uint32_t, 1000> t{};
+    for (uint32_t c = 0; c < 1000; ++c)
+    {
+        const uint32_t b0 = c >= 100 ? '0' + c / 100 : ' ';
+        const uint32_t b1 = c >= 10 ? '0' + c / 10 % 10 : ' ';
+        const uint32_t b2 = '0' + c % 10;
+        t[c] = std::endian::native == std::endian::little ? b0 | b1 << 8 | b2 << 16
+                                                          : b0 << 24 | b1 << 16 | b2 << 8;
+    }
+    return t;
+}();
+
+// The code of a code line as writers put it, k bytes long and the first
+// eight bytes of it (and of what follows) in w: blanks, then one to four
+// digits. -1 for anything else (a sign, a tab, blanks after the digits, a
+// code above 5000), which is left to the full rules; they read the same
+// code from what this takes. The byte after the line must be no blank.
+inline int writtenCode(uint64_t w, size_t k)
+{
+    if (k >= 8)
+        return -1;
+    // Byte k is no blank, so the first byte that is not one lies at or before it.
+    const unsigned b = static_cast<unsigned>(std::countr_zero(w ^ (kOnes * ' '))) / 8;
+    const unsigned n = static_cast<unsigned>(k) - b;
+    if (n - 1 >= 4)
+        return -1; // no digits, or more than a code may have
+    const uint32_t mask = static_cast<uint32_t>((uint64_t(1) << (8 * n)) - 1);
+    const uint32_t x = static_cast<uint32_t>(w >> (8 * b)) & mask;
+    // Digits are 0x30 to 0x39: high nibble 3, and still 3 with 6 added to
+    // the low one. A carry out of a byte needs one of 0xFA or more, which
+    // fails the first test.
+    if ((x & 0xF0F0F0F0u) != (0x30303030u & mask) ||
+        ((x + 0x06060606u) & 0xF0F0F0F0u & mask) != (0x30303030u & mask))
+        return -1;
+    // The digits right-aligned in four bytes, the first one lowest, then
+    // combined in pairs.
+    const uint32_t d = (x & 0x0F0F0F0Fu) << (8 * (4 - n));
+    const uint32_t pairs = (d * 10 + (d >> 8)) & 0x00FF00FFu;
+    const uint32_t c = (pairs * 100 + (pairs >> 16)) & 0xFFFFu;
+    return c > 5000 ? -1 : static_cast<int>(c);
 }
 
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-// Past the line end at p (CR LF, LF or CR), if there is one.
-const char* skipLineEnd(const char* p, const char* e)
-{
-    if (p < e && *p == '\r')
-        ++p;
-    if (p < e && *p == '\n')
-        ++p;
-    return p;
 }
 
 enum class Scan
@@ -93,16 +194,10 @@ enum class Scan
     LongValue, // a value line of 4 GiB or more
 };
 
-// The group at pos: its code line (blanks, an optional minus, digits,
-// blanks) and its value line. Called for every group of a drawing, so it
-// works on locals and looks at each byte once; pos moves past what was
-// read and lines counts the lines read.
-inline Scan scanGroup(const char*& pos, const char* e, int& code, const char*& value, size_t& size,
-                      size_t& lines)
+// The code line [q, e) by the full rules: blanks, an optional minus,
+// digits, blanks. last says whether it is the last line of the text.
+Scan codeLine(const char* q, const char* e, bool last, int& code)
 {
-    const char* q = pos;
-    if (q >= e)
-        return Scan::End;
     while (q < e && isBlank(*q))
         ++q;
     const bool negative = q < e && *q == '-';
@@ -116,24 +211,59 @@ inline Scan scanGroup(const char*& pos, const char* e, int& code, const char*& v
     const bool noDigits = q == digits;
     while (q < e && isBlank(*q))
         ++q;
-    const bool atLineEnd = q == e || *q == '\r' || *q == '\n';
-    ++lines;
-    q = skipLineEnd(q, e);
-    pos = q;
-    if (noDigits && !negative && atLineEnd && q == e)
+    const bool atLineEnd = q == e;
+    if (noDigits && !negative && atLineEnd && last)
         return Scan::End;
     if (noDigits || !atLineEnd || c > (negative ? 10 : 5000))
         return Scan::BadCode;
-    if (q >= e)
-        return Scan::NoValue;
-    const char* end = lineEnd(q, e);
+    code = negative ? -c : c;
+    return Scan::Group;
+}
+
+// The next group: its code line and its value line. Called for every
+// group of a drawing, so the state is the caller's; lines counts the
+// lines read.
+inline Scan scanGroup(zhost::DxfLineCursor& cur, const char* end, int& code, const char*& value, size_t& size,
+                      size_t& lines)
+{
+    const char* b;
+    const char* e;
+    if (!nextLine(cur, end, b, e))
+        return Scan::End;
     ++lines;
-    pos = skipLineEnd(end, e);
-    size = static_cast<size_t>(end - q);
+    int c = -1;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        if (e - b == 3 && end - b >= 4)
+        {
+            // The digits' low nibbles give the code; a blank's is 0. The
+            // code's own form then says whether the line was it (other
+            // bytes' nibbles may add up to 1665).
+            uint32_t w;
+            std::memcpy(&w, b, 4);
+            w &= 0xFFFFFFu;
+            c = static_cast<int>((w & 15) * 100 + (w >> 8 & 15) * 10 + (w >> 16 & 15));
+            if (c >= 1000 || kThreeColumns[static_cast<size_t>(c)] != w)
+                c = -1;
+        }
+        if (c < 0 && end - b >= 8)
+        {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            c = writtenCode(w, static_cast<size_t>(e - b));
+        }
+    }
+    if (c < 0)
+        if (Scan s = codeLine(b, e, cur.start >= end, c); s != Scan::Group)
+            return s;
+    if (!nextLine(cur, end, b, e))
+        return Scan::NoValue;
+    ++lines;
+    size = static_cast<size_t>(e - b);
     if (size > UINT32_MAX)
         return Scan::LongValue;
-    code = negative ? -c : c;
-    value = q;
+    code = c;
+    value = b;
     return Scan::Group;
 }
 
@@ -156,18 +286,19 @@ Acad::ErrorStatus scanStatus(Scan s)
 
 namespace zhost
 {
-DxfTokenizer::DxfTokenizer(std::string_view text) : m_text(text), m_pos(byteOrderMark(text)) {}
+DxfTokenizer::DxfTokenizer(std::string_view text) : m_text(text)
+{
+    m_cursor.start = m_cursor.scan = text.data() + byteOrderMark(text);
+}
 
 bool DxfTokenizer::next(DxfFileToken& token)
 {
     if (m_status != Acad::eOk)
         return false;
-    const char* pos = m_text.data() + m_pos;
     const char* value = nullptr;
     size_t size = 0;
     int code = 0;
-    const Scan s = scanGroup(pos, m_text.data() + m_text.size(), code, value, size, m_line);
-    m_pos = static_cast<size_t>(pos - m_text.data());
+    const Scan s = scanGroup(m_cursor, m_text.data() + m_text.size(), code, value, size, m_line);
     m_status = scanStatus(s);
     if (s != Scan::Group)
         return false;
@@ -856,7 +987,7 @@ public:
     Acad::ErrorStatus run(std::string_view bytes);
 
 private:
-    Acad::ErrorStatus tokenize(std::string_view bytes);
+    [[gnu::noinline]] Acad::ErrorStatus tokenize(std::string_view bytes);
     Acad::ErrorStatus split();
     Acad::ErrorStatus convert(const Token* b, const Token* e, DxfGroupList& out);
     void addGroup(DxfGroupList& out); // convert's, when out has no group left to overwrite
@@ -989,50 +1120,38 @@ private:
 
 Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 {
-    // Every group takes two lines: counting the line ends first sizes the
-    // table once, where growing it would hold two copies at the end. A file
-    // ends its lines with LF, CR LF or CR, so the larger count is the number
-    // of lines (a file that mixes LF and lone CR grows the table instead).
-    size_t lf = 0, cr = 0, i = 0;
-    // In blocks of a fixed length, which the compiler turns into vector code.
-    for (; i + 64 <= bytes.size(); i += 64)
-    {
-        unsigned blockLf = 0, blockCr = 0;
-        for (size_t j = 0; j < 64; ++j)
-        {
-            blockLf += static_cast<unsigned>(bytes[i + j] == '\n');
-            blockCr += static_cast<unsigned>(bytes[i + j] == '\r');
-        }
-        lf += blockLf;
-        cr += blockCr;
-    }
-    for (; i < bytes.size(); ++i)
-    {
-        lf += static_cast<size_t>(bytes[i] == '\n');
-        cr += static_cast<size_t>(bytes[i] == '\r');
-    }
-    m_tokens.reserve(std::max(lf, cr) / 2 + 1);
-    m_usedHandles.expect(std::max(lf, cr) / 2 + 1);
+    // Sized from the length of the text, where counting its lines first
+    // cost a pass over it: a group of a drawing is seldom shorter than the
+    // seven bytes of an empty string. Should the guess fall short, the
+    // table grows once, to what the rest of the text can hold at the three
+    // bytes a group takes at least. Pages reserved and never written cost
+    // no memory.
+    m_tokens.reserve(bytes.size() / 7 + 16);
     // The tokenizer's scan, without a call per group.
-    const char* pos = bytes.data() + byteOrderMark(bytes);
     const char* const end = bytes.data() + bytes.size();
+    zhost::DxfLineCursor cur;
+    cur.start = cur.scan = bytes.data() + byteOrderMark(bytes);
     size_t lines = 0;
+    Scan s;
     for (;;)
     {
         int code = 0;
         const char* v = nullptr;
         size_t size = 0;
-        const Scan s = scanGroup(pos, end, code, v, size, lines);
+        s = scanGroup(cur, end, code, v, size, lines);
         if (s != Scan::Group)
-        {
-            m_failLine = lines;
-            return scanStatus(s);
-        }
+            break;
+        if (m_tokens.size() == m_tokens.capacity()) [[unlikely]]
+            m_tokens.reserve(m_tokens.size() + static_cast<size_t>(end - cur.start) / 3 + 2);
         m_tokens.push_back(Token{static_cast<uint32_t>(v - bytes.data()), static_cast<int16_t>(code),
                                  size < kLongValue ? static_cast<uint16_t>(size) : kLongValue});
         if (code == 0 && trimmed(std::string_view(v, size)) == "EOF")
-            return Acad::eOk; // what follows is not the drawing's
+            break; // what follows is not the drawing's
     }
+    if (s != Scan::Group)
+        m_failLine = lines;
+    m_usedHandles.expect(m_tokens.size() + 1);
+    return scanStatus(s);
 }
 
 Acad::ErrorStatus Reader::split()
@@ -2724,7 +2843,7 @@ void Reader::resolveReferences()
             if (!id || !gone(*id))
                 continue;
             mend(*id, o, a->code);
-            a->set(o, DxfValue(*id));
+            a->set(o, DxfGroup(a->code, *id));
         }
     }
 }
