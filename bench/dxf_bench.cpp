@@ -137,6 +137,25 @@ std::string drawingText(int lines, int& entities)
     return text;
 }
 
+// Splitting the file into groups, the first step of reading it (the
+// reader's own loop makes the same scan).
+void BM_TokenizeDrawing(benchmark::State& state)
+{
+    int entities = 0;
+    const std::string text = drawingText(static_cast<int>(state.range(0)), entities);
+    for (auto _ : state)
+    {
+        zhost::DxfTokenizer tok(text);
+        zhost::DxfFileToken t;
+        size_t groups = 0;
+        while (tok.next(t))
+            ++groups;
+        benchmark::DoNotOptimize(groups);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    state.SetComplexityN(state.range(0));
+}
+
 // Closing a drawing read from a file: the database and every object in it
 // go (the read benchmark pays this too, once per iteration).
 void BM_DestroyDrawing(benchmark::State& state)
@@ -240,13 +259,14 @@ void BM_WriteOutsideDrawings(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_WriteDrawing)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_ReadDrawing)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_WriteDrawing)->Arg(50000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadDrawing)->Arg(50000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_DestroyDrawing)
     ->Arg(50000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_TokenizeDrawing)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteOutsideDrawings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOutsideDrawings)->Unit(benchmark::kMillisecond);
 

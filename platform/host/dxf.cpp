@@ -165,6 +165,9 @@ struct FlatSection
     // for every object, measured once.
     const wchar_t* marker;
     size_t markerLength;
+    // The attributes as they were when the claims below were taken.
+    const DxfAttr* attrs;
+    size_t attrCount;
 
     std::wstring_view markerText() const
     {
@@ -173,10 +176,76 @@ struct FlatSection
     }
 };
 
-// The sections of a class and its parents, most basic first. Every object
-// read or written asks for them, so they are kept per class, and taken again
+// An attribute that claims a group code: the first of its section with that
+// code.
+struct Claim
+{
+    int code;
+    int section; // flat index
+    const DxfAttr* attr;
+};
+
+// What reading and writing need of a class: its sections, and for each group
+// code the attributes that claim it, so that a group read costs one look-up
+// rather than a scan of every section.
+struct ClassLayout
+{
+    std::vector<FlatSection> flat;
+    // By code, and for one code the most derived section first: the order
+    // in which a group that has no section of its own is offered.
+    std::vector<Claim> claims;
+    // For the codes a file holds, where each one's claims begin (one more
+    // entry at the end); other codes are searched for.
+    static constexpr int kLowCode = -10, kHighCode = 1071;
+    std::vector<uint32_t> claimStart;
+
+    std::pair<const Claim*, const Claim*> claimsOf(int code) const
+    {
+        const Claim* base = claims.data();
+        if (code >= kLowCode && code <= kHighCode)
+        {
+            const size_t c = static_cast<size_t>(code - kLowCode);
+            return {base + claimStart[c], base + claimStart[c + 1]};
+        }
+        auto lo = std::lower_bound(claims.begin(), claims.end(), code,
+                                   [](const Claim& a, int c) { return a.code < c; });
+        auto hi = lo;
+        while (hi != claims.end() && hi->code == code)
+            ++hi;
+        return {base + (lo - claims.begin()), base + (hi - claims.begin())};
+    }
+
+    void build()
+    {
+        claims.clear();
+        for (const FlatSection& fs : flat)
+            for (size_t i = 0; i < fs.attrCount; ++i)
+            {
+                const DxfAttr& a = fs.attrs[i];
+                bool first = true;
+                for (size_t j = 0; j < i && first; ++j)
+                    first = fs.attrs[j].code != a.code;
+                if (first)
+                    claims.push_back({a.code, fs.index, &a});
+            }
+        std::stable_sort(claims.begin(), claims.end(),
+                         [](const Claim& a, const Claim& b)
+                         { return a.code != b.code ? a.code < b.code : a.section > b.section; });
+        claimStart.assign(static_cast<size_t>(kHighCode - kLowCode + 2), 0);
+        size_t k = 0;
+        for (int c = kLowCode; c <= kHighCode + 1; ++c)
+        {
+            while (k < claims.size() && claims[k].code < c)
+                ++k;
+            claimStart[static_cast<size_t>(c - kLowCode)] = static_cast<uint32_t>(k);
+        }
+    }
+};
+
+// The layout of a class and its parents, most basic first. Every object
+// read or written asks for it, so it is kept per class, and taken again
 // when a declaration of the chain was set or changed since.
-const std::vector<FlatSection>& flatten(const AcRxClass* cls)
+const ClassLayout& classLayout(const AcRxClass* cls)
 {
     struct Link
     {
@@ -191,31 +260,52 @@ const std::vector<FlatSection>& flatten(const AcRxClass* cls)
     struct Entry
     {
         std::vector<Link> chain; // most derived first
-        std::vector<FlatSection> flat;
+        ClassLayout layout;
     };
-    thread_local std::unordered_map<const AcRxClass*, Entry> cache;
-    Entry& e = cache[cls];
+    struct Cache
+    {
+        std::unordered_map<const AcRxClass*, Entry> entries;
+        // Objects of one class tend to come in runs.
+        const AcRxClass* lastClass = nullptr;
+        Entry* lastEntry = nullptr;
+    };
+    thread_local Cache cache;
+    Entry& e = cls == cache.lastClass ? *cache.lastEntry : cache.entries[cls];
+    cache.lastClass = cls;
+    cache.lastEntry = &e;
     size_t n = 0;
     bool same = true;
-    for (const AcRxClass* c = cls; c; c = c->myParent())
+    for (const AcRxClass* c = cls; c && same; c = c->myParent())
         if (const DxfClassDecl* d = c->dxfDecl())
         {
             const Link link{d, d->sections.data(), d->sections.size()};
-            same = same && n < e.chain.size() && e.chain[n] == link;
+            same = n < e.chain.size() && e.chain[n] == link;
             ++n;
         }
     if (same && n == e.chain.size())
-        return e.flat;
+    {
+        for (const FlatSection& fs : e.layout.flat)
+            same = same && fs.attrs == fs.section->attrs.data() && fs.attrCount == fs.section->attrs.size();
+        if (same)
+            return e.layout;
+    }
     e.chain.clear();
-    e.flat.clear();
+    e.layout.flat.clear();
     for (const AcRxClass* c = cls; c; c = c->myParent())
         if (const DxfClassDecl* d = c->dxfDecl())
             e.chain.push_back({d, d->sections.data(), d->sections.size()});
     int k = 0;
     for (auto it = e.chain.rbegin(); it != e.chain.rend(); ++it)
         for (const DxfSection& s : it->decl->sections)
-            e.flat.push_back({&s, k++, s.marker, s.marker ? std::wcslen(s.marker) : 0});
-    return e.flat;
+            e.layout.flat.push_back(
+                {&s, k++, s.marker, s.marker ? std::wcslen(s.marker) : 0, s.attrs.data(), s.attrs.size()});
+    e.layout.build();
+    return e.layout;
+}
+
+const std::vector<FlatSection>& flatten(const AcRxClass* cls)
+{
+    return classLayout(cls).flat;
 }
 
 // The value as the form writes it, converted in place (no copy of a text).
@@ -229,28 +319,27 @@ void toForm(const DxfAttr& a, DxfValue& v, DxfForm form, bool& flat)
     }
 }
 
-// The value as the attribute holds it: v itself when it needs no
-// conversion, else the converted value in scratch.
-const DxfValue& fromForm(const DxfAttr& a, const DxfValue& v, DxfForm form, DxfValue& scratch)
+// Whether a real or an angle attribute holds the group's value in another
+// form (degrees in a file for radians, an integer for a real); into
+// converted when so.
+bool fromForm(const DxfAttr& a, const DxfGroup& g, DxfForm form, DxfGroup& converted)
 {
+    const auto* i = std::get_if<int64_t>(&g.value);
     if (a.type == DxfType::Angle && form == DxfForm::File)
     {
-        if (auto d = std::get_if<double>(&v))
-            return scratch = DxfValue(*d * zhost::kPi / 180.0);
-        if (auto i = std::get_if<int64_t>(&v))
-            return scratch = DxfValue(static_cast<double>(*i) * zhost::kPi / 180.0);
+        const auto* d = std::get_if<double>(&g.value);
+        if (!d && !i)
+            return false;
+        converted =
+            DxfGroup(g.code, DxfValue((d ? *d : static_cast<double>(*i)) * zhost::kPi / 180.0), g.flat);
+        return true;
     }
-    if ((a.type == DxfType::Real || a.type == DxfType::Angle) && std::holds_alternative<int64_t>(v))
-        return scratch = DxfValue(static_cast<double>(std::get<int64_t>(v)));
-    return v;
-}
-
-const DxfAttr* findAttr(const DxfSection& s, int code)
-{
-    for (const DxfAttr& a : s.attrs)
-        if (a.code == code)
-            return &a;
-    return nullptr;
+    if ((a.type == DxfType::Real || a.type == DxfType::Angle) && i)
+    {
+        converted = DxfGroup(g.code, DxfValue(static_cast<double>(*i)), g.flat);
+        return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -346,10 +435,12 @@ namespace
 template <class T> class SectionState
 {
 public:
-    explicit SectionState(size_t n, T init) : m_heap(n > kInline ? n : 0, init)
+    explicit SectionState(size_t n, T init)
     {
+        if (n > kInline)
+            m_heap.assign(n, init);
         m_data = n > kInline ? m_heap.data() : m_inline;
-        std::fill(m_data, m_data + n, init);
+        std::fill(m_data, m_data + std::min(n, kInline), init);
     }
     SectionState(const SectionState&) = delete;
     SectionState& operator=(const SectionState&) = delete;
@@ -361,33 +452,56 @@ private:
     std::vector<T> m_heap;
     T* m_data;
 };
+
+enum SectionFlag : uint8_t
+{
+    kBegun = 1,       // its inBegin was called
+    kMarkerGiven = 2, // the groups hold its marker
+};
+
+bool isMarker(const std::wstring& text, const FlatSection& fs)
+{
+    if (!fs.section->marker)
+        return false;
+    const std::wstring_view m = fs.markerText();
+    return text.size() == m.size() && std::wmemcmp(text.data(), m.data(), m.size()) == 0;
+}
 } // namespace
 
 Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const DxfGroup* inEnd, DxfForm form,
                               bool keepUnknown)
 {
-    const std::vector<FlatSection>& sections = flatten(obj->isA());
-    SectionState<char> begun(sections.size(), 0);
-    // Markers are compared for every group 100 with every section: their
-    // lengths are taken once.
-    SectionState<size_t> markerLength(sections.size(), 0);
-    for (size_t k = 0; k < sections.size(); ++k)
-        if (const wchar_t* m = sections[k].section->marker)
-            markerLength[k] = std::wcslen(m);
-    auto isMarker = [&](const DxfGroup& g, size_t k)
-    {
-        const std::wstring* s = std::get_if<std::wstring>(&g.value);
-        const wchar_t* m = sections[k].section->marker;
-        return m && s && s->size() == markerLength[k] && std::wmemcmp(s->data(), m, s->size()) == 0;
-    };
+    const ClassLayout& layout = classLayout(obj->isA());
+    const FlatSection* sections = layout.flat.data();
+    const size_t n = layout.flat.size();
+    SectionState<uint8_t> state(n, 0);
     auto begin = [&](size_t k)
     {
-        if (!begun[k])
+        if (!(state[k] & kBegun))
         {
-            begun[k] = true;
+            state[k] |= kBegun;
             if (sections[k].section->inBegin)
                 sections[k].section->inBegin(obj, form);
         }
+    };
+    // The section a marker opens: the next one of that name, else (a marker
+    // met again, as sloppy writers give them) the first; -1 for a marker this
+    // class does not declare.
+    auto sectionOfMarker = [&](const DxfGroup& g, int after)
+    {
+        const std::wstring* text = std::get_if<std::wstring>(&g.value);
+        if (!text)
+            return -1;
+        int first = -1;
+        for (size_t k = 0; k < n; ++k)
+            if (isMarker(*text, sections[k]))
+            {
+                if (static_cast<int>(k) > after)
+                    return static_cast<int>(k);
+                if (first < 0)
+                    first = static_cast<int>(k);
+            }
+        return first;
     };
 
     Acad::ErrorStatus result = Acad::eOk;
@@ -408,107 +522,136 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
     };
 
     bool embedded = false; // after group 101: an embedded object, kept whole
-    SectionState<char> markerGiven(sections.size(), 0);
-    SectionState<size_t> order(sections.size() + 1, 0); // taken again for every group
-    size_t orderSize = 0;
-    for (const DxfGroup* p = inBegin; p < inEnd; ++p)
+    // Which sections the groups give a marker for, taken before the groups
+    // are read. The section each marker opens (which depends only on the
+    // markers before it) is kept for the first few, so that each marker is
+    // compared once.
+    constexpr size_t kKeptMarkers = 8;
+    int opened[kKeptMarkers];
+    size_t markerCount = 0;
     {
-        const DxfGroup& g = *p;
-        if (g.code == 1001)
-            break;
-        if (g.code == 100)
-            for (size_t k = 0; k < sections.size(); ++k)
-                if (isMarker(g, k))
-                    markerGiven[k] = true;
-    }
-    for (const DxfGroup* p = inBegin; p < inEnd; ++p)
-    {
-        const DxfGroup& g = *p;
-        if (g.code >= 1000 || hasXdata)
+        int at = -1;
+        bool inEmbedded = false;
+        for (const DxfGroup* p = inBegin; p < inEnd; ++p)
         {
-            // Extended data runs to the end of the object.
+            const DxfGroup& g = *p;
             if (g.code == 1001)
-                hasXdata = true;
-            if (hasXdata)
+                break;
+            if (g.code == 101)
+                inEmbedded = true;
+            if (g.code != 100)
+                continue;
+            const std::wstring* text = std::get_if<std::wstring>(&g.value);
+            int first = -1, next = -1;
+            for (size_t k = 0; text && k < n; ++k)
+                if (isMarker(*text, sections[k]))
+                {
+                    state[k] |= kMarkerGiven;
+                    if (first < 0)
+                        first = static_cast<int>(k);
+                    if (next < 0 && static_cast<int>(k) > at)
+                        next = static_cast<int>(k);
+                }
+            if (inEmbedded)
+                continue;
+            const int found = next >= 0 ? next : first;
+            if (markerCount < kKeptMarkers)
+                opened[markerCount] = found;
+            ++markerCount;
+            if (found >= 0)
+                at = found;
+        }
+    }
+    size_t markerIndex = 0;
+    // Candidate sections: the current one when markers are in use, then the
+    // sections whose marker the groups leave out (some writers give only the
+    // entity's marker and put the class's groups behind it), otherwise every
+    // section; each from the most derived class up.
+    auto candidate = [&](size_t k)
+    { return !sawMarker || (static_cast<int>(k) != current && !(state[k] & kMarkerGiven)); };
+    for (const DxfGroup* p = inBegin; p < inEnd; ++p)
+    {
+        const DxfGroup& g = *p;
+        // Most groups are plain values: one test passes them on.
+        const bool plain = g.code > 5 && g.code < 100 && !hasXdata && !embedded && !inUnknown;
+        if (!plain)
+        {
+            if (g.code >= 1000 || hasXdata)
             {
-                xdata.push_back(g);
+                // Extended data runs to the end of the object.
+                if (g.code == 1001)
+                    hasXdata = true;
+                if (hasXdata)
+                {
+                    xdata.push_back(g);
+                    continue;
+                }
+            }
+            if (g.code == -1 || g.code == 0 || g.code == 5)
+                continue;
+            // An embedded object (paragraph text's column data) repeats codes
+            // of its entity: it belongs to the entity but sets none of its
+            // values.
+            if (g.code == 101 || embedded)
+            {
+                embedded = true;
+                keep(g);
                 continue;
             }
-        }
-        if (g.code == -1 || g.code == 0 || g.code == 5)
-            continue;
-        // An embedded object (paragraph text's column data) repeats codes of
-        // its entity: it belongs to the entity but sets none of its values.
-        if (g.code == 101 || embedded)
-        {
-            embedded = true;
-            keep(g);
-            continue;
-        }
-        if (g.code == 100)
-        {
-            sawMarker = true;
-            int found = -1;
-            for (size_t k = 0; k < sections.size(); ++k)
-                if (static_cast<int>(k) > current && isMarker(g, k))
+            if (g.code == 100)
+            {
+                sawMarker = true;
+                const int found =
+                    markerIndex < kKeptMarkers ? opened[markerIndex] : sectionOfMarker(g, current);
+                ++markerIndex;
+                if (found >= 0)
                 {
-                    found = static_cast<int>(k);
-                    break;
+                    current = found;
+                    inUnknown = false;
                 }
-            if (found < 0)
-            {
-                // A marker met again (sloppy writers) or one we do not know.
-                for (size_t k = 0; k < sections.size(); ++k)
-                    if (isMarker(g, k))
-                    {
-                        found = static_cast<int>(k);
-                        break;
-                    }
+                else
+                {
+                    keep(g);
+                    inUnknown = true;
+                }
+                continue;
             }
-            if (found >= 0)
-            {
-                current = found;
-                inUnknown = false;
-            }
-            else
+            if (inUnknown)
             {
                 keep(g);
-                inUnknown = true;
-            }
-            continue;
-        }
-        if (inUnknown)
-        {
-            keep(g);
-            continue;
-        }
-
-        // Candidate sections: the current one when markers are in use, then
-        // the sections whose marker the groups leave out (some writers give
-        // only the entity's marker and put the class's groups behind it),
-        // otherwise every section; each from the most derived class up.
-        orderSize = 0;
-        if (sawMarker && current >= 0)
-            order[orderSize++] = static_cast<size_t>(current);
-        for (size_t k = sections.size(); k-- > 0;)
-            if (!sawMarker || (static_cast<int>(k) != current && !markerGiven[k]))
-                order[orderSize++] = k;
-
-        bool done = false;
-        for (size_t o = 0; o < orderSize; ++o)
-        {
-            const size_t k = order[o];
-            const DxfAttr* a = findAttr(*sections[k].section, g.code);
-            if (!a)
                 continue;
-            begin(k);
-            if (!a->set)
-            {
-                done = true; // written for readers, derived on our side
-                break;
             }
-            DxfValue scratch;
-            Acad::ErrorStatus es = a->set(obj, fromForm(*a, g.value, form, scratch));
+        }
+
+        const DxfAttr* a = nullptr;
+        size_t ak = 0;
+        const auto [claimsBegin, claimsEnd] = layout.claimsOf(g.code);
+        if (sawMarker && current >= 0)
+            for (const Claim* c = claimsBegin; c != claimsEnd && !a; ++c)
+                if (c->section == current)
+                {
+                    a = c->attr;
+                    ak = static_cast<size_t>(current);
+                }
+        for (const Claim* c = claimsBegin; c != claimsEnd && !a; ++c)
+            if (candidate(static_cast<size_t>(c->section)))
+            {
+                a = c->attr;
+                ak = static_cast<size_t>(c->section);
+            }
+        if (a)
+        {
+            begin(ak);
+            if (!a->set)
+                continue; // written for readers, derived on our side
+            Acad::ErrorStatus es;
+            if (a->type == DxfType::Real || a->type == DxfType::Angle)
+            {
+                DxfGroup converted;
+                es = fromForm(*a, g, form, converted) ? a->set(obj, converted) : a->set(obj, g);
+            }
+            else
+                es = a->set(obj, g);
             if (es != Acad::eOk)
             {
                 if (form == DxfForm::List && result == Acad::eOk)
@@ -516,23 +659,23 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
                 else if (form == DxfForm::File)
                     keep(g);
             }
-            done = true;
-            break;
+            continue;
         }
-        if (!done)
-            for (size_t o = 0; o < orderSize; ++o)
-            {
-                const size_t k = order[o];
-                const DxfSection& s = *sections[k].section;
-                if (!s.inExtra)
-                    continue;
-                begin(k);
-                if (s.inExtra(obj, g, form))
-                {
-                    done = true;
-                    break;
-                }
-            }
+
+        bool done = false;
+        if (sawMarker && current >= 0 && sections[static_cast<size_t>(current)].section->inExtra)
+        {
+            begin(static_cast<size_t>(current));
+            done = sections[static_cast<size_t>(current)].section->inExtra(obj, g, form);
+        }
+        for (size_t k = n; !done && k-- > 0;)
+        {
+            const DxfSection& s = *sections[k].section;
+            if (!s.inExtra || !candidate(k))
+                continue;
+            begin(k);
+            done = s.inExtra(obj, g, form);
+        }
         if (!done)
             keep(g);
     }

@@ -102,7 +102,9 @@ struct DxfAttr
     DxfType type = DxfType::Int;
     std::function<DxfValue(const AcDbObject*)> get;
     // Null: the attribute is written but not read back (computed counts).
-    std::function<Acad::ErrorStatus(AcDbObject*, const DxfValue&)> set;
+    // Given the group as read (its value in the attribute's own form), so
+    // that a text is read where it lies rather than copied first.
+    std::function<Acad::ErrorStatus(AcDbObject*, const DxfGroup&)> set;
     // Null: always written; otherwise written only when it answers true
     // (a colour that is ByLayer, an empty optional name).
     std::function<bool(const AcDbObject*)> present;

@@ -105,9 +105,10 @@ template <class Obj = void, class M, class B> DxfAttr member(int code, DxfType t
         else
             return DxfValue(static_cast<int64_t>(v));
     };
-    a.set = [mp](AcDbObject* o, const DxfValue& dv) -> Acad::ErrorStatus
+    a.set = [mp](AcDbObject* o, const DxfGroup& g) -> Acad::ErrorStatus
     {
         M& v = static_cast<C*>(o)->*mp;
+        const DxfValue& dv = g.value;
         // Read in place: a value of the wrong kind is refused, a number of
         // the other kind converts (as DxfGroup::asInt and asReal do).
         if constexpr (std::is_same_v<M, std::wstring>)
@@ -163,12 +164,12 @@ template <class C, class M> DxfAttr nonDefault(int code, DxfType type, M C::*mp,
 // A NaN or an infinity leaves the member as it was: the group is refused.
 inline DxfAttr finite(DxfAttr a)
 {
-    a.set = [set = std::move(a.set)](AcDbObject* o, const DxfValue& v) -> Acad::ErrorStatus
+    a.set = [set = std::move(a.set)](AcDbObject* o, const DxfGroup& g) -> Acad::ErrorStatus
     {
-        const auto* d = std::get_if<double>(&v);
+        const auto* d = std::get_if<double>(&g.value);
         if (d && !std::isfinite(*d))
             return Acad::eInvalidInput;
-        return set(o, v);
+        return set(o, g);
     };
     return a;
 }
@@ -189,8 +190,8 @@ DxfAttr getSet(int code, DxfType type, G get, S set, P present = nullptr)
     a.code = code;
     a.type = type;
     a.get = [get](const AcDbObject* o) -> DxfValue { return DxfValue(get(*static_cast<const C*>(o))); };
-    a.set = [set](AcDbObject* o, const DxfValue& v) -> Acad::ErrorStatus
-    { return set(*static_cast<C*>(o), DxfGroup(0, v)); };
+    a.set = [set](AcDbObject* o, const DxfGroup& g) -> Acad::ErrorStatus
+    { return set(*static_cast<C*>(o), g); };
     if constexpr (!std::is_null_pointer_v<P>)
         a.present = [present](const AcDbObject* o) { return present(*static_cast<const C*>(o)); };
     return a;
@@ -214,8 +215,8 @@ template <class C, class S> DxfAttr readNotWritten(int code, DxfType type, S set
     a.code = code;
     a.type = type;
     a.get = [](const AcDbObject*) -> DxfValue { return DxfValue(); };
-    a.set = [set](AcDbObject* o, const DxfValue& v) -> Acad::ErrorStatus
-    { return set(*static_cast<C*>(o), DxfGroup(0, v)); };
+    a.set = [set](AcDbObject* o, const DxfGroup& g) -> Acad::ErrorStatus
+    { return set(*static_cast<C*>(o), g); };
     a.present = [](const AcDbObject*) { return false; };
     return a;
 }
@@ -224,9 +225,9 @@ template <class C, class S> DxfAttr readNotWritten(int code, DxfType type, S set
 template <class C> DxfAttr direction(int code, AcGeVector3d C::*mp)
 {
     DxfAttr a = member(code, DxfType::Point3d, mp);
-    a.set = [mp](AcDbObject* o, const DxfValue& v) -> Acad::ErrorStatus
+    a.set = [mp](AcDbObject* o, const DxfGroup& g) -> Acad::ErrorStatus
     {
-        const auto* p = std::get_if<AcGePoint3d>(&v);
+        const auto* p = std::get_if<AcGePoint3d>(&g.value);
         if (!p)
             return Acad::eInvalidInput;
         AcGeVector3d d(p->x, p->y, p->z);
@@ -275,9 +276,10 @@ template <class C> DxfAttr symbolName(int code, zhost::SymbolRef C::*ref)
         code, DxfType::String, [ref](const C& c) { return (c.*ref).name(); },
         [ref](C& c, const DxfGroup& g)
         {
-            if (!g.isString())
+            const auto* name = std::get_if<std::wstring>(&g.value);
+            if (!name)
                 return Acad::eInvalidInput;
-            (c.*ref).setName(g.asString());
+            (c.*ref).setName(*name);
             return Acad::eOk;
         },
         [ref](const C& c) { return !(c.*ref).name().empty(); });

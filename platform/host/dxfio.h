@@ -29,6 +29,17 @@ struct DxfFileToken
     std::string_view value() const { return std::string_view(data, size); }
 };
 
+// Where a scan of DXF text stands: the line ends of the block of text it
+// is in, a bit a byte, and where its next line starts.
+struct DxfLineCursor
+{
+    const char* start = nullptr; // the next line
+    const char* block = nullptr; // the bytes the bits of ends stand for
+    const char* scan = nullptr;  // the next block
+    uint64_t ends = 0;           // the line ends in block not yet passed
+    uint64_t crlf = 0;           // those of them that end a CR LF
+};
+
 // Splits DXF text into groups. Line endings may be LF, CR LF or CR; a UTF-8
 // byte-order mark is skipped; code lines may carry blanks around the number.
 // The text must outlive the tokens.
@@ -46,7 +57,7 @@ public:
 
 private:
     std::string_view m_text;
-    size_t m_pos = 0;
+    DxfLineCursor m_cursor;
     size_t m_line = 0;
     Acad::ErrorStatus m_status = Acad::eOk;
 };

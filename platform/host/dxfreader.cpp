@@ -15,6 +15,7 @@
 #include "platform/win/codepage.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -24,12 +25,16 @@
 #include <iconv.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---------------------------------------------------------------- tokenizer
 
@@ -44,42 +49,140 @@ size_t byteOrderMark(std::string_view text)
                : 0;
 }
 
-// The first CR or LF at or after p (e when there is none). Lines are
-// short, most within the first eight bytes: those are looked at together.
-const char* lineEnd(const char* p, const char* e)
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+// The ends of the lines among the 64 bytes at p, one bit a byte (bit i for
+// p[i]): every LF, and every CR that no LF follows (after is the byte that
+// follows the 64, 0 at the end of the text). Lines are found from these
+// masks a block at a time, so that where one group ends need not be known
+// to look for the next. crlf gets the LFs that follow a CR (crBefore: the
+// byte before the 64 is one), whose lines end a byte earlier.
+inline uint64_t lineEnds64(const char* p, char after, bool crBefore, uint64_t& crlf)
 {
-    if constexpr (std::endian::native == std::endian::little)
+    uint64_t lf = 0, cr = 0;
+#if defined(__SSE2__)
+    const __m128i nl = _mm_set1_epi8('\n'), ret = _mm_set1_epi8('\r');
+    for (int i = 0; i < 4; ++i)
     {
-        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-        for (; e - p >= 8; p += 8)
-        {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            const uint64_t lf = w ^ (ones * '\n'), cr = w ^ (ones * '\r');
-            // The lowest flagged byte of each is exact: the first LF or CR.
-            const uint64_t hit = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
-            if (hit)
-                return p + std::countr_zero(hit) / 8;
-        }
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        lf |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl)))) << (16 * i);
+        cr |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, ret)))) << (16 * i);
     }
-    while (p < e && *p != '\n' && *p != '\r')
-        ++p;
-    return p;
+#else
+    for (int i = 0; i < 64; ++i)
+    {
+        lf |= uint64_t(p[i] == '\n') << i;
+        cr |= uint64_t(p[i] == '\r') << i;
+    }
+#endif
+    crlf = lf & ((cr << 1) | uint64_t(crBefore));
+    const uint64_t lfAfter = (lf >> 1) | (uint64_t(after == '\n') << 63);
+    return lf | (cr & ~lfAfter);
+}
+
+struct BlockEnds
+{
+    uint64_t ends, crlf;
+};
+
+// The line ends of the block of the text at p; the last one, shorter than
+// 64 bytes, is looked at in a copy padded with bytes that end no line.
+[[gnu::noinline]] BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
+{
+    BlockEnds b;
+    const size_t left = static_cast<size_t>(end - p);
+    if (left > 64)
+    {
+        b.ends = lineEnds64(p, p[64], crBefore, b.crlf);
+        return b;
+    }
+    char pad[64] = {};
+    std::memcpy(pad, p, left);
+    b.ends = lineEnds64(pad, 0, crBefore, b.crlf);
+    return b;
+}
+
+// The next line of the text, [b, e) without its line end (LF, CR LF or
+// CR); false when the text has no more bytes.
+inline bool nextLine(zhost::DxfLineCursor& c, const char* end, const char*& b, const char*& e)
+{
+    while (c.ends == 0)
+    {
+        if (c.scan >= end)
+        {
+            // No line end left: what is left of the text is its last line.
+            if (c.start >= end)
+                return false;
+            b = c.start;
+            e = end;
+            c.start = end;
+            return true;
+        }
+        const BlockEnds m = blockEnds(c.scan, end, c.block && c.scan[-1] == '\r');
+        c.block = c.scan;
+        c.ends = m.ends;
+        c.crlf = m.crlf;
+        c.scan = end - c.scan > 64 ? c.scan + 64 : end;
+    }
+    const unsigned at = static_cast<unsigned>(std::countr_zero(c.ends));
+    c.ends &= c.ends - 1;
+    b = c.start;
+    // The CR of a CR LF lies in the line: no line ends between it and its LF.
+    e = c.block + at - ((c.crlf >> at) & 1);
+    c.start = c.block + at + 1;
+    return true;
+}
+
+// The codes 0 to 999 as most writers put them, right-aligned in three
+// columns, as the three bytes read from the text in the order memcpy
+// gives them.
+constexpr auto kThreeColumns = []
+{
+    std::array<uint32_t, 1000> t{};
+    for (uint32_t c = 0; c < 1000; ++c)
+    {
+        const uint32_t b0 = c >= 100 ? '0' + c / 100 : ' ';
+        const uint32_t b1 = c >= 10 ? '0' + c / 10 % 10 : ' ';
+        const uint32_t b2 = '0' + c % 10;
+        t[c] = std::endian::native == std::endian::little ? b0 | b1 << 8 | b2 << 16
+                                                          : b0 << 24 | b1 << 16 | b2 << 8;
+    }
+    return t;
+}();
+
+// The code of a code line as writers put it, k bytes long and the first
+// eight bytes of it (and of what follows) in w: blanks, then one to four
+// digits. -1 for anything else (a sign, a tab, blanks after the digits, a
+// code above 5000), which is left to the full rules; they read the same
+// code from what this takes. The byte after the line must be no blank.
+inline int writtenCode(uint64_t w, size_t k)
+{
+    if (k >= 8)
+        return -1;
+    // Byte k is no blank, so the first byte that is not one lies at or before it.
+    const unsigned b = static_cast<unsigned>(std::countr_zero(w ^ (kOnes * ' '))) / 8;
+    const unsigned n = static_cast<unsigned>(k) - b;
+    if (n - 1 >= 4)
+        return -1; // no digits, or more than a code may have
+    const uint32_t mask = static_cast<uint32_t>((uint64_t(1) << (8 * n)) - 1);
+    const uint32_t x = static_cast<uint32_t>(w >> (8 * b)) & mask;
+    // Digits are 0x30 to 0x39: high nibble 3, and still 3 with 6 added to
+    // the low one. A carry out of a byte needs one of 0xFA or more, which
+    // fails the first test.
+    if ((x & 0xF0F0F0F0u) != (0x30303030u & mask) ||
+        ((x + 0x06060606u) & 0xF0F0F0F0u & mask) != (0x30303030u & mask))
+        return -1;
+    // The digits right-aligned in four bytes, the first one lowest, then
+    // combined in pairs.
+    const uint32_t d = (x & 0x0F0F0F0Fu) << (8 * (4 - n));
+    const uint32_t pairs = (d * 10 + (d >> 8)) & 0x00FF00FFu;
+    const uint32_t c = (pairs * 100 + (pairs >> 16)) & 0xFFFFu;
+    return c > 5000 ? -1 : static_cast<int>(c);
 }
 
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-// Past the line end at p (CR LF, LF or CR), if there is one.
-const char* skipLineEnd(const char* p, const char* e)
-{
-    if (p < e && *p == '\r')
-        ++p;
-    if (p < e && *p == '\n')
-        ++p;
-    return p;
 }
 
 enum class Scan
@@ -91,16 +194,10 @@ enum class Scan
     LongValue, // a value line of 4 GiB or more
 };
 
-// The group at pos: its code line (blanks, an optional minus, digits,
-// blanks) and its value line. Called for every group of a drawing, so it
-// works on locals and looks at each byte once; pos moves past what was
-// read and lines counts the lines read.
-inline Scan scanGroup(const char*& pos, const char* e, int& code, const char*& value, size_t& size,
-                      size_t& lines)
+// The code line [q, e) by the full rules: blanks, an optional minus,
+// digits, blanks. last says whether it is the last line of the text.
+Scan codeLine(const char* q, const char* e, bool last, int& code)
 {
-    const char* q = pos;
-    if (q >= e)
-        return Scan::End;
     while (q < e && isBlank(*q))
         ++q;
     const bool negative = q < e && *q == '-';
@@ -114,24 +211,59 @@ inline Scan scanGroup(const char*& pos, const char* e, int& code, const char*& v
     const bool noDigits = q == digits;
     while (q < e && isBlank(*q))
         ++q;
-    const bool atLineEnd = q == e || *q == '\r' || *q == '\n';
-    ++lines;
-    q = skipLineEnd(q, e);
-    pos = q;
-    if (noDigits && !negative && atLineEnd && q == e)
+    const bool atLineEnd = q == e;
+    if (noDigits && !negative && atLineEnd && last)
         return Scan::End;
     if (noDigits || !atLineEnd || c > (negative ? 10 : 5000))
         return Scan::BadCode;
-    if (q >= e)
-        return Scan::NoValue;
-    const char* end = lineEnd(q, e);
+    code = negative ? -c : c;
+    return Scan::Group;
+}
+
+// The next group: its code line and its value line. Called for every
+// group of a drawing, so the state is the caller's; lines counts the
+// lines read.
+inline Scan scanGroup(zhost::DxfLineCursor& cur, const char* end, int& code, const char*& value, size_t& size,
+                      size_t& lines)
+{
+    const char* b;
+    const char* e;
+    if (!nextLine(cur, end, b, e))
+        return Scan::End;
     ++lines;
-    pos = skipLineEnd(end, e);
-    size = static_cast<size_t>(end - q);
+    int c = -1;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        if (e - b == 3 && end - b >= 4)
+        {
+            // The digits' low nibbles give the code; a blank's is 0. The
+            // code's own form then says whether the line was it (other
+            // bytes' nibbles may add up to 1665).
+            uint32_t w;
+            std::memcpy(&w, b, 4);
+            w &= 0xFFFFFFu;
+            c = static_cast<int>((w & 15) * 100 + (w >> 8 & 15) * 10 + (w >> 16 & 15));
+            if (c >= 1000 || kThreeColumns[static_cast<size_t>(c)] != w)
+                c = -1;
+        }
+        if (c < 0 && end - b >= 8)
+        {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            c = writtenCode(w, static_cast<size_t>(e - b));
+        }
+    }
+    if (c < 0)
+        if (Scan s = codeLine(b, e, cur.start >= end, c); s != Scan::Group)
+            return s;
+    if (!nextLine(cur, end, b, e))
+        return Scan::NoValue;
+    ++lines;
+    size = static_cast<size_t>(e - b);
     if (size > UINT32_MAX)
         return Scan::LongValue;
-    code = negative ? -c : c;
-    value = q;
+    code = c;
+    value = b;
     return Scan::Group;
 }
 
@@ -154,18 +286,19 @@ Acad::ErrorStatus scanStatus(Scan s)
 
 namespace zhost
 {
-DxfTokenizer::DxfTokenizer(std::string_view text) : m_text(text), m_pos(byteOrderMark(text)) {}
+DxfTokenizer::DxfTokenizer(std::string_view text) : m_text(text)
+{
+    m_cursor.start = m_cursor.scan = text.data() + byteOrderMark(text);
+}
 
 bool DxfTokenizer::next(DxfFileToken& token)
 {
     if (m_status != Acad::eOk)
         return false;
-    const char* pos = m_text.data() + m_pos;
     const char* value = nullptr;
     size_t size = 0;
     int code = 0;
-    const Scan s = scanGroup(pos, m_text.data() + m_text.size(), code, value, size, m_line);
-    m_pos = static_cast<size_t>(pos - m_text.data());
+    const Scan s = scanGroup(m_cursor, m_text.data() + m_text.size(), code, value, size, m_line);
     m_status = scanStatus(s);
     if (s != Scan::Group)
         return false;
@@ -786,21 +919,19 @@ const wchar_t* markerForOldType(const std::wstring& type)
 // Subclass markers that writers use for a class this host declares under
 // another marker (an array of block references carries its reference data
 // under its own marker).
+constexpr std::pair<std::wstring_view, const wchar_t*> kMarkerAliases[] = {
+    {std::wstring_view(L"AcDbMInsertBlock"), L"AcDbBlockReference"},
+};
+
+bool isMarkerAlias(std::wstring_view marker)
+{
+    return std::any_of(std::begin(kMarkerAliases), std::end(kMarkerAliases),
+                       [&](const auto& a) { return marker == a.first; });
+}
+
+// Called for records whose markers include an alias (convert counts them).
 void aliasMarkers(const AcRxClass* cls, DxfGroupList& groups)
 {
-    static const std::pair<const wchar_t*, const wchar_t*> aliases[] = {
-        {L"AcDbMInsertBlock", L"AcDbBlockReference"},
-    };
-    // Most records carry none of the aliases: they need no list of markers.
-    auto isAlias = [&](const DxfGroup& g)
-    {
-        const auto* m = std::get_if<std::wstring>(&g.value);
-        return g.code == 100 && m &&
-               std::any_of(std::begin(aliases), std::end(aliases),
-                           [&](const auto& a) { return *m == a.first; });
-    };
-    if (std::none_of(groups.begin(), groups.end(), isAlias))
-        return;
     std::vector<std::wstring> declared;
     for (const DxfClassDecl* d : dxfDeclChain(cls))
         for (const DxfSection& s : d->sections)
@@ -815,7 +946,7 @@ void aliasMarkers(const AcRxClass* cls, DxfGroupList& groups)
         std::wstring m = g.asString();
         if (has(m))
             continue;
-        for (const auto& [from, to] : aliases)
+        for (const auto& [from, to] : kMarkerAliases)
             if (m == from && has(to))
                 g = DxfGroup::str(100, to);
     }
@@ -856,9 +987,10 @@ public:
     Acad::ErrorStatus run(std::string_view bytes);
 
 private:
-    Acad::ErrorStatus tokenize(std::string_view bytes);
+    [[gnu::noinline]] Acad::ErrorStatus tokenize(std::string_view bytes);
     Acad::ErrorStatus split();
     Acad::ErrorStatus convert(const Token* b, const Token* e, DxfGroupList& out);
+    void addGroup(DxfGroupList& out); // convert's, when out has no group left to overwrite
     std::wstring text(std::string_view v) const { return m_decoder.decode(v); }
     Acad::ErrorStatus header(const Token* b, const Token* e);
     void configureDecoder();
@@ -886,12 +1018,18 @@ public:
 
 private:
     // The groups are moved into h.
-    Acad::ErrorStatus splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h);
+    // xdataAt: where the extended data of groups starts (its size when it
+    // has none), as convert found it; unknown when groups were changed since.
+    static constexpr size_t kUnknown = static_cast<size_t>(-1);
+    Acad::ErrorStatus splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h,
+                                  size_t xdataAt = kUnknown);
     // Makes the object resident with its handle and reads its data.
     Acad::ErrorStatus load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id);
     AcRxClass* chooseObjectClass(const std::wstring& type, const DxfGroupList& groups);
+    // With space, the owner is model or paper space, as the record's groups
+    // say, and is given back there.
     Acad::ErrorStatus loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id,
-                                 bool forceProxy = false);
+                                 bool forceProxy = false, AcDbObjectId* space = nullptr);
     // An entity type as the file spells it: its name, and its class where
     // the name alone decides it (entityClassForDxf looks at the groups of
     // the types byGroups names). Taken once per spelling.
@@ -939,6 +1077,14 @@ private:
     std::string_view m_acadver, m_codepage;
     HandleSet m_usedHandles;  // handles of objects made so far
     std::vector<bool> m_used; // convert's, kept for its capacity
+    // What convert saw in the groups it gave last: how many subclass
+    // markers, whether one of them is an alias, what the first group 67
+    // says, where the extended data starts; and the reference it met last.
+    int m_markers = 0;
+    bool m_aliasedMarkers = false;
+    std::optional<bool> m_paperSpace;
+    size_t m_xdataAt = 0;
+    std::pair<uint64_t, AcDbObjectId> m_lastRef{0, AcDbObjectId()};
     // What makes resolveReferences walk every object: references made
     // before their object was (which may never come), an object erased
     // while reading (the reader's own erasures; a dictionary drops an entry
@@ -971,50 +1117,38 @@ private:
 
 Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 {
-    // Every group takes two lines: counting the line ends first sizes the
-    // table once, where growing it would hold two copies at the end. A file
-    // ends its lines with LF, CR LF or CR, so the larger count is the number
-    // of lines (a file that mixes LF and lone CR grows the table instead).
-    size_t lf = 0, cr = 0, i = 0;
-    // In blocks of a fixed length, which the compiler turns into vector code.
-    for (; i + 64 <= bytes.size(); i += 64)
-    {
-        unsigned blockLf = 0, blockCr = 0;
-        for (size_t j = 0; j < 64; ++j)
-        {
-            blockLf += static_cast<unsigned>(bytes[i + j] == '\n');
-            blockCr += static_cast<unsigned>(bytes[i + j] == '\r');
-        }
-        lf += blockLf;
-        cr += blockCr;
-    }
-    for (; i < bytes.size(); ++i)
-    {
-        lf += static_cast<size_t>(bytes[i] == '\n');
-        cr += static_cast<size_t>(bytes[i] == '\r');
-    }
-    m_tokens.reserve(std::max(lf, cr) / 2 + 1);
-    m_usedHandles.expect(std::max(lf, cr) / 2 + 1);
+    // Sized from the length of the text, where counting its lines first
+    // cost a pass over it: a group of a drawing is seldom shorter than the
+    // seven bytes of an empty string. Should the guess fall short, the
+    // table grows once, to what the rest of the text can hold at the three
+    // bytes a group takes at least. Pages reserved and never written cost
+    // no memory.
+    m_tokens.reserve(bytes.size() / 7 + 16);
     // The tokenizer's scan, without a call per group.
-    const char* pos = bytes.data() + byteOrderMark(bytes);
     const char* const end = bytes.data() + bytes.size();
+    zhost::DxfLineCursor cur;
+    cur.start = cur.scan = bytes.data() + byteOrderMark(bytes);
     size_t lines = 0;
+    Scan s;
     for (;;)
     {
         int code = 0;
         const char* v = nullptr;
         size_t size = 0;
-        const Scan s = scanGroup(pos, end, code, v, size, lines);
+        s = scanGroup(cur, end, code, v, size, lines);
         if (s != Scan::Group)
-        {
-            m_failLine = lines;
-            return scanStatus(s);
-        }
+            break;
+        if (m_tokens.size() == m_tokens.capacity()) [[unlikely]]
+            m_tokens.reserve(m_tokens.size() + static_cast<size_t>(end - cur.start) / 3 + 2);
         m_tokens.push_back(Token{static_cast<uint32_t>(v - bytes.data()), static_cast<int16_t>(code),
                                  size < kLongValue ? static_cast<uint16_t>(size) : kLongValue});
         if (code == 0 && trimmed(std::string_view(v, size)) == "EOF")
-            return Acad::eOk; // what follows is not the drawing's
+            break; // what follows is not the drawing's
     }
+    if (s != Scan::Group)
+        m_failLine = lines;
+    m_usedHandles.expect(m_tokens.size() + 1);
+    return scanStatus(s);
 }
 
 Acad::ErrorStatus Reader::split()
@@ -1093,18 +1227,62 @@ Acad::ErrorStatus Reader::split()
 // follows at once, else the first later one of the same part of the record
 // (old files write a line's coordinates as 10, 11, 20, 21). The part ends at
 // the next x of the same code, a subclass marker, an embedded object or the
-// extended data.
-const Token* coordinate(const Token* t, const Token* e, int code, const std::vector<bool>& used,
+// extended data. used is null while no group was taken out of turn.
+const Token* coordinate(const Token* t, const Token* e, int code, const std::vector<bool>* used,
                         const Token* b)
 {
     for (const Token* u = t + 1; u < e; ++u)
     {
-        if (u->code == code && !used[u - b])
+        if (u->code == code && !(used && (*used)[static_cast<size_t>(u - b)]))
             return u;
         if (u->code == t->code || u->code == 100 || u->code == 101 || u->code == 1001)
             return nullptr;
     }
     return nullptr;
+}
+
+// The kind of every code a file may hold, looked up for every group without
+// a call.
+inline DxfKind kindOf(int code)
+{
+    constexpr int kLow = -10, kHigh = 1071;
+    static const auto table = []
+    {
+        std::array<DxfKind, kHigh - kLow + 1> t{};
+        for (int c = kLow; c <= kHigh; ++c)
+            t[static_cast<size_t>(c - kLow)] = dxfKindOfCode(c);
+        return t;
+    }();
+    const auto i = static_cast<unsigned>(code - kLow);
+    return i < table.size() ? table[i] : dxfKindOfCode(code);
+}
+
+// Bytes that plain widening does not take: anything above ASCII, the caret
+// of the writer's escapes and, in files before UTF-8, the backslash of
+// \U+XXXX.
+constexpr std::array<bool, 256> plainBytes(bool utf8)
+{
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x80; ++c)
+        t[static_cast<size_t>(c)] = c != '^' && (utf8 || c != '\\');
+    return t;
+}
+constexpr std::array<bool, 256> kPlainUtf8 = plainBytes(true), kPlainCodePage = plainBytes(false);
+
+// s widened byte for byte into out; false (out then undefined) when s holds
+// a byte the decoder must see.
+inline bool widenPlain(std::string_view s, std::wstring& out, const std::array<bool, 256>& plain)
+{
+    out.resize(s.size());
+    wchar_t* w = out.data();
+    bool ok = true;
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(s[i]);
+        w[i] = static_cast<wchar_t>(c);
+        ok &= plain[c];
+    }
+    return ok;
 }
 
 Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& out)
@@ -1119,16 +1297,8 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         out.reserve(count);
     auto slot = [&](int code) -> DxfGroup&
     {
-        if (n == out.size())
-        {
-            if (m_spare.empty())
-                out.emplace_back();
-            else
-            {
-                out.push_back(std::move(m_spare.back()));
-                m_spare.pop_back();
-            }
-        }
+        if (n == out.size()) [[unlikely]]
+            addGroup(out);
         DxfGroup& g = out[n++];
         g.code = code;
         g.flat = false;
@@ -1146,27 +1316,49 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
             m_spare.push_back(std::move(out.back()));
         return es;
     };
-    // Groups taken as the y or z of a point before their turn.
-    std::vector<bool>& used = m_used;
-    used.assign(count, false);
+    // The value of a group: nearly all are short, and taken without a call.
+    auto valueOf = [&](const Token* t)
+    {
+        if (t->size != kLongValue) [[likely]]
+            return std::string_view(m_bytes.data() + t->at, t->size);
+        return value(*t);
+    };
+    // Groups taken as the y or z of a point out of their turn (old files);
+    // marked only once there are some.
+    std::vector<bool>* used = nullptr;
+    auto take = [&](const Token* u)
+    {
+        if (!used)
+        {
+            m_used.assign(count, false);
+            used = &m_used;
+        }
+        (*used)[static_cast<size_t>(u - b)] = true;
+    };
+    auto taken = [&](const Token* u) { return used && (*used)[static_cast<size_t>(u - b)]; };
     auto bad = [&](const Token* at)
     {
         m_failLine = codeLine(*at) + 1; // the value line
         return finish(Acad::eBadDxfSequence);
     };
+    const std::array<bool, 256>& plain = m_decoder.utf8() ? kPlainUtf8 : kPlainCodePage;
+    m_markers = 0;
+    m_aliasedMarkers = false;
+    m_paperSpace = std::nullopt;
+    m_xdataAt = kUnknown;
     for (const Token* t = b; t < e; ++t)
     {
         int code = t->code;
         if (code == 999)
             continue;
-        if (used[t - b])
+        if (taken(t))
             continue; // the y or z of a point met earlier
-        switch (dxfKindOfCode(code))
+        switch (kindOf(code))
         {
         case DxfKind::Real:
         {
             double d;
-            if (!parseReal(value(*t), d))
+            if (!parseReal(valueOf(t), d))
                 return bad(t);
             slot(code).value = d;
             break;
@@ -1177,33 +1369,53 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         case DxfKind::Bool:
         {
             int64_t i;
-            if (!parseInt(value(*t), i))
+            if (!parseInt(valueOf(t), i))
                 return bad(t);
+            if (code == 67 && !m_paperSpace)
+                m_paperSpace = i == 1;
             slot(code).value = i;
             break;
         }
         case DxfKind::Point:
         {
             double x, y = 0.0, z = 0.0;
-            if (!parseReal(value(*t), x))
+            if (!parseReal(valueOf(t), x))
                 return bad(t);
-            const Token* ty = coordinate(t, e, code + 10, used, b);
-            if (!ty)
-            {
-                slot(code).value = x; // a lone coordinate is kept as it came
-                break;
-            }
-            if (!parseReal(value(*ty), y))
-                return bad(ty);
-            used[ty - b] = true;
             // Code 38 is an elevation, not the z of group 18, unless it follows at once.
-            const Token* tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
-                                         : coordinate(t, e, code + 20, used, b);
-            if (tz)
+            const int zCode = code == 18 ? 38 : code + 20;
+            const Token* ty = nullptr;
+            const Token* tz = nullptr;
+            if (t + 2 < e && t[1].code == code + 10 && t[2].code == zCode && !taken(t + 1) && !taken(t + 2))
             {
-                if (!parseReal(value(*tz), z))
+                // x, y and z in a row, as nearly every point comes: what the
+                // search below finds, and nothing is left behind to skip.
+                ty = t + 1;
+                tz = t + 2;
+                if (!parseReal(valueOf(ty), y))
+                    return bad(ty);
+                if (!parseReal(valueOf(tz), z))
                     return bad(tz);
-                used[tz - b] = true;
+                t += 2;
+            }
+            else
+            {
+                ty = coordinate(t, e, code + 10, used, b);
+                if (!ty)
+                {
+                    slot(code).value = x; // a lone coordinate is kept as it came
+                    break;
+                }
+                if (!parseReal(valueOf(ty), y))
+                    return bad(ty);
+                take(ty);
+                tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
+                                : coordinate(t, e, zCode, used, b);
+                if (tz)
+                {
+                    if (!parseReal(valueOf(tz), z))
+                        return bad(tz);
+                    take(tz);
+                }
             }
             DxfGroup& g = slot(code);
             g.value = AcGePoint3d(x, y, z);
@@ -1212,10 +1424,19 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         }
         case DxfKind::ObjectRef:
         {
-            AcDbHandle h = parseHandle(value(*t));
+            AcDbHandle h = parseHandle(valueOf(t));
             AcDbObjectId id;
             if (!h.isNull())
-                m_db.getAcDbObjectId(id, true, h);
+            {
+                // Handles map to the same stub for the whole read: records
+                // in a row mostly name one owner.
+                if (h.value() != m_lastRef.first)
+                {
+                    m_db.getAcDbObjectId(id, true, h);
+                    m_lastRef = {h.value(), id};
+                }
+                id = m_lastRef.second;
+            }
             if (!id.isNull() && !id.stub()->object)
                 m_ahead.push_back(id); // its object is still to come, or never does
             slot(code).value = id;
@@ -1224,20 +1445,44 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         case DxfKind::Handle:
         case DxfKind::Binary:
             m_xdataHandles = m_xdataHandles || code == 1005;
-            widenAsciiInto(trimmed(value(*t)), string(slot(code)));
+            widenAsciiInto(trimmed(valueOf(t)), string(slot(code)));
             break;
         case DxfKind::String:
         case DxfKind::None:
         case DxfKind::Ename:
         {
             std::wstring& s = string(slot(code));
-            m_decoder.decodeInto(value(*t), s);
-            decodeCarets(s);
+            const std::string_view v = valueOf(t);
+            if (!widenPlain(v, s, plain))
+            {
+                m_decoder.decodeInto(v, s);
+                decodeCarets(s);
+            }
+            if (code == 100)
+            {
+                ++m_markers;
+                m_aliasedMarkers = m_aliasedMarkers || isMarkerAlias(s);
+            }
+            if (code == 1001 && m_xdataAt == kUnknown)
+                m_xdataAt = n - 1;
             break;
         }
         }
     }
+    if (m_xdataAt == kUnknown)
+        m_xdataAt = n;
     return finish(Acad::eOk);
+}
+
+void Reader::addGroup(DxfGroupList& out)
+{
+    if (m_spare.empty())
+        out.emplace_back();
+    else
+    {
+        out.push_back(std::move(m_spare.back()));
+        m_spare.pop_back();
+    }
 }
 
 void Reader::configureDecoder()
@@ -1372,7 +1617,7 @@ Acad::ErrorStatus Reader::classes(const Section& s)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h)
+Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, ObjectHeader& h, size_t xdataAt)
 {
     // In place: the body is the groups from its first one on; a header group
     // among them (old files put the handle anywhere) is swapped out of the
@@ -1424,7 +1669,8 @@ Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, Obje
             }
             if (g.code == 330 && !h.hasOwner)
             {
-                h.owner = g.asId();
+                const auto* id = std::get_if<AcDbObjectId>(&g.value);
+                h.owner = id ? *id : AcDbObjectId();
                 h.hasOwner = true;
                 continue;
             }
@@ -1436,6 +1682,13 @@ Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, Obje
         else if (body != i)
             std::swap(groups[body], g);
         ++body;
+        if (marker && body == i + 1 && xdataAt != kUnknown)
+        {
+            // Past the first marker every group up to the extended data is
+            // the body's, and all of them are in place already.
+            i = body = xdataAt;
+            break;
+        }
     }
     if (bodyBegin == kNone)
         bodyBegin = body = 0;
@@ -1461,7 +1714,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         m_renumbered.emplace(h.handle.value(), id);
     if (!AcDbEntity::cast(obj))
         m_nonEntities.push_back(id);
-    m_usedHandles.insert(id.handle().value());
+    m_usedHandles.insert(id.stub()->handle.value()); // a stub just made
     obj->setOwnerId(owner.isNull() ? h.owner : owner);
     if (!h.xdict.isNull())
         obj->setExtensionDictionaryId(h.xdict);
@@ -1831,7 +2084,8 @@ const Reader::EntityType& Reader::entityType(std::string_view raw)
     return t;
 }
 
-Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id, bool forceProxy)
+Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDbObjectId& id, bool forceProxy,
+                                     AcDbObjectId* space)
 {
     id = AcDbObjectId();
     const EntityType& et = entityType(rec.type);
@@ -1839,6 +2093,13 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
     DxfGroupList& groups = m_groups;
     if (Acad::ErrorStatus es = convert(rec.begin, rec.end, groups); es != Acad::eOk)
         return es;
+    const bool hasMarkers = m_markers > 0, aliased = m_aliasedMarkers;
+    const size_t xdataAt = m_xdataAt;
+    if (space)
+    {
+        // Paper space entities of the ENTITIES section say so in group 67.
+        owner = *space = m_paperSpace.value_or(false) ? m_db.paperSpaceId() : m_db.modelSpaceId();
+    }
     AcRxClass* cls = nullptr;
     if (forceProxy)
         cls = nullptr;
@@ -1849,8 +2110,6 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
         AcDbObject* ownerObject = zhost::peekObject(owner);
         cls = zhost::entityClassForDxf(type, groups, ownerObject ? ownerObject->isA() : nullptr);
     }
-    bool hasMarkers =
-        std::any_of(groups.begin(), groups.end(), [](const DxfGroup& g) { return g.code == 100; });
     AcDbEntity* ent = nullptr;
     bool proxy = false;
     if (cls)
@@ -1868,10 +2127,10 @@ Acad::ErrorStatus Reader::loadEntity(const Record& rec, AcDbObjectId owner, AcDb
         ent = new AcDbProxyEntity(type);
         proxy = true;
     }
-    if (!proxy)
+    if (!proxy && aliased)
         aliasMarkers(ent->isA(), groups);
     ObjectHeader h;
-    splitHeader(groups, 5, h);
+    splitHeader(groups, 5, h, xdataAt);
     if (Acad::ErrorStatus es = load(ent, h, owner, id); es != Acad::eOk)
         return es;
     if (!ent->zhostLayerRef().isSet())
@@ -1986,24 +2245,11 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
     {
         const Record& r = recs[i];
         if (r.type == "SEQEND" || r.type == "ATTRIB" || r.type == "VERTEX")
-            continue; // sub-entities without their owner
-        AcDbObjectId owner = block;
-        if (modelOrPaper)
-        {
-            // Paper space entities of the ENTITIES section say so in group 67.
-            for (const Token* t = r.begin; t < r.end; ++t)
-                if (t->code == 67)
-                {
-                    int64_t v = 0;
-                    if (parseInt(value(*t), v) && v == 1)
-                        owner = m_db.paperSpaceId();
-                    break;
-                }
-            if (owner.isNull())
-                owner = m_db.modelSpaceId();
-        }
+            continue;               // sub-entities without their owner
+        AcDbObjectId owner = block; // model or paper space as the entity's groups say
         AcDbObjectId id;
-        if (Acad::ErrorStatus es = loadEntity(r, owner, id); es != Acad::eOk)
+        if (Acad::ErrorStatus es = loadEntity(r, owner, id, false, modelOrPaper ? &owner : nullptr);
+            es != Acad::eOk)
             return es;
         if (id.isNull())
             continue;
@@ -2610,7 +2856,7 @@ void Reader::resolveReferences()
             if (!id || !gone(*id))
                 continue;
             mend(*id, o, a->code);
-            a->set(o, DxfValue(*id));
+            a->set(o, DxfGroup(a->code, *id));
         }
     }
 }

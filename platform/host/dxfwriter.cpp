@@ -9,6 +9,7 @@
 #include "platform/host/database.h"
 #include "platform/host/dictionary.h"
 #include "platform/host/entities.h"
+#include "platform/host/hugepages.h"
 #include "platform/host/layout.h"
 #include "platform/host/symtab.h"
 #include "platform/win/codepage.h"
@@ -1060,6 +1061,7 @@ Acad::ErrorStatus Writer::run(std::string& out)
     // copies at the last step. The pages reserved beyond what is written are
     // never touched, so a generous guess costs no memory.
     m_out.reserve(std::max<size_t>(size_t(1) << 16, m_db.objectCount() * 512));
+    zhost::adviseHugePages(m_out.data(), m_out.capacity());
     header();
     classes();
     tables();

@@ -923,10 +923,16 @@ bool AcDbBlockTableRecord::isAnonymous() const
 
 bool AcDbBlockTableRecord::hasAttributeDefinitions() const
 {
+    // The record's own list holds only stubs it was given, never a stray
+    // pointer: their fields say what isResident() would ask the registry
+    // (twice an entity, over the whole model space on every save).
     const AcRxClass* attdef = AcDbAttributeDefinition::desc();
     for (const AcDbObjectId& id : m_entities)
-        if (id.isResident() && !id.isErased() && id.stub()->object->isKindOf(attdef))
+    {
+        const AcDbStub* s = id.stub();
+        if (s && s->db && s->object && !s->object->isErased() && s->object->isKindOf(attdef))
             return true;
+    }
     return false;
 }
 

@@ -170,6 +170,86 @@ TEST(DxfTokens, TheLineOfAByteCountsEveryKindOfLineEnd)
         EXPECT_EQ(zhost::dxfLineAt(text, text.data() + i), expected[i]) << i;
 }
 
+// Every form of code line and line end splits the same wherever it falls in
+// the text: each case follows a comment group of every length from 0 to 70
+// bytes, so that its lines end on each side of every 64-byte boundary, and
+// the last cases end the text in the middle of a group.
+TEST(DxfTokens, EveryFormOfGroupSplitsAlikeWhereverItLies)
+{
+    struct Group
+    {
+        int code;
+        std::string value;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::vector<Group> groups;
+        Acad::ErrorStatus status = Acad::eOk;
+        size_t lines = 0; // lines read of the case, checked on refusal
+    };
+    const std::string longValue(100, 'V');
+    const Case cases[] = {
+        {"codes as this host writes them",
+         "  0\r\nLINE\r\n 10\r\n1.5\r\n100\r\nAcDbLine\r\n1001\r\nAPP\r\n",
+         {{0, "LINE"}, {10, "1.5"}, {100, "AcDbLine"}, {1001, "APP"}}},
+        {"codes with LF ends",
+         "  0\nLINE\n 10\n1.5\n100\nAcDbLine\n1001\nAPP\n",
+         {{0, "LINE"}, {10, "1.5"}, {100, "AcDbLine"}, {1001, "APP"}}},
+        {"lone CR ends", "  0\rLINE\r 10\r1.5\r", {{0, "LINE"}, {10, "1.5"}}},
+        {"left-aligned codes and leading zeros",
+         "0\nA\n10\nB\n010\nC\n0100\nD\n",
+         {{0, "A"}, {10, "B"}, {10, "C"}, {100, "D"}}},
+        {"blanks and tabs around the code",
+         " \t10 \t\nA\n    5\nB\n5 \nC\n",
+         {{10, "A"}, {5, "B"}, {5, "C"}}},
+        {"the highest and lowest codes",
+         "5000\nA\n-10\nB\n-5\r\nC\r\n",
+         {{5000, "A"}, {-10, "B"}, {-5, "C"}}},
+        {"empty values, a value of blanks, one with trailing blanks",
+         "1\n\n1\r\n\r\n1\n   \n1\nA  \n",
+         {{1, ""}, {1, ""}, {1, "   "}, {1, "A  "}}},
+        {"a CR before a CR LF ends a line of its own", "1\r\r\n1\nB\n", {{1, ""}, {1, "B"}}},
+        {"a long value", "1\n" + longValue + "\r\n2\nB\n", {{1, longValue}, {2, "B"}}},
+        {"a code above 5000", "1\nA\n5001\nB\n", {{1, "A"}}, Acad::eBadDxfSequence, 3},
+        {"a code below -10", "-11\nA\n", {}, Acad::eBadDxfSequence, 1},
+        {"a code with a plus sign", "+5\nA\n", {}, Acad::eBadDxfSequence, 1},
+        {"a code with a blank inside", "1 0\nA\n", {}, Acad::eBadDxfSequence, 1},
+        {"a code of letters in three columns", "  A\nA\n", {}, Acad::eBadDxfSequence, 1},
+        {"a blank code line before the end", "1\nA\n   \nB\n", {{1, "A"}}, Acad::eBadDxfSequence, 3},
+        {"a blank last line ends the text", "1\nA\n   \n", {{1, "A"}}},
+        {"a value that ends the text", "1\nA\n  0\r\nEOF", {{1, "A"}, {0, "EOF"}}},
+        {"three digits and CR LF end the text", "1\nA\n100\r\n", {{1, "A"}}, Acad::eDwgNeedsRecovery, 3},
+        {"three digits end the text", "1\nA\n100", {{1, "A"}}, Acad::eDwgNeedsRecovery, 3},
+        {"a CR ends the text", "1\nA\n  0\r", {{1, "A"}}, Acad::eDwgNeedsRecovery, 3},
+    };
+    for (const Case& c : cases)
+        for (size_t shift = 0; shift <= 70; ++shift)
+        {
+            SCOPED_TRACE(std::string(c.what) + ", after " + std::to_string(shift) + " bytes of comment");
+            const std::string text = "999\n" + std::string(shift, 'x') + "\n" + c.text;
+            zhost::DxfTokenizer tok(text);
+            zhost::DxfFileToken t;
+            ASSERT_TRUE(tok.next(t));
+            ASSERT_EQ(t.code, 999);
+            std::vector<Group> got;
+            while (tok.next(t))
+                got.push_back({t.code, std::string(t.value())});
+            ASSERT_EQ(got.size(), c.groups.size());
+            for (size_t i = 0; i < got.size(); ++i)
+            {
+                EXPECT_EQ(got[i].code, c.groups[i].code) << i;
+                EXPECT_EQ(got[i].value, c.groups[i].value) << i;
+            }
+            EXPECT_EQ(tok.status(), c.status);
+            if (c.status != Acad::eOk)
+            {
+                EXPECT_EQ(tok.line(), c.lines + 2);
+            }
+        }
+}
+
 // Reals are read to exactly the value a full conversion gives, whether the
 // short decimals most files hold or the longer forms beside them, and
 // integers the same: a table of forms, then a few thousand made-up decimals
