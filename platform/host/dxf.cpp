@@ -165,9 +165,6 @@ struct FlatSection
     // for every object, measured once.
     const wchar_t* marker;
     size_t markerLength;
-    // The attributes as they were when the claims below were taken.
-    const DxfAttr* attrs;
-    size_t attrCount;
 
     std::wstring_view markerText() const
     {
@@ -219,12 +216,12 @@ struct ClassLayout
     {
         claims.clear();
         for (const FlatSection& fs : flat)
-            for (size_t i = 0; i < fs.attrCount; ++i)
+            for (size_t i = 0; i < fs.section->attrs.size(); ++i)
             {
-                const DxfAttr& a = fs.attrs[i];
+                const DxfAttr& a = fs.section->attrs[i];
                 bool first = true;
                 for (size_t j = 0; j < i && first; ++j)
-                    first = fs.attrs[j].code != a.code;
+                    first = fs.section->attrs[j].code != a.code;
                 if (first)
                     claims.push_back({a.code, fs.index, &a});
             }
@@ -244,22 +241,13 @@ struct ClassLayout
 
 // The layout of a class and its parents, most basic first. Every object
 // read or written asks for it, so it is kept per class, and taken again
-// when a declaration of the chain was set or changed since.
+// when a declaration has been set since.
 const ClassLayout& classLayout(const AcRxClass* cls)
 {
-    struct Link
-    {
-        const DxfClassDecl* decl;
-        const DxfSection* sections;
-        size_t count;
-        bool operator==(const Link& o) const
-        {
-            return decl == o.decl && sections == o.sections && count == o.count;
-        }
-    };
     struct Entry
     {
-        std::vector<Link> chain; // most derived first
+        unsigned epoch = 0;
+        bool made = false;
         ClassLayout layout;
     };
     struct Cache
@@ -273,33 +261,21 @@ const ClassLayout& classLayout(const AcRxClass* cls)
     Entry& e = cls == cache.lastClass ? *cache.lastEntry : cache.entries[cls];
     cache.lastClass = cls;
     cache.lastEntry = &e;
-    size_t n = 0;
-    bool same = true;
-    for (const AcRxClass* c = cls; c && same; c = c->myParent())
-        if (const DxfClassDecl* d = c->dxfDecl())
-        {
-            const Link link{d, d->sections.data(), d->sections.size()};
-            same = n < e.chain.size() && e.chain[n] == link;
-            ++n;
-        }
-    if (same && n == e.chain.size())
-    {
-        for (const FlatSection& fs : e.layout.flat)
-            same = same && fs.attrs == fs.section->attrs.data() && fs.attrCount == fs.section->attrs.size();
-        if (same)
-            return e.layout;
-    }
-    e.chain.clear();
-    e.layout.flat.clear();
+    const unsigned epoch = AcRxClass::dxfDeclEpoch();
+    if (e.made && e.epoch == epoch)
+        return e.layout;
+    std::vector<const DxfClassDecl*> chain; // most derived first
     for (const AcRxClass* c = cls; c; c = c->myParent())
         if (const DxfClassDecl* d = c->dxfDecl())
-            e.chain.push_back({d, d->sections.data(), d->sections.size()});
+            chain.push_back(d);
+    e.layout.flat.clear();
     int k = 0;
-    for (auto it = e.chain.rbegin(); it != e.chain.rend(); ++it)
-        for (const DxfSection& s : it->decl->sections)
-            e.layout.flat.push_back(
-                {&s, k++, s.marker, s.marker ? std::wcslen(s.marker) : 0, s.attrs.data(), s.attrs.size()});
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (const DxfSection& s : (*it)->sections)
+            e.layout.flat.push_back({&s, k++, s.marker, s.marker ? std::wcslen(s.marker) : 0});
     e.layout.build();
+    e.epoch = epoch;
+    e.made = true;
     return e.layout;
 }
 
@@ -535,6 +511,8 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
         for (const DxfGroup* p = inBegin; p < inEnd; ++p)
         {
             const DxfGroup& g = *p;
+            if (g.code < 100)
+                continue;
             if (g.code == 1001)
                 break;
             if (g.code == 101)
@@ -573,7 +551,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
     {
         const DxfGroup& g = *p;
         // Most groups are plain values: one test passes them on.
-        const bool plain = g.code > 5 && g.code < 100 && !hasXdata && !embedded && !inUnknown;
+        const bool plain = static_cast<unsigned>(g.code - 6) < 94u && !(hasXdata | embedded | inUnknown);
         if (!plain)
         {
             if (g.code >= 1000 || hasXdata)
