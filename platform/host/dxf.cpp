@@ -165,9 +165,6 @@ struct FlatSection
     // for every object, measured once.
     const wchar_t* marker;
     size_t markerLength;
-    // The attributes as they were when the claims below were taken.
-    const DxfAttr* attrs;
-    size_t attrCount;
 
     std::wstring_view markerText() const
     {
@@ -199,6 +196,22 @@ struct ClassLayout
     static constexpr int kLowCode = -10, kHighCode = 1071;
     std::vector<uint32_t> claimStart;
 
+    // What was done with each group of the last object of the class whose
+    // codes and markers alone decided it (no embedded object, no unknown
+    // marker, nothing offered to extra data): the next object with the same
+    // codes and markers is read by doing it again.
+    struct Step
+    {
+        int code;
+        int section;         // a marker's, or the attribute's
+        int current;         // where a refused value is kept
+        const DxfAttr* attr; // null for a marker or a header group
+    };
+    mutable std::vector<Step> replay;
+    mutable std::vector<Step> recording;
+    mutable bool replayValid = false;
+    mutable bool reading = false; // a read of this class is under way (not nested)
+
     std::pair<const Claim*, const Claim*> claimsOf(int code) const
     {
         const Claim* base = claims.data();
@@ -217,14 +230,15 @@ struct ClassLayout
 
     void build()
     {
+        replayValid = false;
         claims.clear();
         for (const FlatSection& fs : flat)
-            for (size_t i = 0; i < fs.attrCount; ++i)
+            for (size_t i = 0; i < fs.section->attrs.size(); ++i)
             {
-                const DxfAttr& a = fs.attrs[i];
+                const DxfAttr& a = fs.section->attrs[i];
                 bool first = true;
                 for (size_t j = 0; j < i && first; ++j)
-                    first = fs.attrs[j].code != a.code;
+                    first = fs.section->attrs[j].code != a.code;
                 if (first)
                     claims.push_back({a.code, fs.index, &a});
             }
@@ -244,22 +258,13 @@ struct ClassLayout
 
 // The layout of a class and its parents, most basic first. Every object
 // read or written asks for it, so it is kept per class, and taken again
-// when a declaration of the chain was set or changed since.
+// when a declaration has been set since.
 const ClassLayout& classLayout(const AcRxClass* cls)
 {
-    struct Link
-    {
-        const DxfClassDecl* decl;
-        const DxfSection* sections;
-        size_t count;
-        bool operator==(const Link& o) const
-        {
-            return decl == o.decl && sections == o.sections && count == o.count;
-        }
-    };
     struct Entry
     {
-        std::vector<Link> chain; // most derived first
+        unsigned epoch = 0;
+        bool made = false;
         ClassLayout layout;
     };
     struct Cache
@@ -273,33 +278,21 @@ const ClassLayout& classLayout(const AcRxClass* cls)
     Entry& e = cls == cache.lastClass ? *cache.lastEntry : cache.entries[cls];
     cache.lastClass = cls;
     cache.lastEntry = &e;
-    size_t n = 0;
-    bool same = true;
-    for (const AcRxClass* c = cls; c && same; c = c->myParent())
-        if (const DxfClassDecl* d = c->dxfDecl())
-        {
-            const Link link{d, d->sections.data(), d->sections.size()};
-            same = n < e.chain.size() && e.chain[n] == link;
-            ++n;
-        }
-    if (same && n == e.chain.size())
-    {
-        for (const FlatSection& fs : e.layout.flat)
-            same = same && fs.attrs == fs.section->attrs.data() && fs.attrCount == fs.section->attrs.size();
-        if (same)
-            return e.layout;
-    }
-    e.chain.clear();
-    e.layout.flat.clear();
+    const unsigned epoch = AcRxClass::dxfDeclEpoch();
+    if (e.made && e.epoch == epoch)
+        return e.layout;
+    std::vector<const DxfClassDecl*> chain; // most derived first
     for (const AcRxClass* c = cls; c; c = c->myParent())
         if (const DxfClassDecl* d = c->dxfDecl())
-            e.chain.push_back({d, d->sections.data(), d->sections.size()});
+            chain.push_back(d);
+    e.layout.flat.clear();
     int k = 0;
-    for (auto it = e.chain.rbegin(); it != e.chain.rend(); ++it)
-        for (const DxfSection& s : it->decl->sections)
-            e.layout.flat.push_back(
-                {&s, k++, s.marker, s.marker ? std::wcslen(s.marker) : 0, s.attrs.data(), s.attrs.size()});
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (const DxfSection& s : (*it)->sections)
+            e.layout.flat.push_back({&s, k++, s.marker, s.marker ? std::wcslen(s.marker) : 0});
     e.layout.build();
+    e.epoch = epoch;
+    e.made = true;
     return e.layout;
 }
 
@@ -513,13 +506,84 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
     if (keepUnknown && !obj->rawGroups().empty())
         obj->mutableRawGroups().clear();
 
-    auto keep = [&](const DxfGroup& g)
+    auto keepIn = [&](const DxfGroup& g, int section)
     {
         if (keepUnknown)
-            obj->mutableRawGroups().push_back({current, g});
+            obj->mutableRawGroups().push_back({section, g});
         else if (result == Acad::eOk)
             result = Acad::eInvalidInput;
     };
+    auto keep = [&](const DxfGroup& g) { keepIn(g, current); };
+    // A refused value fails a list and is kept from a file.
+    auto set = [&](const DxfAttr& a, const DxfGroup& g, int keepSection)
+    {
+        Acad::ErrorStatus es;
+        if (a.type == DxfType::Real || a.type == DxfType::Angle)
+        {
+            DxfGroup converted;
+            es = fromForm(a, g, form, converted) ? a.set(obj, converted) : a.set(obj, g);
+        }
+        else
+            es = a.set(obj, g);
+        if (es != Acad::eOk)
+        {
+            if (form == DxfForm::List && result == Acad::eOk)
+                result = es;
+            else if (form == DxfForm::File)
+                keepIn(g, keepSection);
+        }
+    };
+
+    // A read nested in a setter of the same class reads without the replay.
+    const bool outermost = !layout.reading;
+    struct Reading
+    {
+        const ClassLayout& layout;
+        bool outermost;
+        ~Reading()
+        {
+            if (outermost)
+                layout.reading = false;
+        }
+    } reading{layout, outermost};
+    layout.reading = true;
+    const size_t steps = layout.replay.size();
+    bool fits = outermost && layout.replayValid && static_cast<size_t>(inEnd - inBegin) >= steps &&
+                (inBegin + steps == inEnd || inBegin[steps].code == 1001);
+    for (size_t i = 0; fits && i < steps; ++i)
+    {
+        const DxfGroup& g = inBegin[i];
+        const ClassLayout::Step& step = layout.replay[i];
+        fits = g.code == step.code;
+        if (fits && g.code == 100)
+        {
+            const std::wstring* text = std::get_if<std::wstring>(&g.value);
+            fits = text && isMarker(*text, sections[step.section]);
+        }
+    }
+    if (fits)
+    {
+        for (size_t i = 0; i < steps; ++i)
+        {
+            const ClassLayout::Step& step = layout.replay[i];
+            if (!step.attr)
+                continue;
+            begin(static_cast<size_t>(step.section));
+            if (step.attr->set)
+                set(*step.attr, inBegin[i], step.current);
+        }
+        if (inBegin + steps < inEnd)
+        {
+            Acad::ErrorStatus es =
+                obj->setXdataGroups(DxfGroupList(inBegin + steps, inEnd), form == DxfForm::List);
+            if (es != Acad::eOk && result == Acad::eOk)
+                result = es;
+        }
+        return result;
+    }
+    bool recordable = outermost;
+    std::vector<ClassLayout::Step>& recording = layout.recording;
+    recording.clear();
 
     bool embedded = false; // after group 101: an embedded object, kept whole
     // Which sections the groups give a marker for, taken before the groups
@@ -535,6 +599,8 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
         for (const DxfGroup* p = inBegin; p < inEnd; ++p)
         {
             const DxfGroup& g = *p;
+            if (g.code < 100)
+                continue;
             if (g.code == 1001)
                 break;
             if (g.code == 101)
@@ -573,7 +639,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
     {
         const DxfGroup& g = *p;
         // Most groups are plain values: one test passes them on.
-        const bool plain = g.code > 5 && g.code < 100 && !hasXdata && !embedded && !inUnknown;
+        const bool plain = static_cast<unsigned>(g.code - 6) < 94u && !(hasXdata | embedded | inUnknown);
         if (!plain)
         {
             if (g.code >= 1000 || hasXdata)
@@ -588,13 +654,18 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
                 }
             }
             if (g.code == -1 || g.code == 0 || g.code == 5)
+            {
+                if (recordable)
+                    recording.push_back({g.code, 0, 0, nullptr});
                 continue;
+            }
             // An embedded object (paragraph text's column data) repeats codes
             // of its entity: it belongs to the entity but sets none of its
             // values.
             if (g.code == 101 || embedded)
             {
                 embedded = true;
+                recordable = false;
                 keep(g);
                 continue;
             }
@@ -608,11 +679,14 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
                 {
                     current = found;
                     inUnknown = false;
+                    if (recordable)
+                        recording.push_back({100, found, 0, nullptr});
                 }
                 else
                 {
                     keep(g);
                     inUnknown = true;
+                    recordable = false;
                 }
                 continue;
             }
@@ -641,27 +715,15 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
             }
         if (a)
         {
+            if (recordable)
+                recording.push_back({g.code, static_cast<int>(ak), current, a});
             begin(ak);
-            if (!a->set)
-                continue; // written for readers, derived on our side
-            Acad::ErrorStatus es;
-            if (a->type == DxfType::Real || a->type == DxfType::Angle)
-            {
-                DxfGroup converted;
-                es = fromForm(*a, g, form, converted) ? a->set(obj, converted) : a->set(obj, g);
-            }
-            else
-                es = a->set(obj, g);
-            if (es != Acad::eOk)
-            {
-                if (form == DxfForm::List && result == Acad::eOk)
-                    result = es;
-                else if (form == DxfForm::File)
-                    keep(g);
-            }
+            if (a->set) // else written for readers, derived on our side
+                set(*a, g, current);
             continue;
         }
 
+        recordable = false;
         bool done = false;
         if (sawMarker && current >= 0 && sections[static_cast<size_t>(current)].section->inExtra)
         {
@@ -678,6 +740,11 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
         }
         if (!done)
             keep(g);
+    }
+    if (recordable)
+    {
+        layout.replay.swap(recording);
+        layout.replayValid = true;
     }
     if (hasXdata)
     {

@@ -2,6 +2,7 @@
 // host and the maker's libraries add their classes (with their DXF names).
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,17 @@ public:
     AcRxObject* create() const { return m_create ? m_create() : nullptr; }
 
     // The DXF attributes the class itself declares (not its parents'); null
-    // when it declares none.
+    // when it declares none. A declaration is not changed once it is set
+    // (another one is set instead).
     const DxfClassDecl* dxfDecl() const { return m_dxf; }
-    void setDxfDecl(const DxfClassDecl* decl) { m_dxf = decl; }
+    void setDxfDecl(const DxfClassDecl* decl)
+    {
+        m_dxf = decl;
+        s_dxfDeclEpoch.fetch_add(1, std::memory_order_relaxed);
+    }
+    // Counts the declarations set, so that what is derived from them (a
+    // class's flattened sections) is known to be still right.
+    static unsigned dxfDeclEpoch() { return s_dxfDeclEpoch.load(std::memory_order_relaxed); }
 
 private:
     std::wstring m_name;
@@ -36,6 +45,7 @@ private:
     AcRxClass* m_parent;
     Factory m_create;
     const DxfClassDecl* m_dxf = nullptr;
+    static inline std::atomic<unsigned> s_dxfDeclEpoch{0};
 };
 
 // Look-ups are case sensitive for class names ("AcDbLine") and ignore case
@@ -58,10 +68,14 @@ public:
 #define ACRX_DECLARE_MEMBERS(CLASS)                                                                          \
 public:                                                                                                      \
     static AcRxClass* desc();                                                                                \
-    AcRxClass* isA() const override { return CLASS::desc(); }                                                \
+    AcRxClass* isA() const override                                                                          \
+    {                                                                                                        \
+        return CLASS::desc();                                                                                \
+    }                                                                                                        \
     static CLASS* cast(const AcRxObject* p)                                                                  \
     {                                                                                                        \
-        return (p && p->isKindOf(CLASS::desc())) ? static_cast<CLASS*>(const_cast<AcRxObject*>(p)) : nullptr; \
+        return (p && p->isKindOf(CLASS::desc())) ? static_cast<CLASS*>(const_cast<AcRxObject*>(p))           \
+                                                 : nullptr;                                                  \
     }
 
 #define ZHOST_WIDEN2(x) L##x
@@ -73,7 +87,7 @@ public:                                                                         
 #define ACRX_DEFINE_MEMBERS_IMPL(CLASS, PARENT, DXFNAME, FACTORY)                                            \
     AcRxClass* CLASS::desc()                                                                                 \
     {                                                                                                        \
-        static AcRxClass s_class(ZHOST_WIDEN(#CLASS), PARENT::desc(), DXFNAME, FACTORY);                              \
+        static AcRxClass s_class(ZHOST_WIDEN(#CLASS), PARENT::desc(), DXFNAME, FACTORY);                     \
         return &s_class;                                                                                     \
     }                                                                                                        \
     [[maybe_unused]] static AcRxClass* const s_register_##CLASS = CLASS::desc();

@@ -33,6 +33,7 @@ public:
     int far = 0;         // 2000, beyond the codes a file holds
     int vert = 0;        // 73, behind a second marker of the same name
     double positive = 1; // 41, refuses 0 and below
+    double nested = 0;   // 302 reads an object of this class inside the read
     std::vector<int> derivedExtra;
     int derivedBegun = 0;
     int moreBegun = 0;
@@ -42,6 +43,19 @@ ACRX_DXF_DEFINE_MEMBERS(ZRuleBase, AcDbObject, L"ZAPI_RULEBASE")
 ACRX_DXF_DEFINE_MEMBERS(ZRuleDerived, ZRuleBase, L"ZAPI_RULEDERIVED")
 
 using namespace dxfattr;
+
+DxfGroup mark(const wchar_t* m)
+{
+    return DxfGroup::str(100, m);
+}
+DxfGroup real(int code, double v)
+{
+    return DxfGroup::real(code, v);
+}
+DxfGroup integer(int code, int64_t v)
+{
+    return DxfGroup::integer(code, v);
+}
 
 const DxfClassDecl& baseDecl()
 {
@@ -87,6 +101,17 @@ const DxfClassDecl& derivedDecl()
                 c.positive = g.asReal();
                 return Acad::eOk;
             }));
+        s.attrs.push_back(getSet<C>(
+            302, DxfType::String, [](const C&) { return std::wstring(); },
+            [](C& c, const DxfGroup& g)
+            {
+                ZRuleDerived inner;
+                const double v = static_cast<double>(g.asString().size());
+                const Acad::ErrorStatus es = dxfInFields(
+                    &inner, {mark(L"ZRuleBase"), real(40, v), integer(70, 1)}, DxfForm::File, true);
+                c.nested = inner.a;
+                return es;
+            }));
         s.inBegin = [](AcDbObject* o, DxfForm) { ++static_cast<C*>(o)->derivedBegun; };
         s.inExtra = [](AcDbObject* o, const DxfGroup& g, DxfForm)
         {
@@ -110,25 +135,13 @@ const DxfClassDecl& derivedDecl()
 const Registrar kBase(ZRuleBase::desc(), &baseDecl());
 const Registrar kDerived(ZRuleDerived::desc(), &derivedDecl());
 
-DxfGroup mark(const wchar_t* m)
-{
-    return DxfGroup::str(100, m);
-}
-DxfGroup real(int code, double v)
-{
-    return DxfGroup::real(code, v);
-}
-DxfGroup integer(int code, int64_t v)
-{
-    return DxfGroup::integer(code, v);
-}
-
 // What a read left in the object: each value, the extra groups each section
 // took, how often each section began, and the kept groups as code@section.
 struct Outcome
 {
-    double a = 0, b = 0;
+    double a = 0, b = 0, turn = 0, positive = 0, nested = 0;
     int flags = 0, far = 0, vert = 0;
+    size_t xdata = 0;
     std::wstring text;
     std::vector<int> baseExtra, derivedExtra;
     int baseBegun = 0, derivedBegun = 0, moreBegun = 0;
@@ -143,6 +156,10 @@ Outcome read(const DxfGroupList& groups, DxfForm form = DxfForm::File, bool keep
     r.result = dxfInFields(&o, groups, form, keepUnknown);
     r.a = o.a;
     r.b = o.b;
+    r.turn = o.turn;
+    r.positive = o.positive;
+    r.nested = o.nested;
+    r.xdata = o.xdataGroups().size();
     r.flags = o.flags;
     r.far = o.far;
     r.vert = o.vert;
@@ -390,4 +407,134 @@ TEST(DxfInFields, ARefusedValueIsKeptFromAFileAndReportedFromAList)
     // The other groups of a list with a refused one are still read.
     const Outcome r = read({real(41, -1), real(40, 2)}, DxfForm::List, false);
     EXPECT_EQ(r.b, 2);
+}
+
+namespace
+{
+void expectSame(const Outcome& x, const Outcome& y)
+{
+    EXPECT_EQ(x.result, y.result);
+    EXPECT_EQ(x.a, y.a);
+    EXPECT_EQ(x.b, y.b);
+    EXPECT_EQ(x.turn, y.turn);
+    EXPECT_EQ(x.positive, y.positive);
+    EXPECT_EQ(x.nested, y.nested);
+    EXPECT_EQ(x.flags, y.flags);
+    EXPECT_EQ(x.far, y.far);
+    EXPECT_EQ(x.vert, y.vert);
+    EXPECT_EQ(x.xdata, y.xdata);
+    EXPECT_EQ(x.text, y.text);
+    EXPECT_EQ(x.baseExtra, y.baseExtra);
+    EXPECT_EQ(x.derivedExtra, y.derivedExtra);
+    EXPECT_EQ(x.baseBegun, y.baseBegun);
+    EXPECT_EQ(x.derivedBegun, y.derivedBegun);
+    EXPECT_EQ(x.moreBegun, y.moreBegun);
+    EXPECT_EQ(x.kept, y.kept);
+}
+} // namespace
+
+// Objects of one class usually come with the same groups one after another,
+// and what the first one's codes and markers decided is taken again for the
+// next: the second of each pair must read as it does after an object of
+// another shape.
+TEST(DxfInFields, AnObjectReadAfterOneOfTheSameShapeReadsTheSame)
+{
+    const DxfGroup xdataApp = DxfGroup::str(1001, L"ZAPP");
+    const DxfGroupList shapes[] = {
+        {mark(L"ZRuleBase"), real(40, 1), integer(50, 90), mark(L"ZRuleDerived"), real(40, 2), real(41, 3)},
+        {integer(0, 0), integer(5, 0), real(40, 2), integer(70, 3), DxfGroup::str(1, L"a")},
+        {mark(L"ZRuleDerived"), real(40, 2), integer(70, 5), mark(L"ZRuleDerived"), integer(73, 1)},
+        {mark(L"ZRuleBase"), integer(90, 4), mark(L"ZRuleDerived"), DxfGroup::str(302, L"four")},
+        {mark(L"ZRuleBase"), real(40, 1), xdataApp, DxfGroup::str(1000, L"x")},
+    };
+    struct Case
+    {
+        const char* name;
+        DxfGroupList first, second;
+        DxfForm form;
+    };
+    const Case cases[] = {
+        {"the same groups", shapes[0], shapes[0], DxfForm::File},
+        {"other values",
+         shapes[0],
+         {mark(L"ZRuleBase"), real(40, 5), integer(50, 180), mark(L"ZRuleDerived"), real(40, 6), real(41, 7)},
+         DxfForm::File},
+        {"a refused value",
+         shapes[0],
+         {mark(L"ZRuleBase"), real(40, 5), integer(50, 180), mark(L"ZRuleDerived"), real(40, 6), real(41, 0)},
+         DxfForm::File},
+        {"a refused value in a list",
+         shapes[0],
+         {mark(L"ZRuleBase"), real(40, 5), integer(50, 180), mark(L"ZRuleDerived"), real(40, 6),
+          real(41, -1)},
+         DxfForm::List},
+        {"a value of another kind",
+         shapes[1],
+         {integer(0, 0), integer(5, 0), DxfGroup::str(40, L"x"), integer(70, 3), DxfGroup::str(1, L"b")},
+         DxfForm::File},
+        {"an unknown marker in place of a known one",
+         shapes[0],
+         {mark(L"ZRuleBase"), real(40, 5), integer(50, 180), mark(L"ZOther"), real(40, 6), real(41, 7)},
+         DxfForm::File},
+        {"a marker that is no text",
+         shapes[0],
+         {mark(L"ZRuleBase"), real(40, 5), integer(50, 180), integer(100, 1), real(40, 6), real(41, 7)},
+         DxfForm::File},
+        {"the other marker",
+         shapes[0],
+         {mark(L"ZRuleDerived"), real(40, 5), integer(50, 180), mark(L"ZRuleBase"), real(40, 6), real(41, 7)},
+         DxfForm::File},
+        {"one code more",
+         shapes[1],
+         {integer(0, 0), integer(5, 0), real(40, 2), integer(70, 3), DxfGroup::str(1, L"a"), integer(71, 1)},
+         DxfForm::File},
+        {"one code fewer",
+         shapes[1],
+         {integer(0, 0), integer(5, 0), real(40, 2), integer(70, 3)},
+         DxfForm::File},
+        {"extended data after the same groups",
+         shapes[1],
+         {integer(0, 0), integer(5, 0), real(40, 2), integer(70, 3), DxfGroup::str(1, L"a"), xdataApp,
+          DxfGroup::integer(1070, 1)},
+         DxfForm::File},
+        {"no extended data after the same groups",
+         shapes[4],
+         {mark(L"ZRuleBase"), real(40, 1)},
+         DxfForm::File},
+        {"an embedded object after the same groups",
+         shapes[1],
+         {integer(0, 0), integer(5, 0), real(40, 2), integer(70, 3), DxfGroup::str(1, L"a"), integer(101, 0),
+          real(40, 9)},
+         DxfForm::File},
+        {"a second marker of one name",
+         shapes[2],
+         {mark(L"ZRuleDerived"), real(40, 3), integer(70, 6), mark(L"ZRuleDerived"), integer(73, 2)},
+         DxfForm::File},
+        {"a read of the class inside the read",
+         shapes[3],
+         {mark(L"ZRuleBase"), integer(90, 4), mark(L"ZRuleDerived"), DxfGroup::str(302, L"seven..")},
+         DxfForm::File},
+        {"extra data where the first had none",
+         shapes[1],
+         {integer(0, 0), integer(5, 0), real(40, 2), integer(70, 3), DxfGroup::str(1, L"a"), integer(92, 0)},
+         DxfForm::File},
+        {"a list after a file",
+         shapes[0],
+         {mark(L"ZRuleBase"), real(40, 5), DxfGroup::real(50, 0.25), mark(L"ZRuleDerived"), real(40, 6),
+          real(41, 7)},
+         DxfForm::List},
+    };
+    const DxfGroupList otherShape = {real(40, 1), integer(92, 0), integer(93, 0), integer(94, 0),
+                                     integer(95, 0)};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        read(otherShape);
+        const Outcome alone = read(c.second, c.form, c.form == DxfForm::File);
+        read(c.first);
+        const Outcome primed = read(c.second, c.form, c.form == DxfForm::File);
+        expectSame(alone, primed);
+        // And a third time, after itself.
+        expectSame(alone, read(c.second, c.form, c.form == DxfForm::File));
+    }
 }
