@@ -19,6 +19,11 @@ function(zapi_test name)
     return()
   endif()
   add_executable(${name} ${_src})
+  # Some libraries a test names are used only through what they register
+  # when they load (the dialog bridge): an optimised build references none
+  # of their symbols, and a linker that drops unreferenced libraries would
+  # leave them out and the test without them.
+  target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ZAPI_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              ZAPI_BINARY_DIR="${CMAKE_BINARY_DIR}")
