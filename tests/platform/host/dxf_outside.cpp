@@ -187,8 +187,8 @@ TEST(DxfOutsideReader, EzdxfAuditsEveryFileWeWrite)
     for (const RoundTrip& t : trips)
     {
         if (t.ours)
-            command += " " + quote(t.before);
-        command += " " + quote(t.after);
+            command.append(" ").append(quote(t.before));
+        command.append(" ").append(quote(t.after));
     }
     EXPECT_EQ(run(command, out), 0) << out;
 }
@@ -207,7 +207,7 @@ TEST(DxfOutsideReader, EzdxfListsTheSameEntitiesAndAttributesAfterARoundTrip)
         return;
     std::string command = script("ezdxf_compare.py"), out;
     for (const RoundTrip& t : trips)
-        command += " " + quote(t.before) + " " + quote(t.after);
+        command.append(" ").append(quote(t.before)).append(" ").append(quote(t.after));
     EXPECT_EQ(run(command, out), 0) << out;
 }
 

@@ -343,7 +343,8 @@ TEST(DxfTokens, NumbersReadToTheValueAFullConversionGives)
         for (int k = 0; k < digits; ++k)
             d.push_back(static_cast<char>('0' + (next() >> 40) % 10));
         const size_t point = static_cast<size_t>(next() >> 33) % (d.size() + 1);
-        std::string r = (next() & 1 ? "-" : "") + d.substr(0, point) + "." + d.substr(point);
+        std::string r = next() & 1 ? "-" : "";
+        r.append(d, 0, point).append(".").append(d, point);
         reals.push_back(r == "." || r == "-." ? "0.0" : r);
     }
     std::string groups;
