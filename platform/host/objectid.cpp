@@ -1,4 +1,5 @@
 #include "platform/host/objectid.h"
+#include "platform/host/onethreadlock.h"
 
 #include "platform/host/database.h"
 
@@ -10,7 +11,6 @@
 #include <functional>
 #include <mutex>
 #include <new>
-#include <sys/single_threaded.h>
 #include <vector>
 
 const AcDbObjectId AcDbObjectId::kNull;
@@ -102,16 +102,11 @@ StubRegistry& stubs()
     return *r;
 }
 
-// Stubs are taken one by one as a drawing is read: the lock is taken only
-// once the process has a second thread (before that, nothing else can be
-// in here).
+// Stubs are taken one by one as a drawing is read.
 template <class F> auto withStubs(F f)
 {
     StubRegistry& r = stubs();
-    if (__libc_single_threaded)
-        return f(r);
-    std::lock_guard<std::mutex> g(r.lock);
-    return f(r);
+    return zhost::underLockOnceThreaded(r.lock, [&] { return f(r); });
 }
 
 // The ids' own checks call this directly rather than through the exported
@@ -135,10 +130,6 @@ AcDbStub* allocStub(AcDbDatabase* db, AcDbHandle h)
             s->handle = h;
             return s;
         });
-}
-void releaseStub(AcDbStub* stub)
-{
-    releaseStubs(&stub, 1);
 }
 void releaseStubs(AcDbStub* const* list, size_t count)
 {

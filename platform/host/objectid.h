@@ -89,9 +89,8 @@ namespace zhost
 {
 // A live stub of db with the handle h (object null).
 AcDbStub* allocStub(AcDbDatabase* db, AcDbHandle h);
-// The stub stops being live; ids naming it turn invalid.
-void releaseStub(AcDbStub* stub);
-// The same for many stubs at once (a database closing).
+// The stubs stop being live; ids naming them turn invalid (a database
+// closing gives back all of its stubs at once).
 void releaseStubs(AcDbStub* const* stubs, size_t count);
 bool isLiveStub(const AcDbStub* stub);
 

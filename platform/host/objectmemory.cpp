@@ -1,8 +1,8 @@
 #include "platform/host/objectmemory.h"
+#include "platform/host/onethreadlock.h"
 
 #include <mutex>
 #include <new>
-#include <sys/single_threaded.h>
 
 namespace
 {
@@ -80,11 +80,7 @@ void* allocateObjectMemory(std::size_t size)
         return ::operator new(size);
     const std::size_t k = (size + kGrain - 1) / kGrain;
     Pools& p = pools();
-    // While the process has one thread nothing else can be in here.
-    if (__libc_single_threaded)
-        return p.take(k);
-    std::lock_guard<std::mutex> g(p.lock);
-    return p.take(k);
+    return zhost::underLockOnceThreaded(p.lock, [&] { return p.take(k); });
 }
 
 void freeObjectMemory(void* ptr, std::size_t size) noexcept
@@ -98,12 +94,6 @@ void freeObjectMemory(void* ptr, std::size_t size) noexcept
     }
     const std::size_t k = (size + kGrain - 1) / kGrain;
     Pools& p = pools();
-    if (__libc_single_threaded)
-    {
-        p.give(ptr, k);
-        return;
-    }
-    std::lock_guard<std::mutex> g(p.lock);
-    p.give(ptr, k);
+    zhost::underLockOnceThreaded(p.lock, [&] { p.give(ptr, k); });
 }
 } // namespace zhost
