@@ -766,6 +766,54 @@ bool shortDecimal(std::string_view s, double& v)
     return true;
 }
 
+// The digits of a number that has at most eight, as one word: the first
+// digit in the lowest byte, each byte its digit's value, zeros in front.
+constexpr uint64_t eightDigits(uint64_t d)
+{
+    d = d * 10 + (d >> 8); // pairs of digits in every other byte
+    return (((d & 0x000000FF000000FF) * (100 + (uint64_t(1000000) << 32))) +
+            (((d >> 16) & 0x000000FF000000FF) * (1 + (uint64_t(10000) << 32)))) >>
+           32;
+}
+
+// The short decimals of nearly every real ("0.0", "100.5", "-12.25"): at
+// most eight bytes after the sign, digits around one point, read as one
+// word without a loop or a branch per digit. The same value as
+// shortDecimal: the digits are an exact integer and the division rounds
+// once. limit: the end of the text, which the word must not pass. False for
+// anything else, which the caller reads as before.
+inline bool wordDecimal(const char* p, size_t n, const char* limit, double& v)
+{
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080, kZeros = 0x3030303030303030;
+    if (n == 0)
+        return false;
+    const bool negative = *p == '-';
+    p += negative;
+    n -= negative;
+    if (n < 2 || n > 8 || limit - p < 8)
+        return false;
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t inValue = ~uint64_t(0) >> (64 - 8 * n);
+    const uint64_t x = w ^ (kOnes * '.');
+    const uint64_t points = (x - kOnes) & ~x & kHigh & inValue; // the lowest is exact
+    if (!points)
+        return false;
+    const unsigned k = static_cast<unsigned>(std::countr_zero(points)) >> 3;
+    // The digits with the point taken out, then '0' past them.
+    const uint64_t before = (uint64_t(1) << (8 * k)) - 1;
+    uint64_t digits = (w & before) | ((w >> (8 * k) >> 8) << (8 * k));
+    const uint64_t kept = inValue >> 8;
+    digits = (digits & kept) | (kZeros & ~kept);
+    if (((digits + kOnes * 0x46) | (digits - kZeros)) & kHigh)
+        return false; // a byte that is no digit (a second point among them)
+    const uint64_t m = eightDigits((digits - kZeros) << (8 * (9 - n)));
+    const double d = static_cast<double>(m) / kPow10[n - 1 - k];
+    v = negative ? -d : d;
+    return true;
+}
+
 bool parseReal(std::string_view s, double& v)
 {
     if (shortDecimal(s, v))
@@ -1123,7 +1171,8 @@ private:
     bool m_erasedSome = false;
     bool m_xdataHandles = false;
     std::unordered_map<const AcRxClass*, int> m_sectionCounts;
-    DxfGroupList m_spare; // convert's groups left over, kept for their buffers
+    DxfGroupList m_spare;        // convert's groups left over, kept for their buffers
+    DxfGroupList m_seqendGroups; // seqend's, converted into again
     // By spelling; a drawing has a few dozen at most, most records are of
     // the type of the record before.
     std::vector<std::pair<std::string_view, std::unique_ptr<EntityType>>> m_entityTypes;
@@ -1362,6 +1411,14 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
             return std::string_view(m_bytes.data() + t->at, t->size);
         return value(*t);
     };
+    const char* const limit = m_bytes.data() + m_bytes.size();
+    // In line: convert reads a real for nearly every other group.
+    auto real = [&](const Token* t, double& d) __attribute__((always_inline))
+    {
+        if (wordDecimal(m_bytes.data() + t->at, t->size, limit, d)) [[likely]]
+            return true;
+        return parseReal(valueOf(t), d);
+    };
     // Groups taken as the y or z of a point out of their turn (old files);
     // marked only once there are some.
     std::vector<bool>* used = nullptr;
@@ -1397,7 +1454,7 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         case DxfKind::Real:
         {
             double d;
-            if (!parseReal(valueOf(t), d))
+            if (!real(t, d))
                 return bad(t);
             slot(code).value = d;
             break;
@@ -1418,7 +1475,7 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         case DxfKind::Point:
         {
             double x, y = 0.0, z = 0.0;
-            if (!parseReal(valueOf(t), x))
+            if (!real(t, x))
                 return bad(t);
             // Code 38 is an elevation, not the z of group 18, unless it follows at once.
             const int zCode = code == 18 ? 38 : code + 20;
@@ -1430,9 +1487,9 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
                 // search below finds, and nothing is left behind to skip.
                 ty = t + 1;
                 tz = t + 2;
-                if (!parseReal(valueOf(ty), y))
+                if (!real(ty, y))
                     return bad(ty);
-                if (!parseReal(valueOf(tz), z))
+                if (!real(tz, z))
                     return bad(tz);
                 t += 2;
             }
@@ -1444,14 +1501,14 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
                     slot(code).value = x; // a lone coordinate is kept as it came
                     break;
                 }
-                if (!parseReal(valueOf(ty), y))
+                if (!real(ty, y))
                     return bad(ty);
                 take(ty);
                 tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
                                 : coordinate(t, e, zCode, used, b);
                 if (tz)
                 {
-                    if (!parseReal(valueOf(tz), z))
+                    if (!real(tz, z))
                         return bad(tz);
                     take(tz);
                 }
@@ -2254,30 +2311,36 @@ bool Reader::reserveHandle(AcDbHandle h)
 
 Acad::ErrorStatus Reader::seqend(const Record& rec, AcDbObjectId owner)
 {
-    DxfGroupList g;
+    DxfGroupList& g = m_seqendGroups;
     if (Acad::ErrorStatus es = convert(rec.begin, rec.end, g); es != Acad::eOk)
         return es;
     DxfGroupList kept;
     bool xdata = false;
-    for (const DxfGroup& x : g)
+    for (DxfGroup& x : g)
     {
         if (x.code == 1001)
             xdata = true;
         if (!xdata && x.code == 5)
         {
-            std::wstring hex = x.asString();
-            AcDbHandle h = parseHandle(std::string(hex.begin(), hex.end()));
-            if (reserveHandle(h))
-                kept.push_back(DxfGroup::str(5, h.text()));
+            const auto* hex = std::get_if<std::wstring>(&x.value);
+            const AcDbHandle h = hex ? parseHandle(*hex) : AcDbHandle();
+            if (!reserveHandle(h))
+                continue;
+            // Kept in the handle's own spelling: the text as read when it is
+            // that already (upper case, no leading zero), as nearly always.
+            const bool ownSpelling =
+                (*hex)[0] != L'0' &&
+                std::none_of(hex->begin(), hex->end(), [](wchar_t c) { return c >= L'a' && c <= L'f'; });
+            kept.push_back(ownSpelling ? std::move(x) : DxfGroup::str(5, h.text()));
         }
         else if (xdata || x.code == 8)
-            kept.push_back(x);
+            kept.push_back(std::move(x)); // g is scratch, converted into again
     }
     AcDbObject* o = nullptr;
     if (acdbOpenAcDbObject(o, owner, AcDb::kForWrite) == Acad::eOk)
     {
         if (DxfGroupList* sg = zhost::dxfSeqendGroups(o))
-            *sg = kept;
+            *sg = std::move(kept);
         o->close();
     }
     return Acad::eOk;
@@ -2320,6 +2383,7 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
         if (!follows)
             continue;
         const char* subType = r.type == "POLYLINE" ? "VERTEX" : "ATTRIB";
+        const bool ownerIsProxy = AcDbProxyEntity::cast(zhost::peekObject(id)) != nullptr;
         size_t j = i + 1;
         for (; j < to; ++j)
         {
@@ -2336,7 +2400,6 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
                 break;
             }
             AcDbObjectId subId;
-            bool ownerIsProxy = AcDbProxyEntity::cast(zhost::peekObject(id)) != nullptr;
             if (Acad::ErrorStatus es = loadEntity(sr, id, subId, ownerIsProxy); es != Acad::eOk)
                 return es;
             if (!subId.isNull())
