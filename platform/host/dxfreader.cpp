@@ -394,8 +394,9 @@ std::string_view trimmedBlanks(std::string_view s)
     return s;
 }
 
-// Most values carry no blanks: those are answered at once.
-inline std::string_view trimmed(std::string_view s)
+// Most values carry no blanks: those are answered at once, in line (the
+// reader asks for nearly every group).
+[[gnu::always_inline]] inline std::string_view trimmed(std::string_view s)
 {
     if (!s.empty() && s.front() != ' ' && s.front() != '\t' && s.back() != ' ' && s.back() != '\t')
         return s;
@@ -480,7 +481,7 @@ bool decodeUtf8(std::string_view in, std::wstring& out)
     return true;
 }
 
-int hexDigit(wchar_t c)
+constexpr int hexDigit(wchar_t c)
 {
     if (c >= L'0' && c <= L'9')
         return c - L'0';
@@ -885,6 +886,16 @@ bool parseInt(std::string_view s, int64_t& v)
     return false;
 }
 
+// Each byte's value as a hexadecimal digit, 16 or more for none: a handle's
+// digit costs one load rather than three range tests.
+constexpr std::array<uint8_t, 256> kHexValue = []
+{
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] = static_cast<uint8_t>(hexDigit(static_cast<wchar_t>(c)) & 0xFF);
+    return t;
+}();
+
 // Hexadecimal digits of a handle, narrow or wide; no blanks.
 template <class Ch> AcDbHandle handleOfDigits(std::basic_string_view<Ch> s)
 {
@@ -893,10 +904,11 @@ template <class Ch> AcDbHandle handleOfDigits(std::basic_string_view<Ch> s)
     uint64_t v = 0;
     for (Ch c : s)
     {
-        int d = hexDigit(static_cast<wchar_t>(static_cast<std::make_unsigned_t<Ch>>(c)));
-        if (d < 0)
+        const auto u = static_cast<std::make_unsigned_t<Ch>>(c);
+        const unsigned d = u < kHexValue.size() ? kHexValue[u] : 0xFF;
+        if (d > 15)
             return AcDbHandle();
-        v = (v << 4) | static_cast<uint64_t>(d);
+        v = (v << 4) | d;
     }
     if (v >= kMaxHandle)
         return AcDbHandle();
@@ -1383,10 +1395,16 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
     const size_t count = static_cast<size_t>(e - b);
     if (out.capacity() < count)
         out.reserve(count);
+    // The list's size, kept here: asked for every group, and a vector
+    // works it out by a division.
+    size_t have = out.size();
     auto slot = [&](int code) -> DxfGroup&
     {
-        if (n == out.size()) [[unlikely]]
+        if (n == have) [[unlikely]]
+        {
             addGroup(out);
+            ++have;
+        }
         DxfGroup& g = out[n++];
         g.code = code;
         g.flat = false;
