@@ -787,13 +787,13 @@ inline bool wordDecimal(const char* p, size_t n, const char* limit, double& v)
 {
     static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080, kZeros = 0x3030303030303030;
-    if (n == 0)
-        return false;
+    if (limit - p < 9)
+        return false; // the word below lies within the text, sign or not
     const bool negative = *p == '-';
     p += negative;
     n -= negative;
-    if (n < 2 || n > 8 || limit - p < 8)
-        return false;
+    if (n - 2 > 6)
+        return false; // not 2 to 8 bytes
     uint64_t w;
     std::memcpy(&w, p, 8);
     const uint64_t inValue = ~uint64_t(0) >> (64 - 8 * n);
@@ -802,14 +802,14 @@ inline bool wordDecimal(const char* p, size_t n, const char* limit, double& v)
     if (!points)
         return false;
     const unsigned k = static_cast<unsigned>(std::countr_zero(points)) >> 3;
-    // The digits with the point taken out, then '0' past them.
+    // The digits with the point taken out, in the low n - 1 bytes; what
+    // lies above them only borrows and carries upwards, past what is kept.
     const uint64_t before = (uint64_t(1) << (8 * k)) - 1;
-    uint64_t digits = (w & before) | ((w >> (8 * k) >> 8) << (8 * k));
+    const uint64_t digits = (w & before) | ((w >> (8 * k) >> 8) << (8 * k));
     const uint64_t kept = inValue >> 8;
-    digits = (digits & kept) | (kZeros & ~kept);
-    if (((digits + kOnes * 0x46) | (digits - kZeros)) & kHigh)
+    if (((digits + kOnes * 0x46) | (digits - kZeros)) & kHigh & kept)
         return false; // a byte that is no digit (a second point among them)
-    const uint64_t m = eightDigits((digits - kZeros) << (8 * (9 - n)));
+    const uint64_t m = eightDigits(((digits - kZeros) & kept) << (8 * (9 - n)));
     const double d = static_cast<double>(m) / kPow10[n - 1 - k];
     v = negative ? -d : d;
     return true;
