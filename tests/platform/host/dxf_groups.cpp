@@ -399,22 +399,22 @@ TEST(DxfGroups, ShortDecimalsReadToTheValueOfAFullConversion)
             }
 }
 
-// A SEQEND keeps its handle, written back in the handle's own spelling
-// however the file spelled it; one after another sequence's is converted
-// into the list of groups the first one left behind.
+// A SEQEND keeps its handle in the handle's own spelling however the file
+// spelled it, in the groups its owner keeps and in the file written back;
+// one after another sequence's is converted into the list of groups the
+// first one left behind.
 TEST(DxfGroups, ASequenceEndKeepsItsHandleInItsOwnSpelling)
 {
     struct Case
     {
         const char* what;
-        const char* handle;
-        const char* written;
+        const char* handle; // 7F4 however spelled
     };
     const Case cases[] = {
-        {"as written", "7F4", "7F4"},
-        {"lower case", "7f4", "7F4"},
-        {"a leading zero", "07F4", "7F4"},
-        {"blanks around it", " 7F4 ", "7F4"},
+        {"as written", "7F4"},
+        {"lower case", "7f4"},
+        {"a leading zero", "07F4"},
+        {"blanks around it", " 7F4 "},
     };
     for (const Case& c : cases)
     {
@@ -435,10 +435,17 @@ TEST(DxfGroups, ASequenceEndKeepsItsHandleInItsOwnSpelling)
         const std::string text = blocks + "0\nSECTION\n2\nENTITIES\n" + insert("7E0", "7E1", "7E2") +
                                  insert("7F0", "7F1", c.handle) + "0\nENDSEC\n0\nEOF\n";
         ASSERT_EQ(readText(db, text), Acad::eOk);
+        const std::vector<AcDbObjectId> ids = entitiesOf(db.modelSpaceId());
+        ASSERT_EQ(ids.size(), 2u);
+        for (const auto& [id, handle] : {std::pair{ids[0], L"7E2"}, std::pair{ids[1], L"7F4"}})
+        {
+            const DxfGroupList* kept = zhost::dxfSeqendGroups(live(id));
+            ASSERT_NE(kept, nullptr);
+            ASSERT_FALSE(kept->empty());
+            EXPECT_EQ(kept->front(), DxfGroup::str(5, handle));
+        }
         const std::string out = writeText(db);
         EXPECT_NE(out.find("SEQEND\r\n  5\r\n7E2\r\n330\r\n7E0\r\n100\r\nAcDbEntity\r\n"), std::string::npos);
-        EXPECT_NE(out.find(std::string("SEQEND\r\n  5\r\n") + c.written +
-                           "\r\n330\r\n7F0\r\n100\r\nAcDbEntity\r\n"),
-                  std::string::npos);
+        EXPECT_NE(out.find("SEQEND\r\n  5\r\n7F4\r\n330\r\n7F0\r\n100\r\nAcDbEntity\r\n"), std::string::npos);
     }
 }
