@@ -1757,7 +1757,19 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
     }
     if (wanted.isNull() && !h.handle.isNull())
         m_renumbered.emplace(h.handle.value(), id);
-    if (!AcDbEntity::cast(obj))
+    // What the object is, asked once per run of one class (each cast walks
+    // the class chain).
+    struct Kind
+    {
+        const AcRxClass* cls;
+        bool entity, proxyObject, proxyEntity;
+    };
+    thread_local Kind last = {};
+    if (const AcRxClass* cls = obj->isA(); cls != last.cls)
+        last = {cls, AcDbEntity::cast(obj) != nullptr, AcDbProxyObject::cast(obj) != nullptr,
+                AcDbProxyEntity::cast(obj) != nullptr};
+    const Kind kind = last;
+    if (!kind.entity)
         m_nonEntities.push_back(id);
     m_usedHandles.insert(id.stub()->handle.value()); // a stub just made
     obj->setOwnerId(owner.isNull() ? h.owner : owner);
@@ -1765,7 +1777,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         obj->setExtensionDictionaryId(h.xdict);
     if (!h.appGroups.empty())
         obj->mutableAppGroups() = h.appGroups;
-    if (AcDbProxyObject::cast(obj))
+    if (kind.proxyObject)
     {
         // Kept exactly, handles inside its data (group 5) included.
         for (const DxfGroup* g = h.body; g < h.bodyEnd; ++g)
@@ -1777,7 +1789,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         // Unclaimed groups before any marker go behind the class's own
         // groups: written before the first marker, other readers refuse
         // them. (Kept entities move theirs themselves.)
-        if (!obj->rawGroups().empty() && !AcDbProxyEntity::cast(obj))
+        if (!obj->rawGroups().empty() && !kind.proxyEntity)
             if (const int sections = sectionCount(obj->isA()); sections > 0)
                 for (AcDbObject::RawGroup& r : obj->mutableRawGroups())
                     if (r.section < 0)

@@ -41,7 +41,9 @@ AcDbObject* peekObject(AcDbObjectId id)
     return id.stub()->object;
 }
 
-AcDbObjectId symbolTableId(const AcDbDatabase* db, SymbolRef::Table table)
+namespace
+{
+inline AcDbObjectId tableIdOf(const AcDbDatabase* db, SymbolRef::Table table)
 {
     if (!db)
         return AcDbObjectId();
@@ -60,6 +62,24 @@ AcDbObjectId symbolTableId(const AcDbDatabase* db, SymbolRef::Table table)
     }
     return AcDbObjectId();
 }
+} // namespace
+
+AcDbObjectId symbolTableId(const AcDbDatabase* db, SymbolRef::Table table)
+{
+    return tableIdOf(db, table);
+}
+
+namespace
+{
+// A referenced drawing's records carry its xref's prefix now.
+[[gnu::noinline]] AcDbObjectId findPrefixed(const AcDbDatabase* db, const AcDbSymbolTable* t,
+                                            const std::wstring& name)
+{
+    if (std::wstring prefix = xrefPrefixOf(db); !prefix.empty())
+        return t->zhostFind(prefix + L"|" + name);
+    return AcDbObjectId();
+}
+} // namespace
 
 AcDbObjectId findSymbol(const AcDbDatabase* db, SymbolRef::Table table, const std::wstring& name)
 {
@@ -67,17 +87,13 @@ AcDbObjectId findSymbol(const AcDbDatabase* db, SymbolRef::Table table, const st
         return AcDbObjectId();
     // A database's own tables live as long as it does: their stubs need no
     // look-up in the registry.
-    const AcDbObjectId tableId = symbolTableId(db, table);
+    const AcDbObjectId tableId = tableIdOf(db, table);
     AcDbStub* stub = tableId.stub();
-    auto* t = AcDbSymbolTable::cast(stub && stub->db == db ? stub->object : peekObject(tableId));
+    const auto* t = AcDbSymbolTable::cast(stub && stub->db == db ? stub->object : peekObject(tableId));
     if (!t)
         return AcDbObjectId();
     AcDbObjectId found = t->zhostFind(name);
-    // A referenced drawing's records carry its xref's prefix now.
-    if (found.isNull())
-        if (std::wstring prefix = xrefPrefixOf(db); !prefix.empty())
-            found = t->zhostFind(prefix + L"|" + name);
-    return found;
+    return found.isNull() ? findPrefixed(db, t, name) : found;
 }
 
 std::wstring symbolName(AcDbObjectId record)
@@ -147,7 +163,8 @@ void SymbolRef::dropName() const
 void SymbolRef::setId(AcDbObjectId id)
 {
     const Table t = table();
-    dropName();
+    if (pending())
+        dropName();
     auto p = reinterpret_cast<uintptr_t>(id.stub());
     // A value that is not a stub's address names no record.
     if (p & kTagMask)
