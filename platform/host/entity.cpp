@@ -528,19 +528,26 @@ void AcDbEntity::setDatabaseDefaults(AcDbDatabase* db)
     m_lineWeight = AcDb::kLnWtByLayer;
 }
 
+namespace
+{
+// An entity made outside this database may hold records of another (the
+// working database when it was built): they are taken by name. Out of the
+// way of every entity read, which holds none yet.
+[[gnu::noinline]] void takeRecord(zhost::SymbolRef& r, AcDbDatabase* db)
+{
+    AcDbObjectId id = r.id(nullptr);
+    if (!id.isNull() && id.database() != db)
+        r.setName(zhost::symbolName(id));
+    r.id(db);
+}
+} // namespace
+
 void AcDbEntity::subSetDatabaseDefaults(AcDbDatabase* db)
 {
-    // An entity made outside this database may hold records of another
-    // (the working database when it was built): they are taken by name.
-    for (zhost::SymbolRef* r : {&m_layer, &m_linetype})
-    {
-        if (!r->isSet())
-            continue; // a new entity's usual case: nothing to take over
-        AcDbObjectId id = r->id(nullptr);
-        if (!id.isNull() && id.database() != db)
-            r->setName(zhost::symbolName(id));
-        r->id(db);
-    }
+    if (m_layer.isSet())
+        takeRecord(m_layer, db);
+    if (m_linetype.isSet())
+        takeRecord(m_linetype, db);
     if (!m_layer.isSet() && db && !db->clayer().isNull())
         m_layer.setId(db->clayer());
     if (!m_linetype.isSet() && db && !db->celtype().isNull())
