@@ -1744,6 +1744,35 @@ Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, Obje
     return Acad::eOk;
 }
 
+namespace
+{
+struct LoadedKind
+{
+    const AcRxClass* cls;
+    bool entity, proxyObject, proxyEntity;
+};
+// Trivially made, so the thread-local needs no guard; looked up once a call.
+thread_local LoadedKind t_lastLoaded = {};
+
+[[gnu::noinline]] const LoadedKind& loadedKind(const AcRxClass* cls)
+{
+    LoadedKind& k = t_lastLoaded;
+    if (k.cls == cls)
+        return k;
+    static const AcRxClass* const entityClass = AcDbEntity::desc();
+    static const AcRxClass* const proxyObjectClass = AcDbProxyObject::desc();
+    static const AcRxClass* const proxyEntityClass = AcDbProxyEntity::desc();
+    k = {cls, false, false, false};
+    for (const AcRxClass* c = cls; c; c = c->myParent())
+    {
+        k.entity |= c == entityClass;
+        k.proxyObject |= c == proxyObjectClass;
+        k.proxyEntity |= c == proxyEntityClass;
+    }
+    return k;
+}
+} // namespace
+
 Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id)
 {
     AcDbHandle wanted = h.handle;
@@ -1757,18 +1786,9 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
     }
     if (wanted.isNull() && !h.handle.isNull())
         m_renumbered.emplace(h.handle.value(), id);
-    // What the object is, asked once per run of one class (each cast walks
-    // the class chain).
-    struct Kind
-    {
-        const AcRxClass* cls;
-        bool entity, proxyObject, proxyEntity;
-    };
-    thread_local Kind last = {};
-    if (const AcRxClass* cls = obj->isA(); cls != last.cls)
-        last = {cls, AcDbEntity::cast(obj) != nullptr, AcDbProxyObject::cast(obj) != nullptr,
-                AcDbProxyEntity::cast(obj) != nullptr};
-    const Kind kind = last;
+    // What the object is: worked out from one walk of its class chain (not a
+    // cast, a walk each, per question), once per run of one class.
+    const LoadedKind& kind = loadedKind(obj->isA());
     if (!kind.entity)
         m_nonEntities.push_back(id);
     m_usedHandles.insert(id.stub()->handle.value()); // a stub just made
