@@ -232,7 +232,24 @@ struct ClassLayout
         replayCodes.clear();
         replayMarkers.clear();
         replayCalls.clear();
-        std::vector<bool> begun(flat.size(), false);
+        // Which sections began: bits for the chains classes have, a vector
+        // beyond (kept for every object of a drawing of many classes).
+        uint64_t begunBits = 0;
+        std::vector<bool> begunMore;
+        auto beginsHere = [&](size_t k)
+        {
+            if (k < 64)
+            {
+                const bool first = !(begunBits >> k & 1);
+                begunBits |= uint64_t(1) << k;
+                return first;
+            }
+            if (begunMore.empty())
+                begunMore.assign(flat.size(), false);
+            const bool first = !begunMore[k];
+            begunMore[k] = true;
+            return first;
+        };
         for (size_t i = 0; i < replay.size(); ++i)
         {
             const Step& step = replay[i];
@@ -243,12 +260,8 @@ struct ClassLayout
                 continue;
             const size_t k = static_cast<size_t>(step.section);
             const DxfSection* opens = nullptr;
-            if (!begun[k])
-            {
-                begun[k] = true;
-                if (flat[k].section->inBegin)
-                    opens = flat[k].section;
-            }
+            if (beginsHere(k) && flat[k].section->inBegin)
+                opens = flat[k].section;
             if (step.attr->set || opens)
                 replayCalls.push_back(
                     {static_cast<uint32_t>(i), step.current, step.attr, opens,
