@@ -10,6 +10,7 @@
 #include "platform/host/database.h"
 #include "platform/host/dictionary.h"
 #include "platform/host/entities.h"
+#include "platform/host/hugepages.h"
 #include "platform/host/layout.h"
 #include "platform/host/symtab.h"
 #include "platform/win/codepage.h"
@@ -1101,6 +1102,17 @@ private:
         uint64_t handle;
     };
     std::vector<HandleGroup> m_handleGroups;
+    // The groups 8 outside extended data, for createMissingLayers: where
+    // they are in m_tokens and their value. A name that repeats the one
+    // noted before it in the same part of a section is left out, as most
+    // entities are on the layer of the one before.
+    struct LayerGroup
+    {
+        uint32_t index;
+        uint32_t at;
+        uint32_t size;
+    };
+    std::vector<LayerGroup> m_layerGroups;
     std::vector<Section> m_sections;
     TextDecoder m_decoder;
     std::string_view m_acadver, m_codepage;
@@ -1143,6 +1155,25 @@ private:
     size_t m_failLine = 0;
 };
 
+// What tokenize notes of a group beside its token, by code (from -10).
+enum class Noted : uint8_t
+{
+    Nothing,
+    Record,       // 0
+    Handle,       // 5, 105
+    Layer,        // 8
+    ExtendedData, // 1001
+};
+constexpr auto kNotedCodes = []
+{
+    std::array<Noted, 5011> t{};
+    t[10 + 0] = Noted::Record;
+    t[10 + 5] = t[10 + 105] = Noted::Handle;
+    t[10 + 8] = Noted::Layer;
+    t[10 + 1001] = Noted::ExtendedData;
+    return t;
+}();
+
 Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 {
     // Sized from the length of the text, where counting its lines first
@@ -1152,12 +1183,22 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
     // bytes a group takes at least. Pages reserved and never written cost
     // no memory.
     m_tokens.reserve(bytes.size() / 7 + 16);
+    // A large table is mapped fresh for every read and written once from
+    // start to end: in small pages its faults are a tenth of the read.
+    zhost::adviseHugePages(m_tokens.data(), m_tokens.capacity() * sizeof(Token));
+    // A record of a drawing seldom takes fewer than 64 bytes; growing the
+    // notes by doubling copies and faults them in once more.
+    m_zeros.reserve(bytes.size() / 64 + 16);
+    m_handleGroups.reserve(bytes.size() / 64 + 16);
     // The tokenizer's scan, without a call per group.
     const char* const end = bytes.data() + bytes.size();
     zhost::DxfLineCursor cur;
     cur.start = cur.scan = bytes.data() + byteOrderMark(bytes);
     size_t lines = 0;
     Scan s;
+    bool xdata = false;         // since the last group 0
+    bool afterSection = false;  // the last group 0 opened a section
+    std::string_view lastLayer; // the name noted last, while it may stand for this one
     for (;;)
     {
         int code = 0;
@@ -1167,20 +1208,42 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
         if (s != Scan::Group)
             break;
         if (m_tokens.size() == m_tokens.capacity()) [[unlikely]]
+        {
             m_tokens.reserve(m_tokens.size() + static_cast<size_t>(end - cur.start) / 3 + 2);
+            zhost::adviseHugePages(m_tokens.data(), m_tokens.capacity() * sizeof(Token));
+        }
         m_tokens.push_back(Token{static_cast<uint32_t>(v - bytes.data()), static_cast<int16_t>(code),
                                  size < kLongValue ? static_cast<uint16_t>(size) : kLongValue});
-        if (code == 5 || code == 105)
-            m_handleGroups.push_back(HandleGroup{static_cast<uint32_t>(m_tokens.size() - 1),
-                                                 parseHandle(std::string_view(v, size)).value()});
-        else if (code == 0)
+        const Noted noted = kNotedCodes[static_cast<size_t>(code + 10)];
+        if (noted == Noted::Nothing) [[likely]]
+            continue;
+        if (noted == Noted::Record)
         {
             const std::string_view type = trimmed(std::string_view(v, size));
-            m_zeros.push_back(Zero{
-                static_cast<uint32_t>(m_tokens.size() - 1), static_cast<uint32_t>(type.data() - bytes.data()),
-                static_cast<uint32_t>(type.size()), type == "ENDSEC" || type == "EOF" || type == "SECTION"});
+            const bool endsRecords = type == "ENDSEC" || type == "EOF" || type == "SECTION";
+            m_zeros.push_back(Zero{static_cast<uint32_t>(m_tokens.size() - 1),
+                                   static_cast<uint32_t>(type.data() - bytes.data()),
+                                   static_cast<uint32_t>(type.size()), endsRecords});
+            xdata = false;
+            // A section's groups before its first record belong to no
+            // record: a name noted there stands for none after it.
+            if (endsRecords || afterSection)
+                lastLayer = std::string_view();
+            afterSection = type == "SECTION";
             if (type == "EOF")
                 break; // what follows is not the drawing's
+        }
+        else if (noted == Noted::Handle)
+            m_handleGroups.push_back(HandleGroup{static_cast<uint32_t>(m_tokens.size() - 1),
+                                                 parseHandle(std::string_view(v, size)).value()});
+        else if (noted == Noted::ExtendedData)
+            xdata = true;
+        else if (const std::string_view name(v, size); !xdata && name != lastLayer)
+        {
+            m_layerGroups.push_back(LayerGroup{static_cast<uint32_t>(m_tokens.size() - 1),
+                                               static_cast<uint32_t>(v - bytes.data()),
+                                               static_cast<uint32_t>(size)});
+            lastLayer = name;
         }
     }
     if (s != Scan::Group)
@@ -2558,23 +2621,33 @@ void Reader::createMissingLayers(const std::vector<const Section*>& entitySectio
 {
     AcDbObjectId table = ensureTable(L"LAYER", L"AcDbLayerTable");
     std::unordered_set<std::string_view> seen;
+    const Token* const base = m_tokens.data();
     for (const Section* s : entitySections)
-        for (const Record& r : s->records)
-            for (const Token* t = r.begin; t < r.end; ++t)
+    {
+        if (s->records.empty())
+            continue;
+        // Between the first record and the end of the last, every group but
+        // the records' groups 0 is a record's.
+        const auto from = static_cast<uint32_t>(s->records.front().begin - base);
+        const auto to = static_cast<uint32_t>(s->records.back().end - base);
+        auto g = std::lower_bound(m_layerGroups.begin(), m_layerGroups.end(), from,
+                                  [](const LayerGroup& l, uint32_t i) { return l.index < i; });
+        for (; g != m_layerGroups.end() && g->index < to; ++g)
+        {
+            const std::string_view v = m_bytes.substr(g->at, g->size);
+            if (!seen.insert(v).second)
+                continue;
+            std::wstring name = text(v);
+            decodeCarets(name);
+            if (!name.empty() && findRecord(table, name).isNull())
             {
-                if (t->code == 1001)
-                    break;
-                if (t->code != 8 || !seen.insert(value(*t)).second)
-                    continue;
-                std::wstring name = text(value(*t));
-                decodeCarets(name);
-                if (!name.empty() && findRecord(table, name).isNull())
-                {
-                    auto* rec = new AcDbLayerTableRecord();
-                    rec->zhostSetLinetypeName(L"Continuous");
-                    addRecord(table, rec, name);
-                }
+                auto* rec = new AcDbLayerTableRecord();
+                rec->zhostSetLinetypeName(L"Continuous");
+                addRecord(table, rec, name);
             }
+        }
+    }
+    m_layerGroups = std::vector<LayerGroup>();
 }
 
 // What a drawing needs and an old or minimal file may not have: the tables,
