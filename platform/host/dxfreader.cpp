@@ -58,7 +58,7 @@ constexpr uint64_t kOnes = 0x0101010101010101ull;
 // masks a block at a time, so that where one group ends need not be known
 // to look for the next. crlf gets the LFs that follow a CR (crBefore: the
 // byte before the 64 is one), whose lines end a byte earlier.
-inline uint64_t lineEnds64(const char* p, char after, bool crBefore, uint64_t& crlf)
+[[gnu::always_inline]] inline uint64_t lineEnds64(const char* p, char after, bool crBefore, uint64_t& crlf)
 {
     uint64_t lf = 0, cr = 0;
 #if defined(__SSE2__)
@@ -88,7 +88,7 @@ struct BlockEnds
 
 // The line ends of the block of the text at p; the last one, shorter than
 // 64 bytes, is looked at in a copy padded with bytes that end no line.
-inline BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
+[[gnu::always_inline]] inline BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
 {
     BlockEnds b;
     const size_t left = static_cast<size_t>(end - p);
@@ -105,7 +105,8 @@ inline BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
 
 // The next line of the text, [b, e) without its line end (LF, CR LF or
 // CR); false when the text has no more bytes.
-inline bool nextLine(zhost::DxfLineCursor& c, const char* end, const char*& b, const char*& e)
+[[gnu::always_inline]] inline bool nextLine(zhost::DxfLineCursor& c, const char* end, const char*& b,
+                                            const char*& e)
 {
     while (c.ends == 0)
     {
@@ -136,10 +137,11 @@ inline bool nextLine(zhost::DxfLineCursor& c, const char* end, const char*& b, c
 
 // The codes 0 to 999 as most writers put them, right-aligned in three
 // columns, as the three bytes read from the text in the order memcpy
-// gives them.
+// gives them; 0 (three NULs, whose nibbles give code 0) beyond 999, up to
+// the 1665 that any three bytes' nibbles give at most.
 constexpr auto kThreeColumns = []
 {
-    std::array<uint32_t, 1000> t{};
+    std::array<uint32_t, 1666> t{};
     for (uint32_t c = 0; c < 1000; ++c)
     {
         const uint32_t b0 = c >= 100 ? '0' + c / 100 : ' ';
@@ -221,39 +223,78 @@ Scan codeLine(const char* q, const char* e, bool last, int& code)
     return Scan::Group;
 }
 
+// The code of the code line [b, e) as most writers put it (see
+// kThreeColumns and writtenCode), -1 for any other form. The four bytes
+// at b are in the text; so are eight when eightReadable.
+[[gnu::always_inline]] inline int writersCode(const char* b, const char* e, bool eightReadable)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        if (e - b == 3)
+        {
+            // The digits' low nibbles give the code; a blank's is 0. The
+            // code's own form then says whether the line was it (other
+            // bytes' nibbles may add up to 1665). One multiply puts ten
+            // times the first nibble plus the second in the low byte (each
+            // byte of the product stays below 166, so none carries).
+            uint32_t w;
+            std::memcpy(&w, b, 4);
+            w &= 0xFFFFFFu;
+            const uint32_t d = w & 0x0F0F0Fu;
+            const uint32_t c = ((d * (10 * 256 + 1)) >> 8 & 0xFF) * 10 + (d >> 16);
+            if (kThreeColumns[c] == w)
+                return static_cast<int>(c);
+        }
+        if (eightReadable)
+        {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            return writtenCode(w, static_cast<size_t>(e - b));
+        }
+    }
+    return -1;
+}
+
 // The next group: its code line and its value line. Called for every
 // group of a drawing, so the state is the caller's; lines counts the
 // lines read.
 [[gnu::always_inline]] inline Scan scanGroup(zhost::DxfLineCursor& cur, const char* end, int& code,
                                              const char*& value, size_t& size, size_t& lines)
 {
+    // Most groups have both their line ends in the block at hand: both
+    // lines are taken at once, the value line is short and the code line
+    // is not the text's last.
+    if (const uint64_t rest = cur.ends & (cur.ends - 1); rest != 0) [[likely]]
+    {
+        const unsigned at = static_cast<unsigned>(std::countr_zero(cur.ends));
+        const unsigned vat = static_cast<unsigned>(std::countr_zero(rest));
+        const char* b = cur.start;
+        const char* e = cur.block + at - ((cur.crlf >> at) & 1);
+        const char* vb = cur.block + at + 1;
+        const char* ve = cur.block + vat - ((cur.crlf >> vat) & 1);
+        int c = writersCode(b, e, end - b >= 8);
+        if (c < 0)
+        {
+            if (codeLine(b, e, false, c) != Scan::Group)
+            {
+                ++lines;
+                return Scan::BadCode;
+            }
+        }
+        cur.ends = rest & (rest - 1);
+        cur.start = cur.block + vat + 1;
+        lines += 2;
+        code = c;
+        value = vb;
+        size = static_cast<size_t>(ve - vb);
+        return Scan::Group;
+    }
     const char* b;
     const char* e;
     if (!nextLine(cur, end, b, e))
         return Scan::End;
     ++lines;
-    int c = -1;
-    if constexpr (std::endian::native == std::endian::little)
-    {
-        if (e - b == 3 && end - b >= 4)
-        {
-            // The digits' low nibbles give the code; a blank's is 0. The
-            // code's own form then says whether the line was it (other
-            // bytes' nibbles may add up to 1665).
-            uint32_t w;
-            std::memcpy(&w, b, 4);
-            w &= 0xFFFFFFu;
-            c = static_cast<int>((w & 15) * 100 + (w >> 8 & 15) * 10 + (w >> 16 & 15));
-            if (c >= 1000 || kThreeColumns[static_cast<size_t>(c)] != w)
-                c = -1;
-        }
-        if (c < 0 && end - b >= 8)
-        {
-            uint64_t w;
-            std::memcpy(&w, b, 8);
-            c = writtenCode(w, static_cast<size_t>(e - b));
-        }
-    }
+    int c = end - b >= 4 ? writersCode(b, e, end - b >= 8) : -1;
     if (c < 0)
         if (Scan s = codeLine(b, e, cur.start >= end, c); s != Scan::Group)
             return s;
@@ -351,6 +392,24 @@ bool dxfLooksBinary(std::string_view bytes)
 
 namespace
 {
+// Leaves the elements of a table it makes room for as they are: the token
+// table is sized from the text before the scan, and pages never written
+// cost no memory.
+template <class T> struct UninitializedAllocator : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 // A group as the reader keeps it (a drawing holds millions): where its value
 // line starts in the text, its code and the value's length (kLongValue for a
 // value longer than that, whose end is looked for again).
@@ -861,6 +920,35 @@ AcDbHandle parseHandle(std::string_view s)
     return handleOfDigits(trimmed(s));
 }
 
+// The hexadecimal digits' values, 0xFF for other bytes.
+constexpr auto kHexValues = []
+{
+    std::array<uint8_t, 256> t{};
+    for (size_t c = 0; c < 256; ++c)
+        t[c] = c >= '0' && c <= '9'   ? static_cast<uint8_t>(c - '0')
+               : c >= 'a' && c <= 'f' ? static_cast<uint8_t>(c - 'a' + 10)
+               : c >= 'A' && c <= 'F' ? static_cast<uint8_t>(c - 'A' + 10)
+                                      : 0xFF;
+    return t;
+}();
+
+// parseHandle(s).value(), without a call for the handles most files hold:
+// the tokenizer reads every handle group.
+inline uint64_t handleValue(std::string_view s)
+{
+    if (s.empty() || s.size() > 16 || isBlank(s.front()) || isBlank(s.back()))
+        return parseHandle(s).value();
+    uint64_t v = 0;
+    for (char c : s)
+    {
+        const uint8_t d = kHexValues[static_cast<unsigned char>(c)];
+        if (d == 0xFF)
+            return 0;
+        v = v << 4 | d;
+    }
+    return v < kMaxHandle ? v : 0;
+}
+
 // The same for a handle group already read (its text is ASCII: handle
 // groups are widened byte for byte, blanks trimmed).
 AcDbHandle parseHandle(const std::wstring& s)
@@ -981,6 +1069,25 @@ private:
     uint64_t m_limit = 4096;
 };
 
+// What tokenize notes of a group beside its token, by code (from -10).
+enum class Noted : uint8_t
+{
+    Nothing,
+    Record,       // 0
+    Handle,       // 5, 105
+    Layer,        // 8
+    ExtendedData, // 1001
+};
+constexpr auto kNotedCodes = []
+{
+    std::array<Noted, 5011> t{};
+    t[10 + 0] = Noted::Record;
+    t[10 + 5] = t[10 + 105] = Noted::Handle;
+    t[10 + 8] = Noted::Layer;
+    t[10 + 1001] = Noted::ExtendedData;
+    return t;
+}();
+
 class Reader
 {
 public:
@@ -989,6 +1096,7 @@ public:
 
 private:
     [[gnu::noinline]] Acad::ErrorStatus tokenize(std::string_view bytes);
+    void adviseTableHugePages();
     Acad::ErrorStatus split();
     Acad::ErrorStatus convert(const Token* b, const Token* e, DxfGroupList& out);
     void addGroup(DxfGroupList& out); // convert's, when out has no group left to overwrite
@@ -1080,7 +1188,7 @@ private:
 
     AcDbDatabase& m_db;
     std::string_view m_bytes;
-    std::vector<Token> m_tokens;
+    std::vector<Token, UninitializedAllocator<Token>> m_tokens;
     // A group 0 as split needs it, taken while its text is at hand: where
     // it is in m_tokens, its value (the record's type, blanks trimmed) and
     // whether that ends a section's records (ENDSEC, EOF, SECTION). split
@@ -1155,24 +1263,41 @@ private:
     size_t m_failLine = 0;
 };
 
-// What tokenize notes of a group beside its token, by code (from -10).
-enum class Noted : uint8_t
+// The record types that end a section's records.
+enum class RecordType
 {
-    Nothing,
-    Record,       // 0
-    Handle,       // 5, 105
-    Layer,        // 8
-    ExtendedData, // 1001
+    Other,
+    Section,
+    EndSection,
+    Eof,
 };
-constexpr auto kNotedCodes = []
+inline RecordType recordType(std::string_view t)
 {
-    std::array<Noted, 5011> t{};
-    t[10 + 0] = Noted::Record;
-    t[10 + 5] = t[10 + 105] = Noted::Handle;
-    t[10 + 8] = Noted::Layer;
-    t[10 + 1001] = Noted::ExtendedData;
-    return t;
-}();
+    switch (t.size())
+    {
+    case 3:
+        return std::memcmp(t.data(), "EOF", 3) == 0 ? RecordType::Eof : RecordType::Other;
+    case 6:
+        return std::memcmp(t.data(), "ENDSEC", 6) == 0 ? RecordType::EndSection : RecordType::Other;
+    case 7:
+        return std::memcmp(t.data(), "SECTION", 7) == 0 ? RecordType::Section : RecordType::Other;
+    default:
+        return RecordType::Other;
+    }
+}
+
+void Reader::adviseTableHugePages()
+{
+    // A table this large is mapped fresh for every read (the allocator
+    // keeps no block of that size for reuse) and written once from start
+    // to end: in small pages its faults take a tenth of the read. A smaller
+    // one is reused from the heap after the first read, and the huge page
+    // it would leave part-used is a larger share of it.
+    constexpr size_t kMappedFresh = size_t(32) << 20;
+    const size_t bytes = m_tokens.size() * sizeof(Token);
+    if (bytes >= kMappedFresh)
+        zhost::adviseHugePages(m_tokens.data(), bytes);
+}
 
 Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 {
@@ -1180,12 +1305,12 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
     // cost a pass over it: a group of a drawing is seldom shorter than the
     // seven bytes of an empty string. Should the guess fall short, the
     // table grows once, to what the rest of the text can hold at the three
-    // bytes a group takes at least. Pages reserved and never written cost
-    // no memory.
-    m_tokens.reserve(bytes.size() / 7 + 16);
-    // A large table is mapped fresh for every read and written once from
-    // start to end: in small pages its faults are a tenth of the read.
-    zhost::adviseHugePages(m_tokens.data(), m_tokens.capacity() * sizeof(Token));
+    // bytes a group takes at least. It is written through a pointer of the
+    // loop's own and cut to its groups at the end.
+    m_tokens.resize(bytes.size() / 7 + 16);
+    adviseTableHugePages();
+    Token* out = m_tokens.data();
+    Token* outEnd = out + m_tokens.size();
     // A record of a drawing seldom takes fewer than 64 bytes; growing the
     // notes by doubling copies and faults them in once more.
     m_zeros.reserve(bytes.size() / 64 + 16);
@@ -1194,7 +1319,9 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
     const char* const end = bytes.data() + bytes.size();
     zhost::DxfLineCursor cur;
     cur.start = cur.scan = bytes.data() + byteOrderMark(bytes);
-    size_t lines = 0;
+    // Every group takes two lines; the lines are counted only for the scan
+    // that stops.
+    size_t lastLines = 0;
     Scan s;
     bool xdata = false;         // since the last group 0
     bool afterSection = false;  // the last group 0 opened a section
@@ -1204,50 +1331,53 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
         int code = 0;
         const char* v = nullptr;
         size_t size = 0;
-        s = scanGroup(cur, end, code, v, size, lines);
+        lastLines = 0;
+        s = scanGroup(cur, end, code, v, size, lastLines);
         if (s != Scan::Group)
             break;
-        if (m_tokens.size() == m_tokens.capacity()) [[unlikely]]
+        if (out == outEnd) [[unlikely]]
         {
-            m_tokens.reserve(m_tokens.size() + static_cast<size_t>(end - cur.start) / 3 + 2);
-            zhost::adviseHugePages(m_tokens.data(), m_tokens.capacity() * sizeof(Token));
+            const size_t n = static_cast<size_t>(out - m_tokens.data());
+            m_tokens.resize(n + static_cast<size_t>(end - cur.start) / 3 + 2);
+            adviseTableHugePages();
+            out = m_tokens.data() + n;
+            outEnd = m_tokens.data() + m_tokens.size();
         }
-        m_tokens.push_back(Token{static_cast<uint32_t>(v - bytes.data()), static_cast<int16_t>(code),
-                                 size < kLongValue ? static_cast<uint16_t>(size) : kLongValue});
+        *out++ = Token{static_cast<uint32_t>(v - bytes.data()), static_cast<int16_t>(code),
+                       size < kLongValue ? static_cast<uint16_t>(size) : kLongValue};
         const Noted noted = kNotedCodes[static_cast<size_t>(code + 10)];
         if (noted == Noted::Nothing) [[likely]]
             continue;
+        const auto index = static_cast<uint32_t>(out - m_tokens.data() - 1);
         if (noted == Noted::Record)
         {
             const std::string_view type = trimmed(std::string_view(v, size));
-            const bool endsRecords = type == "ENDSEC" || type == "EOF" || type == "SECTION";
-            m_zeros.push_back(Zero{static_cast<uint32_t>(m_tokens.size() - 1),
-                                   static_cast<uint32_t>(type.data() - bytes.data()),
-                                   static_cast<uint32_t>(type.size()), endsRecords});
+            const RecordType t = recordType(type);
+            m_zeros.push_back(Zero{index, static_cast<uint32_t>(type.data() - bytes.data()),
+                                   static_cast<uint32_t>(type.size()), t != RecordType::Other});
             xdata = false;
             // A section's groups before its first record belong to no
             // record: a name noted there stands for none after it.
-            if (endsRecords || afterSection)
+            if (t != RecordType::Other || afterSection)
                 lastLayer = std::string_view();
-            afterSection = type == "SECTION";
-            if (type == "EOF")
+            afterSection = t == RecordType::Section;
+            if (t == RecordType::Eof)
                 break; // what follows is not the drawing's
         }
         else if (noted == Noted::Handle)
-            m_handleGroups.push_back(HandleGroup{static_cast<uint32_t>(m_tokens.size() - 1),
-                                                 parseHandle(std::string_view(v, size)).value()});
+            m_handleGroups.push_back(HandleGroup{index, handleValue(std::string_view(v, size))});
         else if (noted == Noted::ExtendedData)
             xdata = true;
         else if (const std::string_view name(v, size); !xdata && name != lastLayer)
         {
-            m_layerGroups.push_back(LayerGroup{static_cast<uint32_t>(m_tokens.size() - 1),
-                                               static_cast<uint32_t>(v - bytes.data()),
-                                               static_cast<uint32_t>(size)});
+            m_layerGroups.push_back(
+                LayerGroup{index, static_cast<uint32_t>(v - bytes.data()), static_cast<uint32_t>(size)});
             lastLayer = name;
         }
     }
+    m_tokens.resize(static_cast<size_t>(out - m_tokens.data()));
     if (s != Scan::Group)
-        m_failLine = lines;
+        m_failLine = 2 * m_tokens.size() + lastLines;
     m_usedHandles.expect(m_tokens.size() + 1);
     return scanStatus(s);
 }
