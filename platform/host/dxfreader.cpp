@@ -225,8 +225,8 @@ Scan codeLine(const char* q, const char* e, bool last, int& code)
 
 // The code of the code line [b, e) as most writers put it (see
 // kThreeColumns and writtenCode), -1 for any other form. The four bytes
-// at b are in the text; so are eight when eightReadable.
-[[gnu::always_inline]] inline int writersCode(const char* b, const char* e, bool eightReadable)
+// at b are in the text, which ends at end.
+[[gnu::always_inline]] inline int writersCode(const char* b, const char* e, const char* end)
 {
     if constexpr (std::endian::native == std::endian::little)
     {
@@ -245,7 +245,7 @@ Scan codeLine(const char* q, const char* e, bool last, int& code)
             if (kThreeColumns[c] == w)
                 return static_cast<int>(c);
         }
-        if (eightReadable)
+        if (end - b >= 8)
         {
             uint64_t w;
             std::memcpy(&w, b, 8);
@@ -272,7 +272,7 @@ Scan codeLine(const char* q, const char* e, bool last, int& code)
         const char* e = cur.block + at - ((cur.crlf >> at) & 1);
         const char* vb = cur.block + at + 1;
         const char* ve = cur.block + vat - ((cur.crlf >> vat) & 1);
-        int c = writersCode(b, e, end - b >= 8);
+        int c = writersCode(b, e, end);
         if (c < 0)
         {
             if (codeLine(b, e, false, c) != Scan::Group)
@@ -294,7 +294,7 @@ Scan codeLine(const char* q, const char* e, bool last, int& code)
     if (!nextLine(cur, end, b, e))
         return Scan::End;
     ++lines;
-    int c = end - b >= 4 ? writersCode(b, e, end - b >= 8) : -1;
+    int c = end - b >= 4 ? writersCode(b, e, end) : -1;
     if (c < 0)
         if (Scan s = codeLine(b, e, cur.start >= end, c); s != Scan::Group)
             return s;
