@@ -454,8 +454,9 @@ std::string_view trimmedBlanks(std::string_view s)
     return s;
 }
 
-// Most values carry no blanks: those are answered at once.
-inline std::string_view trimmed(std::string_view s)
+// Most values carry no blanks: those are answered at once, in line (the
+// reader asks for nearly every group).
+[[gnu::always_inline]] inline std::string_view trimmed(std::string_view s)
 {
     if (!s.empty() && s.front() != ' ' && s.front() != '\t' && s.back() != ' ' && s.back() != '\t')
         return s;
@@ -540,7 +541,7 @@ bool decodeUtf8(std::string_view in, std::wstring& out)
     return true;
 }
 
-int hexDigit(wchar_t c)
+constexpr int hexDigit(wchar_t c)
 {
     if (c >= L'0' && c <= L'9')
         return c - L'0';
@@ -826,6 +827,54 @@ bool shortDecimal(std::string_view s, double& v)
     return true;
 }
 
+// The digits of a number that has at most eight, as one word: the first
+// digit in the lowest byte, each byte its digit's value, zeros in front.
+constexpr uint64_t eightDigits(uint64_t d)
+{
+    d = d * 10 + (d >> 8); // pairs of digits in every other byte
+    return (((d & 0x000000FF000000FF) * (100 + (uint64_t(1000000) << 32))) +
+            (((d >> 16) & 0x000000FF000000FF) * (1 + (uint64_t(10000) << 32)))) >>
+           32;
+}
+
+// The short decimals of nearly every real ("0.0", "100.5", "-12.25"): at
+// most eight bytes after the sign, digits around one point, read as one
+// word without a loop or a branch per digit. The same value as
+// shortDecimal: the digits are an exact integer and the division rounds
+// once. limit: the end of the text, which the word must not pass. False for
+// anything else, which the caller reads as before.
+inline bool wordDecimal(const char* p, size_t n, const char* limit, double& v)
+{
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080, kZeros = 0x3030303030303030;
+    if (limit - p < 9)
+        return false; // the word below lies within the text, sign or not
+    const bool negative = *p == '-';
+    p += negative;
+    n -= negative;
+    if (n - 2 > 6)
+        return false; // not 2 to 8 bytes
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t inValue = ~uint64_t(0) >> (64 - 8 * n);
+    const uint64_t x = w ^ (kOnes * '.');
+    const uint64_t points = (x - kOnes) & ~x & kHigh & inValue; // the lowest is exact
+    if (!points)
+        return false;
+    const unsigned k = static_cast<unsigned>(std::countr_zero(points)) >> 3;
+    // The digits with the point taken out, in the low n - 1 bytes; what
+    // lies above them only borrows and carries upwards, past what is kept.
+    const uint64_t before = (uint64_t(1) << (8 * k)) - 1;
+    const uint64_t digits = (w & before) | ((w >> (8 * k) >> 8) << (8 * k));
+    const uint64_t kept = inValue >> 8;
+    if (((digits + kOnes * 0x46) | (digits - kZeros)) & kHigh & kept)
+        return false; // a byte that is no digit (a second point among them)
+    const uint64_t m = eightDigits(((digits - kZeros) & kept) << (8 * (9 - n)));
+    const double d = static_cast<double>(m) / kPow10[n - 1 - k];
+    v = negative ? -d : d;
+    return true;
+}
+
 bool parseReal(std::string_view s, double& v)
 {
     if (shortDecimal(s, v))
@@ -897,6 +946,16 @@ bool parseInt(std::string_view s, int64_t& v)
     return false;
 }
 
+// Each byte's value as a hexadecimal digit, 16 or more for none: a handle's
+// digit costs one load rather than three range tests.
+constexpr std::array<uint8_t, 256> kHexValue = []
+{
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] = static_cast<uint8_t>(hexDigit(static_cast<wchar_t>(c)) & 0xFF);
+    return t;
+}();
+
 // Hexadecimal digits of a handle, narrow or wide; no blanks.
 template <class Ch> AcDbHandle handleOfDigits(std::basic_string_view<Ch> s)
 {
@@ -905,10 +964,11 @@ template <class Ch> AcDbHandle handleOfDigits(std::basic_string_view<Ch> s)
     uint64_t v = 0;
     for (Ch c : s)
     {
-        int d = hexDigit(static_cast<wchar_t>(static_cast<std::make_unsigned_t<Ch>>(c)));
-        if (d < 0)
+        const auto u = static_cast<std::make_unsigned_t<Ch>>(c);
+        const unsigned d = u < kHexValue.size() ? kHexValue[u] : 0xFF;
+        if (d > 15)
             return AcDbHandle();
-        v = (v << 4) | static_cast<uint64_t>(d);
+        v = (v << 4) | d;
     }
     if (v >= kMaxHandle)
         return AcDbHandle();
@@ -1243,7 +1303,8 @@ private:
     bool m_erasedSome = false;
     bool m_xdataHandles = false;
     std::unordered_map<const AcRxClass*, int> m_sectionCounts;
-    DxfGroupList m_spare; // convert's groups left over, kept for their buffers
+    DxfGroupList m_spare;        // convert's groups left over, kept for their buffers
+    DxfGroupList m_seqendGroups; // seqend's, converted into again
     // By spelling; a drawing has a few dozen at most, most records are of
     // the type of the record before.
     std::vector<std::pair<std::string_view, std::unique_ptr<EntityType>>> m_entityTypes;
@@ -1527,10 +1588,16 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
     const size_t count = static_cast<size_t>(e - b);
     if (out.capacity() < count)
         out.reserve(count);
+    // The list's size, kept here: asked for every group, and a vector
+    // works it out by a division.
+    size_t have = out.size();
     auto slot = [&](int code) -> DxfGroup&
     {
-        if (n == out.size()) [[unlikely]]
+        if (n == have) [[unlikely]]
+        {
             addGroup(out);
+            ++have;
+        }
         DxfGroup& g = out[n++];
         g.code = code;
         g.flat = false;
@@ -1554,6 +1621,14 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         if (t->size != kLongValue) [[likely]]
             return std::string_view(m_bytes.data() + t->at, t->size);
         return value(*t);
+    };
+    const char* const limit = m_bytes.data() + m_bytes.size();
+    // In line: convert reads a real for nearly every other group.
+    auto real = [&](const Token* t, double& d) __attribute__((always_inline))
+    {
+        if (wordDecimal(m_bytes.data() + t->at, t->size, limit, d)) [[likely]]
+            return true;
+        return parseReal(valueOf(t), d);
     };
     // Groups taken as the y or z of a point out of their turn (old files);
     // marked only once there are some.
@@ -1590,7 +1665,7 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         case DxfKind::Real:
         {
             double d;
-            if (!parseReal(valueOf(t), d))
+            if (!real(t, d))
                 return bad(t);
             slot(code).value = d;
             break;
@@ -1611,7 +1686,7 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         case DxfKind::Point:
         {
             double x, y = 0.0, z = 0.0;
-            if (!parseReal(valueOf(t), x))
+            if (!real(t, x))
                 return bad(t);
             // Code 38 is an elevation, not the z of group 18, unless it follows at once.
             const int zCode = code == 18 ? 38 : code + 20;
@@ -1623,9 +1698,9 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
                 // search below finds, and nothing is left behind to skip.
                 ty = t + 1;
                 tz = t + 2;
-                if (!parseReal(valueOf(ty), y))
+                if (!real(ty, y))
                     return bad(ty);
-                if (!parseReal(valueOf(tz), z))
+                if (!real(tz, z))
                     return bad(tz);
                 t += 2;
             }
@@ -1637,14 +1712,14 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
                     slot(code).value = x; // a lone coordinate is kept as it came
                     break;
                 }
-                if (!parseReal(valueOf(ty), y))
+                if (!real(ty, y))
                     return bad(ty);
                 take(ty);
                 tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
                                 : coordinate(t, e, zCode, used, b);
                 if (tz)
                 {
-                    if (!parseReal(valueOf(tz), z))
+                    if (!real(tz, z))
                         return bad(tz);
                     take(tz);
                 }
@@ -1937,6 +2012,35 @@ Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, Obje
     return Acad::eOk;
 }
 
+namespace
+{
+struct LoadedKind
+{
+    const AcRxClass* cls;
+    bool entity, proxyObject, proxyEntity;
+};
+// Trivially made, so the thread-local needs no guard; looked up once a call.
+thread_local LoadedKind t_lastLoaded = {};
+
+[[gnu::noinline]] const LoadedKind& loadedKind(const AcRxClass* cls)
+{
+    LoadedKind& k = t_lastLoaded;
+    if (k.cls == cls)
+        return k;
+    static const AcRxClass* const entityClass = AcDbEntity::desc();
+    static const AcRxClass* const proxyObjectClass = AcDbProxyObject::desc();
+    static const AcRxClass* const proxyEntityClass = AcDbProxyEntity::desc();
+    k = {cls, false, false, false};
+    for (const AcRxClass* c = cls; c; c = c->myParent())
+    {
+        k.entity |= c == entityClass;
+        k.proxyObject |= c == proxyObjectClass;
+        k.proxyEntity |= c == proxyEntityClass;
+    }
+    return k;
+}
+} // namespace
+
 Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id)
 {
     AcDbHandle wanted = h.handle;
@@ -1950,7 +2054,10 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
     }
     if (wanted.isNull() && !h.handle.isNull())
         m_renumbered.emplace(h.handle.value(), id);
-    if (!AcDbEntity::cast(obj))
+    // What the object is: worked out from one walk of its class chain (not a
+    // cast, a walk each, per question), once per run of one class.
+    const LoadedKind& kind = loadedKind(obj->isA());
+    if (!kind.entity)
         m_nonEntities.push_back(id);
     m_usedHandles.insert(id.stub()->handle.value()); // a stub just made
     obj->setOwnerId(owner.isNull() ? h.owner : owner);
@@ -1958,7 +2065,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         obj->setExtensionDictionaryId(h.xdict);
     if (!h.appGroups.empty())
         obj->mutableAppGroups() = h.appGroups;
-    if (AcDbProxyObject::cast(obj))
+    if (kind.proxyObject)
     {
         // Kept exactly, handles inside its data (group 5) included.
         for (const DxfGroup* g = h.body; g < h.bodyEnd; ++g)
@@ -1970,7 +2077,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         // Unclaimed groups before any marker go behind the class's own
         // groups: written before the first marker, other readers refuse
         // them. (Kept entities move theirs themselves.)
-        if (!obj->rawGroups().empty() && !AcDbProxyEntity::cast(obj))
+        if (!obj->rawGroups().empty() && !kind.proxyEntity)
             if (const int sections = sectionCount(obj->isA()); sections > 0)
                 for (AcDbObject::RawGroup& r : obj->mutableRawGroups())
                     if (r.section < 0)
@@ -2447,30 +2554,36 @@ bool Reader::reserveHandle(AcDbHandle h)
 
 Acad::ErrorStatus Reader::seqend(const Record& rec, AcDbObjectId owner)
 {
-    DxfGroupList g;
+    DxfGroupList& g = m_seqendGroups;
     if (Acad::ErrorStatus es = convert(rec.begin, rec.end, g); es != Acad::eOk)
         return es;
     DxfGroupList kept;
     bool xdata = false;
-    for (const DxfGroup& x : g)
+    for (DxfGroup& x : g)
     {
         if (x.code == 1001)
             xdata = true;
         if (!xdata && x.code == 5)
         {
-            std::wstring hex = x.asString();
-            AcDbHandle h = parseHandle(std::string(hex.begin(), hex.end()));
-            if (reserveHandle(h))
-                kept.push_back(DxfGroup::str(5, h.text()));
+            const auto* hex = std::get_if<std::wstring>(&x.value);
+            const AcDbHandle h = hex ? parseHandle(*hex) : AcDbHandle();
+            if (!reserveHandle(h))
+                continue;
+            // Kept in the handle's own spelling: the text as read when it is
+            // that already (upper case, no leading zero), as nearly always.
+            const bool ownSpelling =
+                (*hex)[0] != L'0' &&
+                std::none_of(hex->begin(), hex->end(), [](wchar_t c) { return c >= L'a' && c <= L'f'; });
+            kept.push_back(ownSpelling ? std::move(x) : DxfGroup::str(5, h.text()));
         }
         else if (xdata || x.code == 8)
-            kept.push_back(x);
+            kept.push_back(std::move(x)); // g is scratch, converted into again
     }
     AcDbObject* o = nullptr;
     if (acdbOpenAcDbObject(o, owner, AcDb::kForWrite) == Acad::eOk)
     {
         if (DxfGroupList* sg = zhost::dxfSeqendGroups(o))
-            *sg = kept;
+            *sg = std::move(kept);
         o->close();
     }
     return Acad::eOk;
@@ -2513,6 +2626,7 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
         if (!follows)
             continue;
         const char* subType = r.type == "POLYLINE" ? "VERTEX" : "ATTRIB";
+        const bool ownerIsProxy = AcDbProxyEntity::cast(zhost::peekObject(id)) != nullptr;
         size_t j = i + 1;
         for (; j < to; ++j)
         {
@@ -2529,7 +2643,6 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
                 break;
             }
             AcDbObjectId subId;
-            bool ownerIsProxy = AcDbProxyEntity::cast(zhost::peekObject(id)) != nullptr;
             if (Acad::ErrorStatus es = loadEntity(sr, id, subId, ownerIsProxy); es != Acad::eOk)
                 return es;
             if (!subId.isNull())
