@@ -51,7 +51,7 @@ AcDbObjectId DxfGroup::asId() const
 
 namespace
 {
-DxfKind kindOfCode(int code)
+constexpr DxfKind kindOfCode(int code)
 {
     if (code == -1 || code == -2)
         return DxfKind::Ename;
@@ -128,22 +128,13 @@ DxfKind kindOfCode(int code)
 }
 } // namespace
 
-// Asked for every group read or written: the codes a file may hold are
-// looked up in a table made once.
-DxfKind dxfKindOfCode(int code)
+constinit const DxfKindTable kDxfKinds = []
 {
-    constexpr int kLow = -10, kHigh = 1071;
-    static const auto table = []
-    {
-        std::array<DxfKind, kHigh - kLow + 1> t{};
-        for (int c = kLow; c <= kHigh; ++c)
-            t[static_cast<size_t>(c - kLow)] = kindOfCode(c);
-        return t;
-    }();
-    if (code >= kLow && code <= kHigh)
-        return table[static_cast<size_t>(code - kLow)];
-    return kindOfCode(code);
-}
+    DxfKindTable t{};
+    for (int c = DxfKindTable::kLow; c <= DxfKindTable::kHigh; ++c)
+        t.kinds[c - DxfKindTable::kLow] = kindOfCode(c);
+    return t;
+}();
 
 std::vector<const DxfClassDecl*> dxfDeclChain(const AcRxClass* cls)
 {

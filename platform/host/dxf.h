@@ -60,7 +60,7 @@ struct DxfGroup
 using DxfGroupList = std::vector<DxfGroup>;
 
 // The value kind DXF gives a group code.
-enum class DxfKind
+enum class DxfKind : uint8_t
 {
     None,
     String,
@@ -75,7 +75,20 @@ enum class DxfKind
     Binary,    // 310-319, 1004: hexadecimal text
     Ename,     // -1, -2: entity names in lists
 };
-DxfKind dxfKindOfCode(int code);
+// Asked for every group read or written, so answered by one load: the codes
+// a group list may hold have a kind in the table, every other code has none.
+struct DxfKindTable
+{
+    static constexpr int kLow = -10, kHigh = 1071;
+    DxfKind kinds[kHigh - kLow + 1];
+};
+extern const DxfKindTable kDxfKinds;
+inline DxfKind dxfKindOfCode(int code)
+{
+    // Unsigned, so that codes below the table wrap past its end.
+    const unsigned i = static_cast<unsigned>(code) - static_cast<unsigned>(DxfKindTable::kLow);
+    return i < std::size(kDxfKinds.kinds) ? kDxfKinds.kinds[i] : DxfKind::None;
+}
 
 // How an attribute's value is held and converted.
 enum class DxfType

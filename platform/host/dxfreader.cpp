@@ -10,6 +10,7 @@
 #include "platform/host/database.h"
 #include "platform/host/dictionary.h"
 #include "platform/host/entities.h"
+#include "platform/host/hugepages.h"
 #include "platform/host/layout.h"
 #include "platform/host/symtab.h"
 #include "platform/win/codepage.h"
@@ -57,7 +58,7 @@ constexpr uint64_t kOnes = 0x0101010101010101ull;
 // masks a block at a time, so that where one group ends need not be known
 // to look for the next. crlf gets the LFs that follow a CR (crBefore: the
 // byte before the 64 is one), whose lines end a byte earlier.
-inline uint64_t lineEnds64(const char* p, char after, bool crBefore, uint64_t& crlf)
+[[gnu::always_inline]] inline uint64_t lineEnds64(const char* p, char after, bool crBefore, uint64_t& crlf)
 {
     uint64_t lf = 0, cr = 0;
 #if defined(__SSE2__)
@@ -87,7 +88,7 @@ struct BlockEnds
 
 // The line ends of the block of the text at p; the last one, shorter than
 // 64 bytes, is looked at in a copy padded with bytes that end no line.
-inline BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
+[[gnu::always_inline]] inline BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
 {
     BlockEnds b;
     const size_t left = static_cast<size_t>(end - p);
@@ -104,7 +105,8 @@ inline BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
 
 // The next line of the text, [b, e) without its line end (LF, CR LF or
 // CR); false when the text has no more bytes.
-inline bool nextLine(zhost::DxfLineCursor& c, const char* end, const char*& b, const char*& e)
+[[gnu::always_inline]] inline bool nextLine(zhost::DxfLineCursor& c, const char* end, const char*& b,
+                                            const char*& e)
 {
     while (c.ends == 0)
     {
@@ -135,10 +137,11 @@ inline bool nextLine(zhost::DxfLineCursor& c, const char* end, const char*& b, c
 
 // The codes 0 to 999 as most writers put them, right-aligned in three
 // columns, as the three bytes read from the text in the order memcpy
-// gives them.
+// gives them; 0 (three NULs, whose nibbles give code 0) beyond 999, up to
+// the 1665 that any three bytes' nibbles give at most.
 constexpr auto kThreeColumns = []
 {
-    std::array<uint32_t, 1000> t{};
+    std::array<uint32_t, 1666> t{};
     for (uint32_t c = 0; c < 1000; ++c)
     {
         const uint32_t b0 = c >= 100 ? '0' + c / 100 : ' ';
@@ -220,39 +223,78 @@ Scan codeLine(const char* q, const char* e, bool last, int& code)
     return Scan::Group;
 }
 
+// The code of the code line [b, e) as most writers put it (see
+// kThreeColumns and writtenCode), -1 for any other form. The four bytes
+// at b are in the text, which ends at end.
+[[gnu::always_inline]] inline int writersCode(const char* b, const char* e, const char* end)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        if (e - b == 3)
+        {
+            // The digits' low nibbles give the code; a blank's is 0. The
+            // code's own form then says whether the line was it (other
+            // bytes' nibbles may add up to 1665). One multiply puts ten
+            // times the first nibble plus the second in the low byte (each
+            // byte of the product stays below 166, so none carries).
+            uint32_t w;
+            std::memcpy(&w, b, 4);
+            w &= 0xFFFFFFu;
+            const uint32_t d = w & 0x0F0F0Fu;
+            const uint32_t c = ((d * (10 * 256 + 1)) >> 8 & 0xFF) * 10 + (d >> 16);
+            if (kThreeColumns[c] == w)
+                return static_cast<int>(c);
+        }
+        if (end - b >= 8)
+        {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            return writtenCode(w, static_cast<size_t>(e - b));
+        }
+    }
+    return -1;
+}
+
 // The next group: its code line and its value line. Called for every
 // group of a drawing, so the state is the caller's; lines counts the
 // lines read.
 [[gnu::always_inline]] inline Scan scanGroup(zhost::DxfLineCursor& cur, const char* end, int& code,
                                              const char*& value, size_t& size, size_t& lines)
 {
+    // Most groups have both their line ends in the block at hand: both
+    // lines are taken at once, the value line is short and the code line
+    // is not the text's last.
+    if (const uint64_t rest = cur.ends & (cur.ends - 1); rest != 0) [[likely]]
+    {
+        const unsigned at = static_cast<unsigned>(std::countr_zero(cur.ends));
+        const unsigned vat = static_cast<unsigned>(std::countr_zero(rest));
+        const char* b = cur.start;
+        const char* e = cur.block + at - ((cur.crlf >> at) & 1);
+        const char* vb = cur.block + at + 1;
+        const char* ve = cur.block + vat - ((cur.crlf >> vat) & 1);
+        int c = writersCode(b, e, end);
+        if (c < 0)
+        {
+            if (codeLine(b, e, false, c) != Scan::Group)
+            {
+                ++lines;
+                return Scan::BadCode;
+            }
+        }
+        cur.ends = rest & (rest - 1);
+        cur.start = cur.block + vat + 1;
+        lines += 2;
+        code = c;
+        value = vb;
+        size = static_cast<size_t>(ve - vb);
+        return Scan::Group;
+    }
     const char* b;
     const char* e;
     if (!nextLine(cur, end, b, e))
         return Scan::End;
     ++lines;
-    int c = -1;
-    if constexpr (std::endian::native == std::endian::little)
-    {
-        if (e - b == 3 && end - b >= 4)
-        {
-            // The digits' low nibbles give the code; a blank's is 0. The
-            // code's own form then says whether the line was it (other
-            // bytes' nibbles may add up to 1665).
-            uint32_t w;
-            std::memcpy(&w, b, 4);
-            w &= 0xFFFFFFu;
-            c = static_cast<int>((w & 15) * 100 + (w >> 8 & 15) * 10 + (w >> 16 & 15));
-            if (c >= 1000 || kThreeColumns[static_cast<size_t>(c)] != w)
-                c = -1;
-        }
-        if (c < 0 && end - b >= 8)
-        {
-            uint64_t w;
-            std::memcpy(&w, b, 8);
-            c = writtenCode(w, static_cast<size_t>(e - b));
-        }
-    }
+    int c = end - b >= 4 ? writersCode(b, e, end) : -1;
     if (c < 0)
         if (Scan s = codeLine(b, e, cur.start >= end, c); s != Scan::Group)
             return s;
@@ -350,6 +392,24 @@ bool dxfLooksBinary(std::string_view bytes)
 
 namespace
 {
+// Leaves the elements of a table it makes room for as they are: the token
+// table is sized from the text before the scan, and pages never written
+// cost no memory.
+template <class T> struct UninitializedAllocator : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 // A group as the reader keeps it (a drawing holds millions): where its value
 // line starts in the text, its code and the value's length (kLongValue for a
 // value longer than that, whose end is looked for again).
@@ -394,8 +454,9 @@ std::string_view trimmedBlanks(std::string_view s)
     return s;
 }
 
-// Most values carry no blanks: those are answered at once.
-inline std::string_view trimmed(std::string_view s)
+// Most values carry no blanks: those are answered at once, in line (the
+// reader asks for nearly every group).
+[[gnu::always_inline]] inline std::string_view trimmed(std::string_view s)
 {
     if (!s.empty() && s.front() != ' ' && s.front() != '\t' && s.back() != ' ' && s.back() != '\t')
         return s;
@@ -480,7 +541,7 @@ bool decodeUtf8(std::string_view in, std::wstring& out)
     return true;
 }
 
-int hexDigit(wchar_t c)
+constexpr int hexDigit(wchar_t c)
 {
     if (c >= L'0' && c <= L'9')
         return c - L'0';
@@ -766,6 +827,54 @@ bool shortDecimal(std::string_view s, double& v)
     return true;
 }
 
+// The digits of a number that has at most eight, as one word: the first
+// digit in the lowest byte, each byte its digit's value, zeros in front.
+constexpr uint64_t eightDigits(uint64_t d)
+{
+    d = d * 10 + (d >> 8); // pairs of digits in every other byte
+    return (((d & 0x000000FF000000FF) * (100 + (uint64_t(1000000) << 32))) +
+            (((d >> 16) & 0x000000FF000000FF) * (1 + (uint64_t(10000) << 32)))) >>
+           32;
+}
+
+// The short decimals of nearly every real ("0.0", "100.5", "-12.25"): at
+// most eight bytes after the sign, digits around one point, read as one
+// word without a loop or a branch per digit. The same value as
+// shortDecimal: the digits are an exact integer and the division rounds
+// once. limit: the end of the text, which the word must not pass. False for
+// anything else, which the caller reads as before.
+inline bool wordDecimal(const char* p, size_t n, const char* limit, double& v)
+{
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080, kZeros = 0x3030303030303030;
+    if (limit - p < 9)
+        return false; // the word below lies within the text, sign or not
+    const bool negative = *p == '-';
+    p += negative;
+    n -= negative;
+    if (n - 2 > 6)
+        return false; // not 2 to 8 bytes
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t inValue = ~uint64_t(0) >> (64 - 8 * n);
+    const uint64_t x = w ^ (kOnes * '.');
+    const uint64_t points = (x - kOnes) & ~x & kHigh & inValue; // the lowest is exact
+    if (!points)
+        return false;
+    const unsigned k = static_cast<unsigned>(std::countr_zero(points)) >> 3;
+    // The digits with the point taken out, in the low n - 1 bytes; what
+    // lies above them only borrows and carries upwards, past what is kept.
+    const uint64_t before = (uint64_t(1) << (8 * k)) - 1;
+    const uint64_t digits = (w & before) | ((w >> (8 * k) >> 8) << (8 * k));
+    const uint64_t kept = inValue >> 8;
+    if (((digits + kOnes * 0x46) | (digits - kZeros)) & kHigh & kept)
+        return false; // a byte that is no digit (a second point among them)
+    const uint64_t m = eightDigits(((digits - kZeros) & kept) << (8 * (9 - n)));
+    const double d = static_cast<double>(m) / kPow10[n - 1 - k];
+    v = negative ? -d : d;
+    return true;
+}
+
 bool parseReal(std::string_view s, double& v)
 {
     if (shortDecimal(s, v))
@@ -837,6 +946,16 @@ bool parseInt(std::string_view s, int64_t& v)
     return false;
 }
 
+// Each byte's value as a hexadecimal digit, 16 or more for none: a handle's
+// digit costs one load rather than three range tests.
+constexpr std::array<uint8_t, 256> kHexValue = []
+{
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] = static_cast<uint8_t>(hexDigit(static_cast<wchar_t>(c)) & 0xFF);
+    return t;
+}();
+
 // Hexadecimal digits of a handle, narrow or wide; no blanks.
 template <class Ch> AcDbHandle handleOfDigits(std::basic_string_view<Ch> s)
 {
@@ -845,10 +964,11 @@ template <class Ch> AcDbHandle handleOfDigits(std::basic_string_view<Ch> s)
     uint64_t v = 0;
     for (Ch c : s)
     {
-        int d = hexDigit(static_cast<wchar_t>(static_cast<std::make_unsigned_t<Ch>>(c)));
-        if (d < 0)
+        const auto u = static_cast<std::make_unsigned_t<Ch>>(c);
+        const unsigned d = u < kHexValue.size() ? kHexValue[u] : 0xFF;
+        if (d > 15)
             return AcDbHandle();
-        v = (v << 4) | static_cast<uint64_t>(d);
+        v = (v << 4) | d;
     }
     if (v >= kMaxHandle)
         return AcDbHandle();
@@ -858,6 +978,35 @@ template <class Ch> AcDbHandle handleOfDigits(std::basic_string_view<Ch> s)
 AcDbHandle parseHandle(std::string_view s)
 {
     return handleOfDigits(trimmed(s));
+}
+
+// The hexadecimal digits' values, 0xFF for other bytes.
+constexpr auto kHexValues = []
+{
+    std::array<uint8_t, 256> t{};
+    for (size_t c = 0; c < 256; ++c)
+        t[c] = c >= '0' && c <= '9'   ? static_cast<uint8_t>(c - '0')
+               : c >= 'a' && c <= 'f' ? static_cast<uint8_t>(c - 'a' + 10)
+               : c >= 'A' && c <= 'F' ? static_cast<uint8_t>(c - 'A' + 10)
+                                      : 0xFF;
+    return t;
+}();
+
+// parseHandle(s).value(), without a call for the handles most files hold:
+// the tokenizer reads every handle group.
+inline uint64_t handleValue(std::string_view s)
+{
+    if (s.empty() || s.size() > 16 || isBlank(s.front()) || isBlank(s.back()))
+        return parseHandle(s).value();
+    uint64_t v = 0;
+    for (char c : s)
+    {
+        const uint8_t d = kHexValues[static_cast<unsigned char>(c)];
+        if (d == 0xFF)
+            return 0;
+        v = v << 4 | d;
+    }
+    return v < kMaxHandle ? v : 0;
 }
 
 // The same for a handle group already read (its text is ASCII: handle
@@ -980,6 +1129,25 @@ private:
     uint64_t m_limit = 4096;
 };
 
+// What tokenize notes of a group beside its token, by code (from -10).
+enum class Noted : uint8_t
+{
+    Nothing,
+    Record,       // 0
+    Handle,       // 5, 105
+    Layer,        // 8
+    ExtendedData, // 1001
+};
+constexpr auto kNotedCodes = []
+{
+    std::array<Noted, 5011> t{};
+    t[10 + 0] = Noted::Record;
+    t[10 + 5] = t[10 + 105] = Noted::Handle;
+    t[10 + 8] = Noted::Layer;
+    t[10 + 1001] = Noted::ExtendedData;
+    return t;
+}();
+
 class Reader
 {
 public:
@@ -988,6 +1156,7 @@ public:
 
 private:
     [[gnu::noinline]] Acad::ErrorStatus tokenize(std::string_view bytes);
+    void adviseTableHugePages();
     Acad::ErrorStatus split();
     Acad::ErrorStatus convert(const Token* b, const Token* e, DxfGroupList& out);
     void addGroup(DxfGroupList& out); // convert's, when out has no group left to overwrite
@@ -1079,7 +1248,7 @@ private:
 
     AcDbDatabase& m_db;
     std::string_view m_bytes;
-    std::vector<Token> m_tokens;
+    std::vector<Token, UninitializedAllocator<Token>> m_tokens;
     // A group 0 as split needs it, taken while its text is at hand: where
     // it is in m_tokens, its value (the record's type, blanks trimmed) and
     // whether that ends a section's records (ENDSEC, EOF, SECTION). split
@@ -1101,6 +1270,17 @@ private:
         uint64_t handle;
     };
     std::vector<HandleGroup> m_handleGroups;
+    // The groups 8 outside extended data, for createMissingLayers: where
+    // they are in m_tokens and their value. A name that repeats the one
+    // noted before it in the same part of a section is left out, as most
+    // entities are on the layer of the one before.
+    struct LayerGroup
+    {
+        uint32_t index;
+        uint32_t at;
+        uint32_t size;
+    };
+    std::vector<LayerGroup> m_layerGroups;
     std::vector<Section> m_sections;
     TextDecoder m_decoder;
     std::string_view m_acadver, m_codepage;
@@ -1123,7 +1303,8 @@ private:
     bool m_erasedSome = false;
     bool m_xdataHandles = false;
     std::unordered_map<const AcRxClass*, int> m_sectionCounts;
-    DxfGroupList m_spare; // convert's groups left over, kept for their buffers
+    DxfGroupList m_spare;        // convert's groups left over, kept for their buffers
+    DxfGroupList m_seqendGroups; // seqend's, converted into again
     // By spelling; a drawing has a few dozen at most, most records are of
     // the type of the record before.
     std::vector<std::pair<std::string_view, std::unique_ptr<EntityType>>> m_entityTypes;
@@ -1143,48 +1324,121 @@ private:
     size_t m_failLine = 0;
 };
 
+// The record types that end a section's records.
+enum class RecordType
+{
+    Other,
+    Section,
+    EndSection,
+    Eof,
+};
+inline RecordType recordType(std::string_view t)
+{
+    switch (t.size())
+    {
+    case 3:
+        return std::memcmp(t.data(), "EOF", 3) == 0 ? RecordType::Eof : RecordType::Other;
+    case 6:
+        return std::memcmp(t.data(), "ENDSEC", 6) == 0 ? RecordType::EndSection : RecordType::Other;
+    case 7:
+        return std::memcmp(t.data(), "SECTION", 7) == 0 ? RecordType::Section : RecordType::Other;
+    default:
+        return RecordType::Other;
+    }
+}
+
+void Reader::adviseTableHugePages()
+{
+    // A table this large is mapped fresh for every read (the allocator
+    // keeps no block of that size for reuse) and written once from start
+    // to end: in small pages its faults take a tenth of the read. A smaller
+    // one is reused from the heap after the first read, and the huge page
+    // it would leave part-used is a larger share of it.
+    constexpr size_t kMappedFresh = size_t(32) << 20;
+    const size_t bytes = m_tokens.size() * sizeof(Token);
+    if (bytes >= kMappedFresh)
+        zhost::adviseHugePages(m_tokens.data(), bytes);
+}
+
 Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 {
     // Sized from the length of the text, where counting its lines first
     // cost a pass over it: a group of a drawing is seldom shorter than the
     // seven bytes of an empty string. Should the guess fall short, the
     // table grows once, to what the rest of the text can hold at the three
-    // bytes a group takes at least. Pages reserved and never written cost
-    // no memory.
-    m_tokens.reserve(bytes.size() / 7 + 16);
+    // bytes a group takes at least. It is written through a pointer of the
+    // loop's own and cut to its groups at the end.
+    m_tokens.resize(bytes.size() / 7 + 16);
+    adviseTableHugePages();
+    Token* out = m_tokens.data();
+    Token* outEnd = out + m_tokens.size();
+    // A record of a drawing seldom takes fewer than 64 bytes; growing the
+    // notes by doubling copies and faults them in once more.
+    m_zeros.reserve(bytes.size() / 64 + 16);
+    m_handleGroups.reserve(bytes.size() / 64 + 16);
     // The tokenizer's scan, without a call per group.
     const char* const end = bytes.data() + bytes.size();
     zhost::DxfLineCursor cur;
     cur.start = cur.scan = bytes.data() + byteOrderMark(bytes);
-    size_t lines = 0;
+    // Every group takes two lines; the lines are counted only for the scan
+    // that stops.
+    size_t lastLines = 0;
     Scan s;
+    bool xdata = false;         // since the last group 0
+    bool afterSection = false;  // the last group 0 opened a section
+    std::string_view lastLayer; // the name noted last, while it may stand for this one
     for (;;)
     {
         int code = 0;
         const char* v = nullptr;
         size_t size = 0;
-        s = scanGroup(cur, end, code, v, size, lines);
+        lastLines = 0;
+        s = scanGroup(cur, end, code, v, size, lastLines);
         if (s != Scan::Group)
             break;
-        if (m_tokens.size() == m_tokens.capacity()) [[unlikely]]
-            m_tokens.reserve(m_tokens.size() + static_cast<size_t>(end - cur.start) / 3 + 2);
-        m_tokens.push_back(Token{static_cast<uint32_t>(v - bytes.data()), static_cast<int16_t>(code),
-                                 size < kLongValue ? static_cast<uint16_t>(size) : kLongValue});
-        if (code == 5 || code == 105)
-            m_handleGroups.push_back(HandleGroup{static_cast<uint32_t>(m_tokens.size() - 1),
-                                                 parseHandle(std::string_view(v, size)).value()});
-        else if (code == 0)
+        if (out == outEnd) [[unlikely]]
+        {
+            const size_t n = static_cast<size_t>(out - m_tokens.data());
+            m_tokens.resize(n + static_cast<size_t>(end - cur.start) / 3 + 2);
+            adviseTableHugePages();
+            out = m_tokens.data() + n;
+            outEnd = m_tokens.data() + m_tokens.size();
+        }
+        *out++ = Token{static_cast<uint32_t>(v - bytes.data()), static_cast<int16_t>(code),
+                       size < kLongValue ? static_cast<uint16_t>(size) : kLongValue};
+        const Noted noted = kNotedCodes[static_cast<size_t>(code + 10)];
+        if (noted == Noted::Nothing) [[likely]]
+            continue;
+        const auto index = static_cast<uint32_t>(out - m_tokens.data() - 1);
+        if (noted == Noted::Record)
         {
             const std::string_view type = trimmed(std::string_view(v, size));
-            m_zeros.push_back(Zero{
-                static_cast<uint32_t>(m_tokens.size() - 1), static_cast<uint32_t>(type.data() - bytes.data()),
-                static_cast<uint32_t>(type.size()), type == "ENDSEC" || type == "EOF" || type == "SECTION"});
-            if (type == "EOF")
+            const RecordType t = recordType(type);
+            m_zeros.push_back(Zero{index, static_cast<uint32_t>(type.data() - bytes.data()),
+                                   static_cast<uint32_t>(type.size()), t != RecordType::Other});
+            xdata = false;
+            // A section's groups before its first record belong to no
+            // record: a name noted there stands for none after it.
+            if (t != RecordType::Other || afterSection)
+                lastLayer = std::string_view();
+            afterSection = t == RecordType::Section;
+            if (t == RecordType::Eof)
                 break; // what follows is not the drawing's
         }
+        else if (noted == Noted::Handle)
+            m_handleGroups.push_back(HandleGroup{index, handleValue(std::string_view(v, size))});
+        else if (noted == Noted::ExtendedData)
+            xdata = true;
+        else if (const std::string_view name(v, size); !xdata && name != lastLayer)
+        {
+            m_layerGroups.push_back(
+                LayerGroup{index, static_cast<uint32_t>(v - bytes.data()), static_cast<uint32_t>(size)});
+            lastLayer = name;
+        }
     }
+    m_tokens.resize(static_cast<size_t>(out - m_tokens.data()));
     if (s != Scan::Group)
-        m_failLine = lines;
+        m_failLine = 2 * m_tokens.size() + lastLines;
     m_usedHandles.expect(m_tokens.size() + 1);
     return scanStatus(s);
 }
@@ -1334,10 +1588,16 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
     const size_t count = static_cast<size_t>(e - b);
     if (out.capacity() < count)
         out.reserve(count);
+    // The list's size, kept here: asked for every group, and a vector
+    // works it out by a division.
+    size_t have = out.size();
     auto slot = [&](int code) -> DxfGroup&
     {
-        if (n == out.size()) [[unlikely]]
+        if (n == have) [[unlikely]]
+        {
             addGroup(out);
+            ++have;
+        }
         DxfGroup& g = out[n++];
         g.code = code;
         g.flat = false;
@@ -1361,6 +1621,14 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         if (t->size != kLongValue) [[likely]]
             return std::string_view(m_bytes.data() + t->at, t->size);
         return value(*t);
+    };
+    const char* const limit = m_bytes.data() + m_bytes.size();
+    // In line: convert reads a real for nearly every other group.
+    auto real = [&](const Token* t, double& d) __attribute__((always_inline))
+    {
+        if (wordDecimal(m_bytes.data() + t->at, t->size, limit, d)) [[likely]]
+            return true;
+        return parseReal(valueOf(t), d);
     };
     // Groups taken as the y or z of a point out of their turn (old files);
     // marked only once there are some.
@@ -1397,7 +1665,7 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         case DxfKind::Real:
         {
             double d;
-            if (!parseReal(valueOf(t), d))
+            if (!real(t, d))
                 return bad(t);
             slot(code).value = d;
             break;
@@ -1418,7 +1686,7 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
         case DxfKind::Point:
         {
             double x, y = 0.0, z = 0.0;
-            if (!parseReal(valueOf(t), x))
+            if (!real(t, x))
                 return bad(t);
             // Code 38 is an elevation, not the z of group 18, unless it follows at once.
             const int zCode = code == 18 ? 38 : code + 20;
@@ -1430,9 +1698,9 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
                 // search below finds, and nothing is left behind to skip.
                 ty = t + 1;
                 tz = t + 2;
-                if (!parseReal(valueOf(ty), y))
+                if (!real(ty, y))
                     return bad(ty);
-                if (!parseReal(valueOf(tz), z))
+                if (!real(tz, z))
                     return bad(tz);
                 t += 2;
             }
@@ -1444,14 +1712,14 @@ Acad::ErrorStatus Reader::convert(const Token* b, const Token* e, DxfGroupList& 
                     slot(code).value = x; // a lone coordinate is kept as it came
                     break;
                 }
-                if (!parseReal(valueOf(ty), y))
+                if (!real(ty, y))
                     return bad(ty);
                 take(ty);
                 tz = code == 18 ? (ty + 1 < e && ty[1].code == 38 ? ty + 1 : nullptr)
                                 : coordinate(t, e, zCode, used, b);
                 if (tz)
                 {
-                    if (!parseReal(valueOf(tz), z))
+                    if (!real(tz, z))
                         return bad(tz);
                     take(tz);
                 }
@@ -2286,30 +2554,36 @@ bool Reader::reserveHandle(AcDbHandle h)
 
 Acad::ErrorStatus Reader::seqend(const Record& rec, AcDbObjectId owner)
 {
-    DxfGroupList g;
+    DxfGroupList& g = m_seqendGroups;
     if (Acad::ErrorStatus es = convert(rec.begin, rec.end, g); es != Acad::eOk)
         return es;
     DxfGroupList kept;
     bool xdata = false;
-    for (const DxfGroup& x : g)
+    for (DxfGroup& x : g)
     {
         if (x.code == 1001)
             xdata = true;
         if (!xdata && x.code == 5)
         {
-            std::wstring hex = x.asString();
-            AcDbHandle h = parseHandle(std::string(hex.begin(), hex.end()));
-            if (reserveHandle(h))
-                kept.push_back(DxfGroup::str(5, h.text()));
+            const auto* hex = std::get_if<std::wstring>(&x.value);
+            const AcDbHandle h = hex ? parseHandle(*hex) : AcDbHandle();
+            if (!reserveHandle(h))
+                continue;
+            // Kept in the handle's own spelling: the text as read when it is
+            // that already (upper case, no leading zero), as nearly always.
+            const bool ownSpelling =
+                (*hex)[0] != L'0' &&
+                std::none_of(hex->begin(), hex->end(), [](wchar_t c) { return c >= L'a' && c <= L'f'; });
+            kept.push_back(ownSpelling ? std::move(x) : DxfGroup::str(5, h.text()));
         }
         else if (xdata || x.code == 8)
-            kept.push_back(x);
+            kept.push_back(std::move(x)); // g is scratch, converted into again
     }
     AcDbObject* o = nullptr;
     if (acdbOpenAcDbObject(o, owner, AcDb::kForWrite) == Acad::eOk)
     {
         if (DxfGroupList* sg = zhost::dxfSeqendGroups(o))
-            *sg = kept;
+            *sg = std::move(kept);
         o->close();
     }
     return Acad::eOk;
@@ -2352,6 +2626,7 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
         if (!follows)
             continue;
         const char* subType = r.type == "POLYLINE" ? "VERTEX" : "ATTRIB";
+        const bool ownerIsProxy = AcDbProxyEntity::cast(zhost::peekObject(id)) != nullptr;
         size_t j = i + 1;
         for (; j < to; ++j)
         {
@@ -2368,7 +2643,6 @@ Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from,
                 break;
             }
             AcDbObjectId subId;
-            bool ownerIsProxy = AcDbProxyEntity::cast(zhost::peekObject(id)) != nullptr;
             if (Acad::ErrorStatus es = loadEntity(sr, id, subId, ownerIsProxy); es != Acad::eOk)
                 return es;
             if (!subId.isNull())
@@ -2590,23 +2864,33 @@ void Reader::createMissingLayers(const std::vector<const Section*>& entitySectio
 {
     AcDbObjectId table = ensureTable(L"LAYER", L"AcDbLayerTable");
     std::unordered_set<std::string_view> seen;
+    const Token* const base = m_tokens.data();
     for (const Section* s : entitySections)
-        for (const Record& r : s->records)
-            for (const Token* t = r.begin; t < r.end; ++t)
+    {
+        if (s->records.empty())
+            continue;
+        // Between the first record and the end of the last, every group but
+        // the records' groups 0 is a record's.
+        const auto from = static_cast<uint32_t>(s->records.front().begin - base);
+        const auto to = static_cast<uint32_t>(s->records.back().end - base);
+        auto g = std::lower_bound(m_layerGroups.begin(), m_layerGroups.end(), from,
+                                  [](const LayerGroup& l, uint32_t i) { return l.index < i; });
+        for (; g != m_layerGroups.end() && g->index < to; ++g)
+        {
+            const std::string_view v = m_bytes.substr(g->at, g->size);
+            if (!seen.insert(v).second)
+                continue;
+            std::wstring name = text(v);
+            decodeCarets(name);
+            if (!name.empty() && findRecord(table, name).isNull())
             {
-                if (t->code == 1001)
-                    break;
-                if (t->code != 8 || !seen.insert(value(*t)).second)
-                    continue;
-                std::wstring name = text(value(*t));
-                decodeCarets(name);
-                if (!name.empty() && findRecord(table, name).isNull())
-                {
-                    auto* rec = new AcDbLayerTableRecord();
-                    rec->zhostSetLinetypeName(L"Continuous");
-                    addRecord(table, rec, name);
-                }
+                auto* rec = new AcDbLayerTableRecord();
+                rec->zhostSetLinetypeName(L"Continuous");
+                addRecord(table, rec, name);
             }
+        }
+    }
+    m_layerGroups = std::vector<LayerGroup>();
 }
 
 // What a drawing needs and an old or minimal file may not have: the tables,

@@ -268,19 +268,6 @@ char* encodeText(char* p, const wchar_t* s, size_t n, const wchar_t* end)
     return p;
 }
 
-// dxfKindOfCode, looked up for every number written.
-DxfKind kindOf(int c)
-{
-    static const auto kinds = []
-    {
-        std::array<DxfKind, kCodeLines> t{};
-        for (int k = 0; k < kCodeLines; ++k)
-            t[static_cast<size_t>(k)] = dxfKindOfCode(k);
-        return t;
-    }();
-    return c >= 0 && c < kCodeLines ? kinds[static_cast<size_t>(c)] : dxfKindOfCode(c);
-}
-
 // DxfGroup::asInt and asReal for a value not (yet) in a group.
 int64_t intOf(const DxfValue& v)
 {
@@ -594,7 +581,7 @@ void Writer::value(int c, const DxfValue& v, bool flat)
         str(c, *s); // as it was read, whatever the code's kind
         return;
     }
-    switch (kindOf(c))
+    switch (dxfKindOfCode(c))
     {
     case DxfKind::Real:
     case DxfKind::Point:

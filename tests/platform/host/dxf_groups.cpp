@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
 using namespace dxftest;
 
 namespace
@@ -257,4 +262,183 @@ TEST(DxfGroups, GroupSixtySevenPutsEachEntityInItsSpace)
     EXPECT_EQ(layers(db.paperSpaceId()), (std::vector<std::wstring>{L"P1", L"P2", L"P3"}));
     for (const AcDbObjectId& id : entitiesOf(db.paperSpaceId()))
         EXPECT_EQ(live(id)->ownerId(), db.paperSpaceId());
+}
+
+// The kind of every group code, inside the table and on both sides of it:
+// the rules of the format, range by range, and no kind for any other code.
+TEST(DxfGroups, EveryCodeHasTheKindOfItsRange)
+{
+    using K = DxfKind;
+    struct Range
+    {
+        int from, to;
+        DxfKind kind;
+    };
+    const Range ranges[] = {
+        {-2, -1, K::Ename},      {0, 4, K::String},        {5, 5, K::Handle},       {6, 9, K::String},
+        {10, 18, K::Point},      {19, 59, K::Real},        {60, 79, K::Int16},      {90, 99, K::Int32},
+        {100, 102, K::String},   {105, 105, K::Handle},    {110, 112, K::Point},    {113, 149, K::Real},
+        {160, 169, K::Int64},    {170, 179, K::Int16},     {210, 210, K::Point},    {211, 239, K::Real},
+        {270, 289, K::Int16},    {290, 299, K::Bool},      {300, 309, K::String},   {310, 319, K::Binary},
+        {320, 329, K::Handle},   {330, 369, K::ObjectRef}, {370, 389, K::Int16},    {390, 399, K::ObjectRef},
+        {400, 409, K::Int16},    {410, 419, K::String},    {420, 429, K::Int32},    {430, 439, K::String},
+        {440, 459, K::Int32},    {460, 469, K::Real},      {470, 479, K::String},   {480, 481, K::ObjectRef},
+        {999, 999, K::String},   {1000, 1003, K::String},  {1004, 1004, K::Binary}, {1005, 1005, K::Handle},
+        {1006, 1009, K::String}, {1010, 1013, K::Point},   {1014, 1059, K::Real},   {1060, 1070, K::Int16},
+        {1071, 1071, K::Int32},
+    };
+    auto expected = [&](int code)
+    {
+        for (const Range& r : ranges)
+            if (code >= r.from && code <= r.to)
+                return r.kind;
+        return K::None;
+    };
+    for (int code = -1100; code <= 6000; ++code)
+        ASSERT_EQ(dxfKindOfCode(code), expected(code)) << code;
+    for (int code : {INT_MIN, INT_MIN + 9, INT_MAX - 9, INT_MAX, -1000000, 1000000})
+        EXPECT_EQ(dxfKindOfCode(code), K::None) << code;
+}
+
+namespace
+{
+// What a full conversion makes of a real's value line, with the reader's
+// leniencies (blanks around it, a plus sign, an empty value for 0, a value
+// out of range for 0); false where the file is refused.
+bool fullConversion(std::string s, double& v)
+{
+    s.erase(0, s.find_first_not_of(" \t") == std::string::npos ? s.size() : s.find_first_not_of(" \t"));
+    s.erase(s.find_last_not_of(" \t") + 1);
+    if (!s.empty() && s[0] == '+')
+        s.erase(0, 1);
+    v = 0;
+    if (s.empty())
+        return true;
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc::result_out_of_range)
+    {
+        v = 0;
+        return true;
+    }
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+}
+} // namespace
+
+// Short decimals are read a word at a time: every arrangement of up to eight
+// digits around the point, with and without a sign, must give the double a
+// full conversion gives, bit for bit; and any byte that is no digit, at any
+// place of such a value (the bytes on either side of the digits among
+// them), must be read or refused as a full conversion says.
+TEST(DxfGroups, ShortDecimalsReadToTheValueOfAFullConversion)
+{
+    std::vector<std::string> reals = {"99999999.", ".99999999", "0000000.1", "-9999999.9", "12345678.",
+                                      "1.0000000", "-.1234567", "0.000001",  "1.5",        "10.25"};
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&] { return (seed = seed * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+    for (const char* sign : {"", "-"})
+        for (size_t digits = 1; digits <= 8; ++digits)
+            for (size_t point = 0; point <= digits; ++point)
+                for (int k = 0; k < 3; ++k)
+                {
+                    std::string d;
+                    for (size_t i = 0; i < digits; ++i)
+                        d.push_back(static_cast<char>('0' + next() % 10));
+                    reals.push_back(sign + d.substr(0, point) + "." + d.substr(point));
+                }
+    while (reals.size() % 6)
+        reals.push_back("0.0");
+    std::string records;
+    for (size_t i = 0; i < reals.size(); i += 6)
+        records += "0\nLINE\n10\n" + reals[i] + "\n20\n" + reals[i + 1] + "\n30\n" + reals[i + 2] + "\n11\n" +
+                   reals[i + 3] + "\n21\n" + reals[i + 4] + "\n31\n" + reals[i + 5] + "\n";
+    AcDbDatabase db(false, true);
+    const std::vector<AcDbObjectId> ids = readEntities(db, records);
+    ASSERT_EQ(ids.size(), reals.size() / 6);
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        auto* line = AcDbLine::cast(live(ids[i]));
+        ASSERT_NE(line, nullptr);
+        const AcGePoint3d s = line->startPoint(), e = line->endPoint();
+        const double read[] = {s.x, s.y, s.z, e.x, e.y, e.z};
+        for (size_t k = 0; k < 6; ++k)
+        {
+            double expected = 0;
+            ASSERT_TRUE(fullConversion(reals[i * 6 + k], expected));
+            EXPECT_EQ(std::memcmp(&read[k], &expected, sizeof expected), 0)
+                << reals[i * 6 + k] << " read as " << read[k];
+        }
+    }
+
+    for (const std::string base : {"1234.567", "-12.5", "5."})
+        for (size_t at = 0; at <= base.size(); ++at)
+            for (const char* odd : {"/", ":", ".", " ", "e", "+", "-", "\xB0", "0"})
+            {
+                std::string value = base;
+                if (at < base.size())
+                    value[at] = odd[0];
+                else
+                    value += odd;
+                SCOPED_TRACE(value);
+                double expected = 0;
+                const bool ok = fullConversion(value, expected);
+                AcDbDatabase one(false, true);
+                zhost::DxfReadReport report;
+                const std::string text = "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n" + value +
+                                         "\n20\n2\n30\n3\n11\n4\n21\n5\n31\n6\n0\nENDSEC\n0\nEOF\n";
+                ASSERT_EQ(zhost::dxfReadDrawing(one, text, &report), ok ? Acad::eOk : Acad::eBadDxfSequence);
+                if (!ok)
+                {
+                    EXPECT_EQ(report.line, 8u);
+                    EXPECT_EQ(one.objectCount(), 0u);
+                    continue;
+                }
+                const std::vector<AcDbObjectId> got = entitiesOf(one.modelSpaceId());
+                ASSERT_EQ(got.size(), 1u);
+                const double x = AcDbLine::cast(live(got[0]))->startPoint().x;
+                EXPECT_EQ(std::memcmp(&x, &expected, sizeof x), 0) << x;
+            }
+}
+
+// A SEQEND keeps its handle, written back in the handle's own spelling
+// however the file spelled it; one after another sequence's is converted
+// into the list of groups the first one left behind.
+TEST(DxfGroups, ASequenceEndKeepsItsHandleInItsOwnSpelling)
+{
+    struct Case
+    {
+        const char* what;
+        const char* handle;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"as written", "7F4", "7F4"},
+        {"lower case", "7f4", "7F4"},
+        {"a leading zero", "07F4", "7F4"},
+        {"blanks around it", " 7F4 ", "7F4"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto insert = [](const char* handle, const char* attrib, const char* seqend)
+        {
+            return std::string("0\nINSERT\n5\n") + handle +
+                   "\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockReference\n66\n1\n" +
+                   "2\nB\n10\n0\n20\n0\n30\n0\n0\nATTRIB\n5\n" + attrib + "\n100\nAcDbEntity\n8\n0\n" +
+                   "100\nAcDbText\n10\n0\n20\n0\n30\n0\n40\n1\n1\nV\n100\nAcDbAttribute\n2\nTAG\n70\n0\n" +
+                   "0\nSEQEND\n5\n" + seqend + "\n8\n0\n";
+        };
+        AcDbDatabase db(false, true);
+        const std::string blocks =
+            "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n2\n10\n0\n20\n0\n30\n0\n3\nB\n"
+            "0\nATTDEF\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\nV\n3\nP\n2\nTAG\n70\n0\n"
+            "0\nENDBLK\n8\n0\n0\nENDSEC\n";
+        const std::string text = blocks + "0\nSECTION\n2\nENTITIES\n" + insert("7E0", "7E1", "7E2") +
+                                 insert("7F0", "7F1", c.handle) + "0\nENDSEC\n0\nEOF\n";
+        ASSERT_EQ(readText(db, text), Acad::eOk);
+        const std::string out = writeText(db);
+        EXPECT_NE(out.find("SEQEND\r\n  5\r\n7E2\r\n330\r\n7E0\r\n100\r\nAcDbEntity\r\n"), std::string::npos);
+        EXPECT_NE(out.find(std::string("SEQEND\r\n  5\r\n") + c.written +
+                           "\r\n330\r\n7F0\r\n100\r\nAcDbEntity\r\n"),
+                  std::string::npos);
+    }
 }
