@@ -320,29 +320,41 @@ Acad::ErrorStatus AcDbObject::assertWriteEnabled()
     return Acad::eOk;
 }
 
+namespace
+{
+// The misuses close() reports, out of its way: it is called for every
+// object read or changed.
+[[gnu::noinline]] void closedUnresident(AcDbObject* obj)
+{
+    zhost::recordViolation(L"close() of an object never added to a database: " +
+                           std::wstring(obj->isA()->name()));
+    delete obj;
+}
+[[gnu::noinline]] Acad::ErrorStatus closedUnopened(const AcDbObject* obj)
+{
+    zhost::recordViolation(L"close() of an object that is not open: " + std::wstring(obj->isA()->name()));
+    return Acad::eNotOpenForRead;
+}
+} // namespace
+
 Acad::ErrorStatus AcDbObject::close()
 {
     if (!zhostResident())
     {
-        zhost::recordViolation(L"close() of an object never added to a database: " +
-                               std::wstring(isA()->name()));
-        delete this;
+        closedUnresident(this);
         return Acad::eOk;
     }
     if (m_writer)
     {
         m_writer = false;
-        zhost::bumpDatabaseRevision(database());
+        zhost::bumpDatabaseRevision(m_id.stub()->db); // resident: its stub is set
     }
     else if (m_notify > 0)
         --m_notify;
     else if (m_readers > 0)
         --m_readers;
     else
-    {
-        zhost::recordViolation(L"close() of an object that is not open: " + std::wstring(isA()->name()));
-        return Acad::eNotOpenForRead;
-    }
+        return closedUnopened(this);
     return Acad::eOk;
 }
 

@@ -201,6 +201,64 @@ struct ClassLayout
     mutable std::vector<Step> replay;
     mutable std::vector<Step> recording;
     mutable bool replayValid = false;
+    // The same script in the form its next run wants: the codes to compare
+    // packed together, the markers' places, and only the groups that call
+    // something, each knowing whether it opens its section.
+    struct Call
+    {
+        uint32_t group;
+        int current;
+        const DxfAttr* attr; // its setter may be null: then only the section begins
+        const DxfSection* begins;
+        bool numeric; // a real or an angle, which fromForm may convert
+    };
+    mutable std::vector<int> replayCodes;
+    mutable std::vector<uint32_t> replayMarkers;
+    mutable std::vector<Call> replayCalls;
+
+    void keepRecording() const
+    {
+        replay.swap(recording);
+        replayValid = true;
+        replayCodes.clear();
+        replayMarkers.clear();
+        replayCalls.clear();
+        // Which sections began: bits for the chains classes have, a vector
+        // beyond (kept for every object of a drawing of many classes).
+        uint64_t begunBits = 0;
+        std::vector<bool> begunMore;
+        auto beginsHere = [&](size_t k)
+        {
+            if (k < 64)
+            {
+                const bool first = !(begunBits >> k & 1);
+                begunBits |= uint64_t(1) << k;
+                return first;
+            }
+            if (begunMore.empty())
+                begunMore.assign(flat.size(), false);
+            const bool first = !begunMore[k];
+            begunMore[k] = true;
+            return first;
+        };
+        for (size_t i = 0; i < replay.size(); ++i)
+        {
+            const Step& step = replay[i];
+            replayCodes.push_back(step.code);
+            if (step.code == 100)
+                replayMarkers.push_back(static_cast<uint32_t>(i));
+            if (!step.attr)
+                continue;
+            const size_t k = static_cast<size_t>(step.section);
+            const DxfSection* opens = nullptr;
+            if (beginsHere(k) && flat[k].section->inBegin)
+                opens = flat[k].section;
+            if (step.attr->set || opens)
+                replayCalls.push_back(
+                    {static_cast<uint32_t>(i), step.current, step.attr, opens,
+                     step.attr->type == DxfType::Real || step.attr->type == DxfType::Angle});
+        }
+    }
     mutable bool reading = false; // a read of this class is under way (not nested)
 
     std::pair<const Claim*, const Claim*> claimsOf(int code) const
@@ -247,31 +305,53 @@ struct ClassLayout
     }
 };
 
-// The layout of a class and its parents, most basic first. Every object
-// read or written asks for it, so it is kept per class, and taken again
-// when a declaration has been set since.
-const ClassLayout& classLayout(const AcRxClass* cls)
+struct LayoutEntry
 {
-    struct Entry
-    {
-        unsigned epoch = 0;
-        bool made = false;
-        ClassLayout layout;
-    };
+    unsigned epoch = 0;
+    bool made = false;
+    ClassLayout layout;
+};
+
+// Objects come in runs of a few classes (a reference, its attributes, their
+// end): the last classes asked for are kept where one look-up finds them.
+// Each use of a thread-local of a shared library costs a call, a guarded one
+// another: this one needs no guard, and is looked up once.
+struct RecentLayouts
+{
+    static constexpr unsigned kSize = 4;
+    const AcRxClass* cls[kSize];
+    const LayoutEntry* entry[kSize];
+    unsigned next;
+};
+thread_local RecentLayouts t_recentLayouts = {};
+
+[[gnu::noinline]] RecentLayouts& recentLayouts()
+{
+    return t_recentLayouts;
+}
+
+// The layout made (again) or found in the thread's map, remembered as recent.
+[[gnu::noinline]] const ClassLayout& classLayoutOfMap(const AcRxClass* cls, unsigned epoch, RecentLayouts& r)
+{
+    using Entry = LayoutEntry;
     struct Cache
     {
+        // Entries stay where they are: the recent ones point at them.
         std::unordered_map<const AcRxClass*, Entry> entries;
-        // Objects of one class tend to come in runs.
-        const AcRxClass* lastClass = nullptr;
-        Entry* lastEntry = nullptr;
+    };
+    auto remember = [&r, cls](const Entry& e)
+    {
+        const unsigned i = r.next++ % RecentLayouts::kSize;
+        r.cls[i] = cls;
+        r.entry[i] = &e;
     };
     thread_local Cache cache;
-    Entry& e = cls == cache.lastClass ? *cache.lastEntry : cache.entries[cls];
-    cache.lastClass = cls;
-    cache.lastEntry = &e;
-    const unsigned epoch = AcRxClass::dxfDeclEpoch();
+    Entry& e = cache.entries[cls];
     if (e.made && e.epoch == epoch)
+    {
+        remember(e);
         return e.layout;
+    }
     std::vector<const DxfClassDecl*> chain; // most derived first
     for (const AcRxClass* c = cls; c; c = c->myParent())
         if (const DxfClassDecl* d = c->dxfDecl())
@@ -284,7 +364,21 @@ const ClassLayout& classLayout(const AcRxClass* cls)
     e.layout.build();
     e.epoch = epoch;
     e.made = true;
+    remember(e);
     return e.layout;
+}
+
+// The layout of a class and its parents, most basic first. Every object
+// read or written asks for it, so it is kept per class, and taken again
+// when a declaration has been set since.
+const ClassLayout& classLayout(const AcRxClass* cls)
+{
+    const unsigned epoch = AcRxClass::dxfDeclEpoch();
+    RecentLayouts& r = recentLayouts();
+    for (unsigned i = 0; i < RecentLayouts::kSize; ++i)
+        if (r.cls[i] == cls && r.entry[i] && r.entry[i]->epoch == epoch)
+            return r.entry[i]->layout;
+    return classLayoutOfMap(cls, epoch, r);
 }
 
 const std::vector<FlatSection>& flatten(const AcRxClass* cls)
@@ -450,12 +544,114 @@ bool isMarker(const std::wstring& text, const FlatSection& fs)
     const std::wstring_view m = fs.markerText();
     return text.size() == m.size() && std::wmemcmp(text.data(), m.data(), m.size()) == 0;
 }
+
+// Whether the groups repeat the codes and markers of the last object of the
+// class that was recorded, followed by nothing or extended data.
+bool repeatsLast(const ClassLayout& layout, const DxfGroup* inBegin, const DxfGroup* inEnd)
+{
+    const size_t steps = layout.replayCodes.size();
+    if (!layout.replayValid || static_cast<size_t>(inEnd - inBegin) < steps ||
+        (inBegin + steps != inEnd && inBegin[steps].code != 1001))
+        return false;
+    const int* codes = layout.replayCodes.data();
+    for (size_t i = 0; i < steps; ++i)
+        if (inBegin[i].code != codes[i])
+            return false;
+    for (uint32_t i : layout.replayMarkers)
+    {
+        const std::wstring* text = std::get_if<std::wstring>(&inBegin[i].value);
+        if (!text || !isMarker(*text, layout.flat[static_cast<size_t>(layout.replay[i].section)]))
+            return false;
+    }
+    return true;
+}
+
+// A group no attribute takes: kept with its section from a file, a failure
+// of a list.
+void keepGroup(AcDbObject* obj, const DxfGroup& g, int section, bool keepUnknown, Acad::ErrorStatus& result)
+{
+    if (keepUnknown)
+        obj->mutableRawGroups().push_back({section, g});
+    else if (result == Acad::eOk)
+        result = Acad::eInvalidInput;
+}
+
+[[gnu::noinline]] Acad::ErrorStatus setConverted(AcDbObject* obj, const DxfAttr& a, const DxfGroup& g,
+                                                 DxfForm form)
+{
+    DxfGroup converted;
+    return fromForm(a, g, form, converted) ? a.set(obj, converted) : a.set(obj, g);
+}
+
+// A refused value fails a list and is kept from a file.
+[[gnu::noinline]] void refuse(AcDbObject* obj, Acad::ErrorStatus es, const DxfGroup& g, DxfForm form,
+                              bool keepUnknown, int keepSection, Acad::ErrorStatus& result)
+{
+    if (form == DxfForm::List)
+    {
+        if (result == Acad::eOk)
+            result = es;
+    }
+    else
+        keepGroup(obj, g, keepSection, keepUnknown, result);
+}
+
+// The value into its attribute. Called for most groups read: the usual case
+// (a value in the attribute's own form, taken) stays here; a conversion
+// (fromForm) and a refusal are called out.
+inline void setValue(AcDbObject* obj, const DxfAttr& a, bool numeric, const DxfGroup& g, DxfForm form,
+                     bool keepUnknown, int keepSection, Acad::ErrorStatus& result)
+{
+    const bool convert = numeric && ((a.type == DxfType::Angle && form == DxfForm::File) ||
+                                     std::holds_alternative<int64_t>(g.value));
+    const Acad::ErrorStatus es = convert ? setConverted(obj, a, g, form) : a.set(obj, g);
+    if (es != Acad::eOk)
+        refuse(obj, es, g, form, keepUnknown, keepSection, result);
+}
 } // namespace
 
 Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const DxfGroup* inEnd, DxfForm form,
                               bool keepUnknown)
 {
     const ClassLayout& layout = classLayout(obj->isA());
+    Acad::ErrorStatus result = Acad::eOk;
+    if (keepUnknown && !obj->rawGroups().empty())
+        obj->mutableRawGroups().clear();
+
+    // A read nested in a setter of the same class reads without the replay.
+    const bool outermost = !layout.reading;
+    struct Reading
+    {
+        const ClassLayout& layout;
+        bool outermost;
+        ~Reading()
+        {
+            if (outermost)
+                layout.reading = false;
+        }
+    } reading{layout, outermost};
+    layout.reading = true;
+    if (outermost && repeatsLast(layout, inBegin, inEnd))
+    {
+        for (const ClassLayout::Call& call : layout.replayCalls)
+        {
+            if (call.begins)
+                call.begins->inBegin(obj, form);
+            if (call.attr->set)
+                setValue(obj, *call.attr, call.numeric, inBegin[call.group], form, keepUnknown, call.current,
+                         result);
+        }
+        const size_t steps = layout.replayCodes.size();
+        if (inBegin + steps < inEnd)
+        {
+            Acad::ErrorStatus es =
+                obj->setXdataGroups(DxfGroupList(inBegin + steps, inEnd), form == DxfForm::List);
+            if (es != Acad::eOk && result == Acad::eOk)
+                result = es;
+        }
+        return result;
+    }
+
     const FlatSection* sections = layout.flat.data();
     const size_t n = layout.flat.size();
     SectionState<uint8_t> state(n, 0);
@@ -488,90 +684,19 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
         return first;
     };
 
-    Acad::ErrorStatus result = Acad::eOk;
     int current = -1;       // flat index of the section the groups belong to
     bool inUnknown = false; // after a subclass marker this class does not declare
     bool sawMarker = false;
     DxfGroupList xdata;
     bool hasXdata = false;
-    if (keepUnknown && !obj->rawGroups().empty())
-        obj->mutableRawGroups().clear();
 
-    auto keepIn = [&](const DxfGroup& g, int section)
-    {
-        if (keepUnknown)
-            obj->mutableRawGroups().push_back({section, g});
-        else if (result == Acad::eOk)
-            result = Acad::eInvalidInput;
-    };
-    auto keep = [&](const DxfGroup& g) { keepIn(g, current); };
-    // A refused value fails a list and is kept from a file.
+    auto keep = [&](const DxfGroup& g) { keepGroup(obj, g, current, keepUnknown, result); };
     auto set = [&](const DxfAttr& a, const DxfGroup& g, int keepSection)
     {
-        Acad::ErrorStatus es;
-        if (a.type == DxfType::Real || a.type == DxfType::Angle)
-        {
-            DxfGroup converted;
-            es = fromForm(a, g, form, converted) ? a.set(obj, converted) : a.set(obj, g);
-        }
-        else
-            es = a.set(obj, g);
-        if (es != Acad::eOk)
-        {
-            if (form == DxfForm::List && result == Acad::eOk)
-                result = es;
-            else if (form == DxfForm::File)
-                keepIn(g, keepSection);
-        }
+        setValue(obj, a, a.type == DxfType::Real || a.type == DxfType::Angle, g, form, keepUnknown,
+                 keepSection, result);
     };
 
-    // A read nested in a setter of the same class reads without the replay.
-    const bool outermost = !layout.reading;
-    struct Reading
-    {
-        const ClassLayout& layout;
-        bool outermost;
-        ~Reading()
-        {
-            if (outermost)
-                layout.reading = false;
-        }
-    } reading{layout, outermost};
-    layout.reading = true;
-    const size_t steps = layout.replay.size();
-    bool fits = outermost && layout.replayValid && static_cast<size_t>(inEnd - inBegin) >= steps &&
-                (inBegin + steps == inEnd || inBegin[steps].code == 1001);
-    for (size_t i = 0; fits && i < steps; ++i)
-    {
-        const DxfGroup& g = inBegin[i];
-        const ClassLayout::Step& step = layout.replay[i];
-        fits = g.code == step.code;
-        if (fits && g.code == 100)
-        {
-            const std::wstring* text = std::get_if<std::wstring>(&g.value);
-            fits = text && isMarker(*text, sections[step.section]);
-        }
-    }
-    if (fits)
-    {
-        for (size_t i = 0; i < steps; ++i)
-        {
-            const ClassLayout::Step& step = layout.replay[i];
-            if (!step.attr)
-                continue;
-            begin(static_cast<size_t>(step.section));
-            if (step.attr->set)
-                set(*step.attr, inBegin[i], step.current);
-        }
-        if (inBegin + steps < inEnd)
-        {
-            Acad::ErrorStatus es =
-                obj->setXdataGroups(DxfGroupList(inBegin + steps, inEnd), form == DxfForm::List);
-            if (es != Acad::eOk && result == Acad::eOk)
-                result = es;
-        }
-        return result;
-    }
     bool recordable = outermost;
     std::vector<ClassLayout::Step>& recording = layout.recording;
     recording.clear();
@@ -733,10 +858,7 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
             keep(g);
     }
     if (recordable)
-    {
-        layout.replay.swap(recording);
-        layout.replayValid = true;
-    }
+        layout.keepRecording();
     if (hasXdata)
     {
         Acad::ErrorStatus es = obj->setXdataGroups(xdata, form == DxfForm::List);

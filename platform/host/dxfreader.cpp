@@ -10,6 +10,7 @@
 #include "platform/host/database.h"
 #include "platform/host/dictionary.h"
 #include "platform/host/entities.h"
+#include "platform/host/hugepages.h"
 #include "platform/host/layout.h"
 #include "platform/host/symtab.h"
 #include "platform/win/codepage.h"
@@ -57,7 +58,7 @@ constexpr uint64_t kOnes = 0x0101010101010101ull;
 // masks a block at a time, so that where one group ends need not be known
 // to look for the next. crlf gets the LFs that follow a CR (crBefore: the
 // byte before the 64 is one), whose lines end a byte earlier.
-inline uint64_t lineEnds64(const char* p, char after, bool crBefore, uint64_t& crlf)
+[[gnu::always_inline]] inline uint64_t lineEnds64(const char* p, char after, bool crBefore, uint64_t& crlf)
 {
     uint64_t lf = 0, cr = 0;
 #if defined(__SSE2__)
@@ -87,7 +88,7 @@ struct BlockEnds
 
 // The line ends of the block of the text at p; the last one, shorter than
 // 64 bytes, is looked at in a copy padded with bytes that end no line.
-inline BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
+[[gnu::always_inline]] inline BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
 {
     BlockEnds b;
     const size_t left = static_cast<size_t>(end - p);
@@ -104,7 +105,8 @@ inline BlockEnds blockEnds(const char* p, const char* end, bool crBefore)
 
 // The next line of the text, [b, e) without its line end (LF, CR LF or
 // CR); false when the text has no more bytes.
-inline bool nextLine(zhost::DxfLineCursor& c, const char* end, const char*& b, const char*& e)
+[[gnu::always_inline]] inline bool nextLine(zhost::DxfLineCursor& c, const char* end, const char*& b,
+                                            const char*& e)
 {
     while (c.ends == 0)
     {
@@ -135,10 +137,11 @@ inline bool nextLine(zhost::DxfLineCursor& c, const char* end, const char*& b, c
 
 // The codes 0 to 999 as most writers put them, right-aligned in three
 // columns, as the three bytes read from the text in the order memcpy
-// gives them.
+// gives them; 0 (three NULs, whose nibbles give code 0) beyond 999, up to
+// the 1665 that any three bytes' nibbles give at most.
 constexpr auto kThreeColumns = []
 {
-    std::array<uint32_t, 1000> t{};
+    std::array<uint32_t, 1666> t{};
     for (uint32_t c = 0; c < 1000; ++c)
     {
         const uint32_t b0 = c >= 100 ? '0' + c / 100 : ' ';
@@ -220,39 +223,78 @@ Scan codeLine(const char* q, const char* e, bool last, int& code)
     return Scan::Group;
 }
 
+// The code of the code line [b, e) as most writers put it (see
+// kThreeColumns and writtenCode), -1 for any other form. The four bytes
+// at b are in the text, which ends at end.
+[[gnu::always_inline]] inline int writersCode(const char* b, const char* e, const char* end)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        if (e - b == 3)
+        {
+            // The digits' low nibbles give the code; a blank's is 0. The
+            // code's own form then says whether the line was it (other
+            // bytes' nibbles may add up to 1665). One multiply puts ten
+            // times the first nibble plus the second in the low byte (each
+            // byte of the product stays below 166, so none carries).
+            uint32_t w;
+            std::memcpy(&w, b, 4);
+            w &= 0xFFFFFFu;
+            const uint32_t d = w & 0x0F0F0Fu;
+            const uint32_t c = ((d * (10 * 256 + 1)) >> 8 & 0xFF) * 10 + (d >> 16);
+            if (kThreeColumns[c] == w)
+                return static_cast<int>(c);
+        }
+        if (end - b >= 8)
+        {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            return writtenCode(w, static_cast<size_t>(e - b));
+        }
+    }
+    return -1;
+}
+
 // The next group: its code line and its value line. Called for every
 // group of a drawing, so the state is the caller's; lines counts the
 // lines read.
 [[gnu::always_inline]] inline Scan scanGroup(zhost::DxfLineCursor& cur, const char* end, int& code,
                                              const char*& value, size_t& size, size_t& lines)
 {
+    // Most groups have both their line ends in the block at hand: both
+    // lines are taken at once, the value line is short and the code line
+    // is not the text's last.
+    if (const uint64_t rest = cur.ends & (cur.ends - 1); rest != 0) [[likely]]
+    {
+        const unsigned at = static_cast<unsigned>(std::countr_zero(cur.ends));
+        const unsigned vat = static_cast<unsigned>(std::countr_zero(rest));
+        const char* b = cur.start;
+        const char* e = cur.block + at - ((cur.crlf >> at) & 1);
+        const char* vb = cur.block + at + 1;
+        const char* ve = cur.block + vat - ((cur.crlf >> vat) & 1);
+        int c = writersCode(b, e, end);
+        if (c < 0)
+        {
+            if (codeLine(b, e, false, c) != Scan::Group)
+            {
+                ++lines;
+                return Scan::BadCode;
+            }
+        }
+        cur.ends = rest & (rest - 1);
+        cur.start = cur.block + vat + 1;
+        lines += 2;
+        code = c;
+        value = vb;
+        size = static_cast<size_t>(ve - vb);
+        return Scan::Group;
+    }
     const char* b;
     const char* e;
     if (!nextLine(cur, end, b, e))
         return Scan::End;
     ++lines;
-    int c = -1;
-    if constexpr (std::endian::native == std::endian::little)
-    {
-        if (e - b == 3 && end - b >= 4)
-        {
-            // The digits' low nibbles give the code; a blank's is 0. The
-            // code's own form then says whether the line was it (other
-            // bytes' nibbles may add up to 1665).
-            uint32_t w;
-            std::memcpy(&w, b, 4);
-            w &= 0xFFFFFFu;
-            c = static_cast<int>((w & 15) * 100 + (w >> 8 & 15) * 10 + (w >> 16 & 15));
-            if (c >= 1000 || kThreeColumns[static_cast<size_t>(c)] != w)
-                c = -1;
-        }
-        if (c < 0 && end - b >= 8)
-        {
-            uint64_t w;
-            std::memcpy(&w, b, 8);
-            c = writtenCode(w, static_cast<size_t>(e - b));
-        }
-    }
+    int c = end - b >= 4 ? writersCode(b, e, end) : -1;
     if (c < 0)
         if (Scan s = codeLine(b, e, cur.start >= end, c); s != Scan::Group)
             return s;
@@ -350,6 +392,24 @@ bool dxfLooksBinary(std::string_view bytes)
 
 namespace
 {
+// Leaves the elements of a table it makes room for as they are: the token
+// table is sized from the text before the scan, and pages never written
+// cost no memory.
+template <class T> struct UninitializedAllocator : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 // A group as the reader keeps it (a drawing holds millions): where its value
 // line starts in the text, its code and the value's length (kLongValue for a
 // value longer than that, whose end is looked for again).
@@ -920,6 +980,35 @@ AcDbHandle parseHandle(std::string_view s)
     return handleOfDigits(trimmed(s));
 }
 
+// The hexadecimal digits' values, 0xFF for other bytes.
+constexpr auto kHexValues = []
+{
+    std::array<uint8_t, 256> t{};
+    for (size_t c = 0; c < 256; ++c)
+        t[c] = c >= '0' && c <= '9'   ? static_cast<uint8_t>(c - '0')
+               : c >= 'a' && c <= 'f' ? static_cast<uint8_t>(c - 'a' + 10)
+               : c >= 'A' && c <= 'F' ? static_cast<uint8_t>(c - 'A' + 10)
+                                      : 0xFF;
+    return t;
+}();
+
+// parseHandle(s).value(), without a call for the handles most files hold:
+// the tokenizer reads every handle group.
+inline uint64_t handleValue(std::string_view s)
+{
+    if (s.empty() || s.size() > 16 || isBlank(s.front()) || isBlank(s.back()))
+        return parseHandle(s).value();
+    uint64_t v = 0;
+    for (char c : s)
+    {
+        const uint8_t d = kHexValues[static_cast<unsigned char>(c)];
+        if (d == 0xFF)
+            return 0;
+        v = v << 4 | d;
+    }
+    return v < kMaxHandle ? v : 0;
+}
+
 // The same for a handle group already read (its text is ASCII: handle
 // groups are widened byte for byte, blanks trimmed).
 AcDbHandle parseHandle(const std::wstring& s)
@@ -1040,6 +1129,25 @@ private:
     uint64_t m_limit = 4096;
 };
 
+// What tokenize notes of a group beside its token, by code (from -10).
+enum class Noted : uint8_t
+{
+    Nothing,
+    Record,       // 0
+    Handle,       // 5, 105
+    Layer,        // 8
+    ExtendedData, // 1001
+};
+constexpr auto kNotedCodes = []
+{
+    std::array<Noted, 5011> t{};
+    t[10 + 0] = Noted::Record;
+    t[10 + 5] = t[10 + 105] = Noted::Handle;
+    t[10 + 8] = Noted::Layer;
+    t[10 + 1001] = Noted::ExtendedData;
+    return t;
+}();
+
 class Reader
 {
 public:
@@ -1048,6 +1156,7 @@ public:
 
 private:
     [[gnu::noinline]] Acad::ErrorStatus tokenize(std::string_view bytes);
+    void adviseTableHugePages();
     Acad::ErrorStatus split();
     Acad::ErrorStatus convert(const Token* b, const Token* e, DxfGroupList& out);
     void addGroup(DxfGroupList& out); // convert's, when out has no group left to overwrite
@@ -1139,7 +1248,7 @@ private:
 
     AcDbDatabase& m_db;
     std::string_view m_bytes;
-    std::vector<Token> m_tokens;
+    std::vector<Token, UninitializedAllocator<Token>> m_tokens;
     // A group 0 as split needs it, taken while its text is at hand: where
     // it is in m_tokens, its value (the record's type, blanks trimmed) and
     // whether that ends a section's records (ENDSEC, EOF, SECTION). split
@@ -1161,6 +1270,17 @@ private:
         uint64_t handle;
     };
     std::vector<HandleGroup> m_handleGroups;
+    // The groups 8 outside extended data, for createMissingLayers: where
+    // they are in m_tokens and their value. A name that repeats the one
+    // noted before it in the same part of a section is left out, as most
+    // entities are on the layer of the one before.
+    struct LayerGroup
+    {
+        uint32_t index;
+        uint32_t at;
+        uint32_t size;
+    };
+    std::vector<LayerGroup> m_layerGroups;
     std::vector<Section> m_sections;
     TextDecoder m_decoder;
     std::string_view m_acadver, m_codepage;
@@ -1204,48 +1324,121 @@ private:
     size_t m_failLine = 0;
 };
 
+// The record types that end a section's records.
+enum class RecordType
+{
+    Other,
+    Section,
+    EndSection,
+    Eof,
+};
+inline RecordType recordType(std::string_view t)
+{
+    switch (t.size())
+    {
+    case 3:
+        return std::memcmp(t.data(), "EOF", 3) == 0 ? RecordType::Eof : RecordType::Other;
+    case 6:
+        return std::memcmp(t.data(), "ENDSEC", 6) == 0 ? RecordType::EndSection : RecordType::Other;
+    case 7:
+        return std::memcmp(t.data(), "SECTION", 7) == 0 ? RecordType::Section : RecordType::Other;
+    default:
+        return RecordType::Other;
+    }
+}
+
+void Reader::adviseTableHugePages()
+{
+    // A table this large is mapped fresh for every read (the allocator
+    // keeps no block of that size for reuse) and written once from start
+    // to end: in small pages its faults take a tenth of the read. A smaller
+    // one is reused from the heap after the first read, and the huge page
+    // it would leave part-used is a larger share of it.
+    constexpr size_t kMappedFresh = size_t(32) << 20;
+    const size_t bytes = m_tokens.size() * sizeof(Token);
+    if (bytes >= kMappedFresh)
+        zhost::adviseHugePages(m_tokens.data(), bytes);
+}
+
 Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
 {
     // Sized from the length of the text, where counting its lines first
     // cost a pass over it: a group of a drawing is seldom shorter than the
     // seven bytes of an empty string. Should the guess fall short, the
     // table grows once, to what the rest of the text can hold at the three
-    // bytes a group takes at least. Pages reserved and never written cost
-    // no memory.
-    m_tokens.reserve(bytes.size() / 7 + 16);
+    // bytes a group takes at least. It is written through a pointer of the
+    // loop's own and cut to its groups at the end.
+    m_tokens.resize(bytes.size() / 7 + 16);
+    adviseTableHugePages();
+    Token* out = m_tokens.data();
+    Token* outEnd = out + m_tokens.size();
+    // A record of a drawing seldom takes fewer than 64 bytes; growing the
+    // notes by doubling copies and faults them in once more.
+    m_zeros.reserve(bytes.size() / 64 + 16);
+    m_handleGroups.reserve(bytes.size() / 64 + 16);
     // The tokenizer's scan, without a call per group.
     const char* const end = bytes.data() + bytes.size();
     zhost::DxfLineCursor cur;
     cur.start = cur.scan = bytes.data() + byteOrderMark(bytes);
-    size_t lines = 0;
+    // Every group takes two lines; the lines are counted only for the scan
+    // that stops.
+    size_t lastLines = 0;
     Scan s;
+    bool xdata = false;         // since the last group 0
+    bool afterSection = false;  // the last group 0 opened a section
+    std::string_view lastLayer; // the name noted last, while it may stand for this one
     for (;;)
     {
         int code = 0;
         const char* v = nullptr;
         size_t size = 0;
-        s = scanGroup(cur, end, code, v, size, lines);
+        lastLines = 0;
+        s = scanGroup(cur, end, code, v, size, lastLines);
         if (s != Scan::Group)
             break;
-        if (m_tokens.size() == m_tokens.capacity()) [[unlikely]]
-            m_tokens.reserve(m_tokens.size() + static_cast<size_t>(end - cur.start) / 3 + 2);
-        m_tokens.push_back(Token{static_cast<uint32_t>(v - bytes.data()), static_cast<int16_t>(code),
-                                 size < kLongValue ? static_cast<uint16_t>(size) : kLongValue});
-        if (code == 5 || code == 105)
-            m_handleGroups.push_back(HandleGroup{static_cast<uint32_t>(m_tokens.size() - 1),
-                                                 parseHandle(std::string_view(v, size)).value()});
-        else if (code == 0)
+        if (out == outEnd) [[unlikely]]
+        {
+            const size_t n = static_cast<size_t>(out - m_tokens.data());
+            m_tokens.resize(n + static_cast<size_t>(end - cur.start) / 3 + 2);
+            adviseTableHugePages();
+            out = m_tokens.data() + n;
+            outEnd = m_tokens.data() + m_tokens.size();
+        }
+        *out++ = Token{static_cast<uint32_t>(v - bytes.data()), static_cast<int16_t>(code),
+                       size < kLongValue ? static_cast<uint16_t>(size) : kLongValue};
+        const Noted noted = kNotedCodes[static_cast<size_t>(code + 10)];
+        if (noted == Noted::Nothing) [[likely]]
+            continue;
+        const auto index = static_cast<uint32_t>(out - m_tokens.data() - 1);
+        if (noted == Noted::Record)
         {
             const std::string_view type = trimmed(std::string_view(v, size));
-            m_zeros.push_back(Zero{
-                static_cast<uint32_t>(m_tokens.size() - 1), static_cast<uint32_t>(type.data() - bytes.data()),
-                static_cast<uint32_t>(type.size()), type == "ENDSEC" || type == "EOF" || type == "SECTION"});
-            if (type == "EOF")
+            const RecordType t = recordType(type);
+            m_zeros.push_back(Zero{index, static_cast<uint32_t>(type.data() - bytes.data()),
+                                   static_cast<uint32_t>(type.size()), t != RecordType::Other});
+            xdata = false;
+            // A section's groups before its first record belong to no
+            // record: a name noted there stands for none after it.
+            if (t != RecordType::Other || afterSection)
+                lastLayer = std::string_view();
+            afterSection = t == RecordType::Section;
+            if (t == RecordType::Eof)
                 break; // what follows is not the drawing's
         }
+        else if (noted == Noted::Handle)
+            m_handleGroups.push_back(HandleGroup{index, handleValue(std::string_view(v, size))});
+        else if (noted == Noted::ExtendedData)
+            xdata = true;
+        else if (const std::string_view name(v, size); !xdata && name != lastLayer)
+        {
+            m_layerGroups.push_back(
+                LayerGroup{index, static_cast<uint32_t>(v - bytes.data()), static_cast<uint32_t>(size)});
+            lastLayer = name;
+        }
     }
+    m_tokens.resize(static_cast<size_t>(out - m_tokens.data()));
     if (s != Scan::Group)
-        m_failLine = lines;
+        m_failLine = 2 * m_tokens.size() + lastLines;
     m_usedHandles.expect(m_tokens.size() + 1);
     return scanStatus(s);
 }
@@ -1819,6 +2012,35 @@ Acad::ErrorStatus Reader::splitHeader(DxfGroupList& groups, int handleCode, Obje
     return Acad::eOk;
 }
 
+namespace
+{
+struct LoadedKind
+{
+    const AcRxClass* cls;
+    bool entity, proxyObject, proxyEntity;
+};
+// Trivially made, so the thread-local needs no guard; looked up once a call.
+thread_local LoadedKind t_lastLoaded = {};
+
+[[gnu::noinline]] const LoadedKind& loadedKind(const AcRxClass* cls)
+{
+    LoadedKind& k = t_lastLoaded;
+    if (k.cls == cls)
+        return k;
+    static const AcRxClass* const entityClass = AcDbEntity::desc();
+    static const AcRxClass* const proxyObjectClass = AcDbProxyObject::desc();
+    static const AcRxClass* const proxyEntityClass = AcDbProxyEntity::desc();
+    k = {cls, false, false, false};
+    for (const AcRxClass* c = cls; c; c = c->myParent())
+    {
+        k.entity |= c == entityClass;
+        k.proxyObject |= c == proxyObjectClass;
+        k.proxyEntity |= c == proxyEntityClass;
+    }
+    return k;
+}
+} // namespace
+
 Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId owner, AcDbObjectId& id)
 {
     AcDbHandle wanted = h.handle;
@@ -1832,7 +2054,10 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
     }
     if (wanted.isNull() && !h.handle.isNull())
         m_renumbered.emplace(h.handle.value(), id);
-    if (!AcDbEntity::cast(obj))
+    // What the object is: worked out from one walk of its class chain (not a
+    // cast, a walk each, per question), once per run of one class.
+    const LoadedKind& kind = loadedKind(obj->isA());
+    if (!kind.entity)
         m_nonEntities.push_back(id);
     m_usedHandles.insert(id.stub()->handle.value()); // a stub just made
     obj->setOwnerId(owner.isNull() ? h.owner : owner);
@@ -1840,7 +2065,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         obj->setExtensionDictionaryId(h.xdict);
     if (!h.appGroups.empty())
         obj->mutableAppGroups() = h.appGroups;
-    if (AcDbProxyObject::cast(obj))
+    if (kind.proxyObject)
     {
         // Kept exactly, handles inside its data (group 5) included.
         for (const DxfGroup* g = h.body; g < h.bodyEnd; ++g)
@@ -1852,7 +2077,7 @@ Acad::ErrorStatus Reader::load(AcDbObject* obj, ObjectHeader& h, AcDbObjectId ow
         // Unclaimed groups before any marker go behind the class's own
         // groups: written before the first marker, other readers refuse
         // them. (Kept entities move theirs themselves.)
-        if (!obj->rawGroups().empty() && !AcDbProxyEntity::cast(obj))
+        if (!obj->rawGroups().empty() && !kind.proxyEntity)
             if (const int sections = sectionCount(obj->isA()); sections > 0)
                 for (AcDbObject::RawGroup& r : obj->mutableRawGroups())
                     if (r.section < 0)
@@ -2639,23 +2864,33 @@ void Reader::createMissingLayers(const std::vector<const Section*>& entitySectio
 {
     AcDbObjectId table = ensureTable(L"LAYER", L"AcDbLayerTable");
     std::unordered_set<std::string_view> seen;
+    const Token* const base = m_tokens.data();
     for (const Section* s : entitySections)
-        for (const Record& r : s->records)
-            for (const Token* t = r.begin; t < r.end; ++t)
+    {
+        if (s->records.empty())
+            continue;
+        // Between the first record and the end of the last, every group but
+        // the records' groups 0 is a record's.
+        const auto from = static_cast<uint32_t>(s->records.front().begin - base);
+        const auto to = static_cast<uint32_t>(s->records.back().end - base);
+        auto g = std::lower_bound(m_layerGroups.begin(), m_layerGroups.end(), from,
+                                  [](const LayerGroup& l, uint32_t i) { return l.index < i; });
+        for (; g != m_layerGroups.end() && g->index < to; ++g)
+        {
+            const std::string_view v = m_bytes.substr(g->at, g->size);
+            if (!seen.insert(v).second)
+                continue;
+            std::wstring name = text(v);
+            decodeCarets(name);
+            if (!name.empty() && findRecord(table, name).isNull())
             {
-                if (t->code == 1001)
-                    break;
-                if (t->code != 8 || !seen.insert(value(*t)).second)
-                    continue;
-                std::wstring name = text(value(*t));
-                decodeCarets(name);
-                if (!name.empty() && findRecord(table, name).isNull())
-                {
-                    auto* rec = new AcDbLayerTableRecord();
-                    rec->zhostSetLinetypeName(L"Continuous");
-                    addRecord(table, rec, name);
-                }
+                auto* rec = new AcDbLayerTableRecord();
+                rec->zhostSetLinetypeName(L"Continuous");
+                addRecord(table, rec, name);
             }
+        }
+    }
+    m_layerGroups = std::vector<LayerGroup>();
 }
 
 // What a drawing needs and an old or minimal file may not have: the tables,

@@ -41,7 +41,9 @@ AcDbObject* peekObject(AcDbObjectId id)
     return id.stub()->object;
 }
 
-AcDbObjectId symbolTableId(const AcDbDatabase* db, SymbolRef::Table table)
+namespace
+{
+inline AcDbObjectId tableIdOf(const AcDbDatabase* db, SymbolRef::Table table)
 {
     if (!db)
         return AcDbObjectId();
@@ -60,6 +62,47 @@ AcDbObjectId symbolTableId(const AcDbDatabase* db, SymbolRef::Table table)
     }
     return AcDbObjectId();
 }
+} // namespace
+
+AcDbObjectId symbolTableId(const AcDbDatabase* db, SymbolRef::Table table)
+{
+    return tableIdOf(db, table);
+}
+
+namespace
+{
+// A referenced drawing's records carry its xref's prefix now.
+[[gnu::noinline]] AcDbObjectId findPrefixed(const AcDbDatabase* db, const AcDbSymbolTable* t,
+                                            const std::wstring& name)
+{
+    if (std::wstring prefix = xrefPrefixOf(db); !prefix.empty())
+        return t->zhostFind(prefix + L"|" + name);
+    return AcDbObjectId();
+}
+
+// The last name found in a database's own table, per kind of table: a
+// drawing read names the same layer and style entity after entity. The
+// answer stands while the lookup epoch does, as the table's own remembered
+// names do; trivially made, so the thread-local needs no guard.
+struct FoundName
+{
+    static constexpr size_t kLongest = 27;
+    const AcDbStub* table;
+    uint64_t epoch;
+    AcDbStub* record;
+    size_t length;
+    wchar_t name[kLongest];
+};
+constexpr size_t kTables = SymbolRef::kDimStyle + 1;
+thread_local FoundName t_foundNames[kTables] = {};
+
+// Looked up once per call: each use of a shared library's thread-local
+// costs a call.
+[[gnu::noinline]] FoundName* foundNames()
+{
+    return t_foundNames;
+}
+} // namespace
 
 AcDbObjectId findSymbol(const AcDbDatabase* db, SymbolRef::Table table, const std::wstring& name)
 {
@@ -67,16 +110,39 @@ AcDbObjectId findSymbol(const AcDbDatabase* db, SymbolRef::Table table, const st
         return AcDbObjectId();
     // A database's own tables live as long as it does: their stubs need no
     // look-up in the registry.
-    const AcDbObjectId tableId = symbolTableId(db, table);
+    const AcDbObjectId tableId = tableIdOf(db, table);
     AcDbStub* stub = tableId.stub();
-    auto* t = AcDbSymbolTable::cast(stub && stub->db == db ? stub->object : peekObject(tableId));
+    const bool own = stub && stub->db == db;
+    FoundName* last = nullptr;
+    uint64_t epoch = 0;
+    if (own && table < kTables && name.size() <= FoundName::kLongest)
+    {
+        last = &foundNames()[table];
+        epoch = lookupEpoch();
+        if (last->table == stub && last->epoch == epoch && last->length == name.size())
+        {
+            // Names are short ("0", "Standard"): compared here, not by a call.
+            size_t i = 0;
+            while (i < name.size() && last->name[i] == name[i])
+                ++i;
+            if (i == name.size())
+                return AcDbObjectId(last->record);
+        }
+    }
+    const auto* t = AcDbSymbolTable::cast(own ? stub->object : peekObject(tableId));
     if (!t)
         return AcDbObjectId();
     AcDbObjectId found = t->zhostFind(name);
-    // A referenced drawing's records carry its xref's prefix now.
     if (found.isNull())
-        if (std::wstring prefix = xrefPrefixOf(db); !prefix.empty())
-            found = t->zhostFind(prefix + L"|" + name);
+        return findPrefixed(db, t, name);
+    if (last)
+    {
+        last->table = stub;
+        last->epoch = epoch;
+        last->record = found.stub();
+        last->length = name.size();
+        std::wmemcpy(last->name, name.data(), name.size());
+    }
     return found;
 }
 
@@ -147,7 +213,8 @@ void SymbolRef::dropName() const
 void SymbolRef::setId(AcDbObjectId id)
 {
     const Table t = table();
-    dropName();
+    if (pending())
+        dropName();
     auto p = reinterpret_cast<uintptr_t>(id.stub());
     // A value that is not a stub's address names no record.
     if (p & kTagMask)
@@ -461,19 +528,26 @@ void AcDbEntity::setDatabaseDefaults(AcDbDatabase* db)
     m_lineWeight = AcDb::kLnWtByLayer;
 }
 
+namespace
+{
+// An entity made outside this database may hold records of another (the
+// working database when it was built): they are taken by name. Out of the
+// way of every entity read, which holds none yet.
+[[gnu::noinline]] void takeRecord(zhost::SymbolRef& r, AcDbDatabase* db)
+{
+    AcDbObjectId id = r.id(nullptr);
+    if (!id.isNull() && id.database() != db)
+        r.setName(zhost::symbolName(id));
+    r.id(db);
+}
+} // namespace
+
 void AcDbEntity::subSetDatabaseDefaults(AcDbDatabase* db)
 {
-    // An entity made outside this database may hold records of another
-    // (the working database when it was built): they are taken by name.
-    for (zhost::SymbolRef* r : {&m_layer, &m_linetype})
-    {
-        if (!r->isSet())
-            continue; // a new entity's usual case: nothing to take over
-        AcDbObjectId id = r->id(nullptr);
-        if (!id.isNull() && id.database() != db)
-            r->setName(zhost::symbolName(id));
-        r->id(db);
-    }
+    if (m_layer.isSet())
+        takeRecord(m_layer, db);
+    if (m_linetype.isSet())
+        takeRecord(m_linetype, db);
     if (!m_layer.isSet() && db && !db->clayer().isNull())
         m_layer.setId(db->clayer());
     if (!m_linetype.isSet() && db && !db->celtype().isNull())

@@ -217,6 +217,11 @@ TEST(DxfTokens, EveryFormOfGroupSplitsAlikeWhereverItLies)
         {"a code with a plus sign", "+5\nA\n", {}, Acad::eBadDxfSequence, 1},
         {"a code with a blank inside", "1 0\nA\n", {}, Acad::eBadDxfSequence, 1},
         {"a code of letters in three columns", "  A\nA\n", {}, Acad::eBadDxfSequence, 1},
+        {"three bytes whose low nibbles read as a number above 999",
+         "?O/\nA\n",
+         {},
+         Acad::eBadDxfSequence,
+         1},
         {"a blank code line before the end", "1\nA\n   \nB\n", {{1, "A"}}, Acad::eBadDxfSequence, 3},
         {"a blank last line ends the text", "1\nA\n   \n", {{1, "A"}}},
         {"a value that ends the text", "1\nA\n  0\r\nEOF", {{1, "A"}, {0, "EOF"}}},
@@ -304,6 +309,49 @@ TEST(DxfTokens, SectionsAreSplitIntoRecordsAtEveryGroupZero)
             EXPECT_EQ(db.objectCount(), before);
         }
     }
+}
+
+// A layer an entity names but the tables do not define is made, once, in
+// the order the entities first name it, whichever section or space the
+// entity is in; names in a section's groups before its first record, in
+// extended data or outside the entity sections make none.
+TEST(DxfTokens, LayersTheEntitiesNameAreMadeInTheOrderTheyAreNamed)
+{
+    auto g = [](int code, const std::string& v) { return std::to_string(code) + "\n" + v + "\n"; };
+    auto line = [&](const std::string& layer, const std::string& extra = "")
+    { return g(0, "LINE") + g(8, layer) + extra + "10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"; };
+    std::string text = g(0, "SECTION") + g(2, "HEADER") + g(9, "$ACADVER") + g(1, "AC1024") +
+                       g(9, "$DWGCODEPAGE") + g(3, "ANSI_936") + g(0, "ENDSEC");
+    text += g(0, "SECTION") + g(2, "TABLES") + g(0, "TABLE") + g(2, "LAYER") + g(0, "LAYER") + g(2, "DEF") +
+            g(70, "0") + g(62, "7") + g(0, "ENDTAB") + g(0, "ENDSEC");
+    text += g(0, "SECTION") + g(2, "BLOCKS") + g(0, "BLOCK") + g(8, "0") + g(2, "B1") + g(70, "0") +
+            "10\n0\n20\n0\n30\n0\n" + g(3, "B1") + line("BLK") + line("BLK") + g(0, "ENDBLK") + g(8, "0") +
+            g(0, "ENDSEC");
+    text += g(0, "SECTION") + g(2, "ENTITIES") + g(8, "PRE") + line("PRE") + line("DEF") + line("  SP ACE ") +
+            line("def") + line("\xb5\xe7\xc6\xf8") +
+            line("X1", g(1001, "APP") + g(1000, "x") + g(8, "INXDATA")) + line("BLK") +
+            line("PS", g(67, "1")) + line("INXDATA");
+    for (int i = 0; i < 300; ++i)
+        text += line("A");
+    text += line("LATE") + line("A") + g(0, "ENDSEC");
+    text += g(0, "SECTION") + g(2, "OBJECTS") + g(0, "DICTIONARY") + g(5, "C") + g(8, "OBJLAYER") +
+            g(0, "ENDSEC") + g(0, "EOF");
+
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(readText(db, text), Acad::eOk);
+    auto* table = AcDbSymbolTable::cast(live(db.layerTableId()));
+    ASSERT_NE(table, nullptr);
+    std::vector<std::wstring> names;
+    for (const AcDbObjectId& id : table->zhostRecordIds())
+        if (auto* rec = AcDbSymbolTableRecord::cast(live(id)))
+        {
+            std::wstring name;
+            rec->getName(name);
+            names.push_back(name);
+        }
+    const std::vector<std::wstring> expected = {
+        L"DEF", L"0", L"BLK", L"PRE", L"  SP ACE ", L"\u7535\u6c14", L"X1", L"PS", L"INXDATA", L"A", L"LATE"};
+    EXPECT_EQ(names, expected);
 }
 
 // Reals are read to exactly the value a full conversion gives, whether the

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -606,4 +607,36 @@ TEST_F(SymbolTables, NamesAskedAgainSeeEveryChangeSinceTheLastAnswer)
         EXPECT_EQ(d.find(c.asked), expected);
         EXPECT_EQ(d.find(c.asked), expected);
     }
+}
+
+// A drawing read asks the same few names entity after entity; whatever is
+// remembered of the last answer must not leak into another drawing, another
+// table, or a drawing made where a closed one was.
+TEST_F(SymbolTables, ANameAskedInTurnsFindsTheRecordOfItsOwnDrawingAndTable)
+{
+    using zhost::findSymbol;
+    using zhost::SymbolRef;
+    AcDbDatabase other;
+    const AcDbObjectId here = addLayer(L"Wall"), there = addLayerTo(other, L"Wall");
+    const std::wstring longName(40, L'x');
+    const AcDbObjectId longHere = addLayer(longName.c_str());
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(findSymbol(&db, SymbolRef::kLayer, L"Wall"), here);
+        EXPECT_EQ(findSymbol(&db, SymbolRef::kLayer, L"Wall"), here);
+        EXPECT_EQ(findSymbol(&other, SymbolRef::kLayer, L"Wall"), there);
+        EXPECT_TRUE(findSymbol(&db, SymbolRef::kTextStyle, L"Wall").isNull());
+        EXPECT_EQ(findSymbol(&db, SymbolRef::kLayer, L"WALL"), here);
+        EXPECT_EQ(findSymbol(&db, SymbolRef::kLayer, longName), longHere);
+    }
+    // A drawing closed, and another made, likely in its place.
+    auto closed = std::make_unique<AcDbDatabase>();
+    const AcDbObjectId old = addLayerTo(*closed, L"Door");
+    EXPECT_EQ(findSymbol(closed.get(), SymbolRef::kLayer, L"Door"), old);
+    closed.reset();
+    auto made = std::make_unique<AcDbDatabase>();
+    EXPECT_TRUE(findSymbol(made.get(), SymbolRef::kLayer, L"Door").isNull());
+    const AcDbObjectId door = addLayerTo(*made, L"Door");
+    EXPECT_EQ(findSymbol(made.get(), SymbolRef::kLayer, L"Door"), door);
 }
