@@ -259,23 +259,21 @@ void BM_WriteOutsideDrawings(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_WriteDrawing)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_ReadDrawing)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_DestroyDrawing)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+namespace
+{
+// Drawings of 50,000 to a million lines, whose times the BigO line relates.
+void drawingSizes(benchmark::internal::Benchmark* b, bool million)
+{
+    b->Arg(50000)->Arg(100000);
+    if (million)
+        b->Arg(1000000);
+    b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+} // namespace
+
+BENCHMARK(BM_WriteDrawing)->Apply([](benchmark::internal::Benchmark* b) { drawingSizes(b, true); });
+BENCHMARK(BM_ReadDrawing)->Apply([](benchmark::internal::Benchmark* b) { drawingSizes(b, true); });
+BENCHMARK(BM_DestroyDrawing)->Apply([](benchmark::internal::Benchmark* b) { drawingSizes(b, false); });
 BENCHMARK(BM_TokenizeDrawing)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteOutsideDrawings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOutsideDrawings)->Unit(benchmark::kMillisecond);

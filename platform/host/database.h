@@ -244,12 +244,13 @@ private:
 
     AcDbStub* findStub(AcDbHandle h) const;
 
+    // Every close of an object moves it on: kept here, not looked up.
+    mutable uint64_t m_revision = 0;
+
     // Stubs in handle order once sorted (a stub made with a lower handle than
     // the last one leaves them to be sorted at the next walk); handles are
     // looked up in a table indexed by handle while they are dense, in a hash
     // map beyond it.
-    // Every close of an object moves it on: kept here, not looked up.
-    mutable uint64_t m_revision = 0;
     mutable std::vector<AcDbStub*> m_stubs;
     mutable bool m_stubsSorted = true;
     std::vector<AcDbStub*> m_stubByHandle;

@@ -516,9 +516,15 @@ public:
     explicit SectionState(size_t n, T init)
     {
         if (n > kInline)
+        {
             m_heap.assign(n, init);
-        m_data = n > kInline ? m_heap.data() : m_inline;
-        std::fill(m_data, m_data + std::min(n, kInline), init);
+            m_data = m_heap.data();
+        }
+        else
+        {
+            std::fill(m_inline, m_inline + n, init);
+            m_data = m_inline;
+        }
     }
     SectionState(const SectionState&) = delete;
     SectionState& operator=(const SectionState&) = delete;
@@ -543,6 +549,34 @@ bool isMarker(const std::wstring& text, const FlatSection& fs)
         return false;
     const std::wstring_view m = fs.markerText();
     return text.size() == m.size() && std::wmemcmp(text.data(), m.data(), m.size()) == 0;
+}
+
+// The section the marker g opens after the section after: the next one of
+// that name, else (a marker met again, as sloppy writers give them) the
+// first; -1 for a marker the class does not declare. given, when there is
+// one, marks every section of that name.
+int sectionOfMarker(const DxfGroup& g, int after, const FlatSection* sections, size_t n,
+                    SectionState<uint8_t>* given = nullptr)
+{
+    const std::wstring* text = std::get_if<std::wstring>(&g.value);
+    if (!text)
+        return -1;
+    int first = -1, next = -1;
+    for (size_t k = 0; k < n; ++k)
+        if (isMarker(*text, sections[k]))
+        {
+            if (given)
+                (*given)[k] |= kMarkerGiven;
+            if (first < 0)
+                first = static_cast<int>(k);
+            if (next < 0 && static_cast<int>(k) > after)
+            {
+                next = static_cast<int>(k);
+                if (!given)
+                    break;
+            }
+        }
+    return next >= 0 ? next : first;
 }
 
 // Whether the groups repeat the codes and markers of the last object of the
@@ -664,25 +698,6 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
                 sections[k].section->inBegin(obj, form);
         }
     };
-    // The section a marker opens: the next one of that name, else (a marker
-    // met again, as sloppy writers give them) the first; -1 for a marker this
-    // class does not declare.
-    auto sectionOfMarker = [&](const DxfGroup& g, int after)
-    {
-        const std::wstring* text = std::get_if<std::wstring>(&g.value);
-        if (!text)
-            return -1;
-        int first = -1;
-        for (size_t k = 0; k < n; ++k)
-            if (isMarker(*text, sections[k]))
-            {
-                if (static_cast<int>(k) > after)
-                    return static_cast<int>(k);
-                if (first < 0)
-                    first = static_cast<int>(k);
-            }
-        return first;
-    };
 
     int current = -1;       // flat index of the section the groups belong to
     bool inUnknown = false; // after a subclass marker this class does not declare
@@ -723,20 +738,9 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
                 inEmbedded = true;
             if (g.code != 100)
                 continue;
-            const std::wstring* text = std::get_if<std::wstring>(&g.value);
-            int first = -1, next = -1;
-            for (size_t k = 0; text && k < n; ++k)
-                if (isMarker(*text, sections[k]))
-                {
-                    state[k] |= kMarkerGiven;
-                    if (first < 0)
-                        first = static_cast<int>(k);
-                    if (next < 0 && static_cast<int>(k) > at)
-                        next = static_cast<int>(k);
-                }
+            const int found = sectionOfMarker(g, at, sections, n, &state);
             if (inEmbedded)
                 continue;
-            const int found = next >= 0 ? next : first;
             if (markerCount < kKeptMarkers)
                 opened[markerCount] = found;
             ++markerCount;
@@ -788,8 +792,8 @@ Acad::ErrorStatus dxfInFields(AcDbObject* obj, const DxfGroup* inBegin, const Dx
             if (g.code == 100)
             {
                 sawMarker = true;
-                const int found =
-                    markerIndex < kKeptMarkers ? opened[markerIndex] : sectionOfMarker(g, current);
+                const int found = markerIndex < kKeptMarkers ? opened[markerIndex]
+                                                             : sectionOfMarker(g, current, sections, n);
                 ++markerIndex;
                 if (found >= 0)
                 {

@@ -975,38 +975,10 @@ template <class Ch> AcDbHandle handleOfDigits(std::basic_string_view<Ch> s)
     return AcDbHandle(v);
 }
 
-AcDbHandle parseHandle(std::string_view s)
+// In line: the tokenizer reads every handle group.
+inline AcDbHandle parseHandle(std::string_view s)
 {
     return handleOfDigits(trimmed(s));
-}
-
-// The hexadecimal digits' values, 0xFF for other bytes.
-constexpr auto kHexValues = []
-{
-    std::array<uint8_t, 256> t{};
-    for (size_t c = 0; c < 256; ++c)
-        t[c] = c >= '0' && c <= '9'   ? static_cast<uint8_t>(c - '0')
-               : c >= 'a' && c <= 'f' ? static_cast<uint8_t>(c - 'a' + 10)
-               : c >= 'A' && c <= 'F' ? static_cast<uint8_t>(c - 'A' + 10)
-                                      : 0xFF;
-    return t;
-}();
-
-// parseHandle(s).value(), without a call for the handles most files hold:
-// the tokenizer reads every handle group.
-inline uint64_t handleValue(std::string_view s)
-{
-    if (s.empty() || s.size() > 16 || isBlank(s.front()) || isBlank(s.back()))
-        return parseHandle(s).value();
-    uint64_t v = 0;
-    for (char c : s)
-    {
-        const uint8_t d = kHexValues[static_cast<unsigned char>(c)];
-        if (d == 0xFF)
-            return 0;
-        v = v << 4 | d;
-    }
-    return v < kMaxHandle ? v : 0;
 }
 
 // The same for a handle group already read (its text is ASCII: handle
@@ -1148,6 +1120,29 @@ constexpr auto kNotedCodes = []
     return t;
 }();
 
+// The record types that end a section's records.
+enum class RecordType
+{
+    Other,
+    Section,
+    EndSection,
+    Eof,
+};
+inline RecordType recordType(std::string_view t)
+{
+    switch (t.size())
+    {
+    case 3:
+        return std::memcmp(t.data(), "EOF", 3) == 0 ? RecordType::Eof : RecordType::Other;
+    case 6:
+        return std::memcmp(t.data(), "ENDSEC", 6) == 0 ? RecordType::EndSection : RecordType::Other;
+    case 7:
+        return std::memcmp(t.data(), "SECTION", 7) == 0 ? RecordType::Section : RecordType::Other;
+    default:
+        return RecordType::Other;
+    }
+}
+
 class Reader
 {
 public:
@@ -1158,6 +1153,11 @@ private:
     [[gnu::noinline]] Acad::ErrorStatus tokenize(std::string_view bytes);
     void adviseTableHugePages();
     Acad::ErrorStatus split();
+    // The notes (tokenize's, by token index) of the groups of a section's
+    // records.
+    template <class Note>
+    std::pair<typename std::vector<Note>::const_iterator, typename std::vector<Note>::const_iterator>
+    notesOfRecords(const std::vector<Note>& notes, const Section& s) const;
     Acad::ErrorStatus convert(const Token* b, const Token* e, DxfGroupList& out);
     void addGroup(DxfGroupList& out); // convert's, when out has no group left to overwrite
     std::wstring text(std::string_view v) const { return m_decoder.decode(v); }
@@ -1259,7 +1259,8 @@ private:
         uint32_t index;
         uint32_t at;
         uint32_t size;
-        bool endsRecords;
+        RecordType type;
+        bool endsRecords() const { return type != RecordType::Other; }
     };
     std::vector<Zero> m_zeros;
     // The groups 5 and 105, for reserveHandles: where they are in m_tokens
@@ -1323,29 +1324,6 @@ private:
     std::map<std::wstring, std::vector<std::wstring>> m_dropped; // by cause, what was dropped
     size_t m_failLine = 0;
 };
-
-// The record types that end a section's records.
-enum class RecordType
-{
-    Other,
-    Section,
-    EndSection,
-    Eof,
-};
-inline RecordType recordType(std::string_view t)
-{
-    switch (t.size())
-    {
-    case 3:
-        return std::memcmp(t.data(), "EOF", 3) == 0 ? RecordType::Eof : RecordType::Other;
-    case 6:
-        return std::memcmp(t.data(), "ENDSEC", 6) == 0 ? RecordType::EndSection : RecordType::Other;
-    case 7:
-        return std::memcmp(t.data(), "SECTION", 7) == 0 ? RecordType::Section : RecordType::Other;
-    default:
-        return RecordType::Other;
-    }
-}
 
 void Reader::adviseTableHugePages()
 {
@@ -1415,7 +1393,7 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
             const std::string_view type = trimmed(std::string_view(v, size));
             const RecordType t = recordType(type);
             m_zeros.push_back(Zero{index, static_cast<uint32_t>(type.data() - bytes.data()),
-                                   static_cast<uint32_t>(type.size()), t != RecordType::Other});
+                                   static_cast<uint32_t>(type.size()), t});
             xdata = false;
             // A section's groups before its first record belong to no
             // record: a name noted there stands for none after it.
@@ -1426,7 +1404,7 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
                 break; // what follows is not the drawing's
         }
         else if (noted == Noted::Handle)
-            m_handleGroups.push_back(HandleGroup{index, handleValue(std::string_view(v, size))});
+            m_handleGroups.push_back(HandleGroup{index, parseHandle(std::string_view(v, size)).value()});
         else if (noted == Noted::ExtendedData)
             xdata = true;
         else if (const std::string_view name(v, size); !xdata && name != lastLayer)
@@ -1498,16 +1476,16 @@ Acad::ErrorStatus Reader::split()
         s.preambleEnd = p;
         // Counted first, so that the section's table is made once at its size.
         size_t last = z;
-        while (last < zeros.size() && !zeros[last].endsRecords)
+        while (last < zeros.size() && !zeros[last].endsRecords())
             ++last;
         s.records.reserve(last - z);
         bool closed = false;
         while (p < end)
         {
             // p is the group 0 zeros[z].
-            if (zeros[z].endsRecords)
+            if (zeros[z].endsRecords())
             {
-                if (zeros[z].size != 6) // not ENDSEC
+                if (zeros[z].type != RecordType::EndSection)
                     break;
                 closed = true;
                 ++p;
@@ -1530,6 +1508,25 @@ Acad::ErrorStatus Reader::split()
     // The text ended without EOF but every section was closed: accepted, as
     // several writers leave EOF out.
     return done();
+}
+
+template <class Note>
+std::pair<typename std::vector<Note>::const_iterator, typename std::vector<Note>::const_iterator>
+Reader::notesOfRecords(const std::vector<Note>& notes, const Section& s) const
+{
+    if (s.records.empty())
+        return {notes.end(), notes.end()};
+    // Between the first record and the end of the last, every group but the
+    // records' groups 0 is a record's.
+    const Token* const base = m_tokens.data();
+    const auto from = static_cast<uint32_t>(s.records.front().begin - base);
+    const auto to = static_cast<uint32_t>(s.records.back().end - base);
+    auto first = std::lower_bound(notes.begin(), notes.end(), from,
+                                  [](const Note& n, uint32_t i) { return n.index < i; });
+    auto last = first;
+    while (last != notes.end() && last->index < to)
+        ++last;
+    return {first, last};
 }
 
 // The y (or z) of the point whose x is at t: the group of that code that
@@ -1818,18 +1815,12 @@ void Reader::configureDecoder()
 void Reader::reserveHandles()
 {
     uint64_t top = 0;
-    const Token* const base = m_tokens.data();
     for (const Section& s : m_sections)
     {
-        if (s.name == "HEADER" || s.records.empty())
+        if (s.name == "HEADER")
             continue; // its 5 is the seed, not an object's handle
-        // Between the first record and the end of the last, every group but
-        // the records' groups 0 is a record's.
-        const auto from = static_cast<uint32_t>(s.records.front().begin - base);
-        const auto to = static_cast<uint32_t>(s.records.back().end - base);
-        auto h = std::lower_bound(m_handleGroups.begin(), m_handleGroups.end(), from,
-                                  [](const HandleGroup& g, uint32_t i) { return g.index < i; });
-        for (; h != m_handleGroups.end() && h->index < to; ++h)
+        const auto [from, to] = notesOfRecords(m_handleGroups, s);
+        for (auto h = from; h != to; ++h)
             top = std::max(top, h->handle);
     }
     m_handleGroups = std::vector<HandleGroup>();
@@ -2864,18 +2855,10 @@ void Reader::createMissingLayers(const std::vector<const Section*>& entitySectio
 {
     AcDbObjectId table = ensureTable(L"LAYER", L"AcDbLayerTable");
     std::unordered_set<std::string_view> seen;
-    const Token* const base = m_tokens.data();
     for (const Section* s : entitySections)
     {
-        if (s->records.empty())
-            continue;
-        // Between the first record and the end of the last, every group but
-        // the records' groups 0 is a record's.
-        const auto from = static_cast<uint32_t>(s->records.front().begin - base);
-        const auto to = static_cast<uint32_t>(s->records.back().end - base);
-        auto g = std::lower_bound(m_layerGroups.begin(), m_layerGroups.end(), from,
-                                  [](const LayerGroup& l, uint32_t i) { return l.index < i; });
-        for (; g != m_layerGroups.end() && g->index < to; ++g)
+        const auto [from, to] = notesOfRecords(m_layerGroups, *s);
+        for (auto g = from; g != to; ++g)
         {
             const std::string_view v = m_bytes.substr(g->at, g->size);
             if (!seen.insert(v).second)

@@ -79,29 +79,6 @@ namespace
         return t->zhostFind(prefix + L"|" + name);
     return AcDbObjectId();
 }
-
-// The last name found in a database's own table, per kind of table: a
-// drawing read names the same layer and style entity after entity. The
-// answer stands while the lookup epoch does, as the table's own remembered
-// names do; trivially made, so the thread-local needs no guard.
-struct FoundName
-{
-    static constexpr size_t kLongest = 27;
-    const AcDbStub* table;
-    uint64_t epoch;
-    AcDbStub* record;
-    size_t length;
-    wchar_t name[kLongest];
-};
-constexpr size_t kTables = SymbolRef::kDimStyle + 1;
-thread_local FoundName t_foundNames[kTables] = {};
-
-// Looked up once per call: each use of a shared library's thread-local
-// costs a call.
-[[gnu::noinline]] FoundName* foundNames()
-{
-    return t_foundNames;
-}
 } // namespace
 
 AcDbObjectId findSymbol(const AcDbDatabase* db, SymbolRef::Table table, const std::wstring& name)
@@ -109,40 +86,16 @@ AcDbObjectId findSymbol(const AcDbDatabase* db, SymbolRef::Table table, const st
     if (name.empty())
         return AcDbObjectId();
     // A database's own tables live as long as it does: their stubs need no
-    // look-up in the registry.
+    // look-up in the registry. The table remembers the names last found.
     const AcDbObjectId tableId = tableIdOf(db, table);
-    AcDbStub* stub = tableId.stub();
+    const AcDbStub* stub = tableId.stub();
     const bool own = stub && stub->db == db;
-    FoundName* last = nullptr;
-    uint64_t epoch = 0;
-    if (own && table < kTables && name.size() <= FoundName::kLongest)
-    {
-        last = &foundNames()[table];
-        epoch = lookupEpoch();
-        if (last->table == stub && last->epoch == epoch && last->length == name.size())
-        {
-            // Names are short ("0", "Standard"): compared here, not by a call.
-            size_t i = 0;
-            while (i < name.size() && last->name[i] == name[i])
-                ++i;
-            if (i == name.size())
-                return AcDbObjectId(last->record);
-        }
-    }
     const auto* t = AcDbSymbolTable::cast(own ? stub->object : peekObject(tableId));
     if (!t)
         return AcDbObjectId();
     AcDbObjectId found = t->zhostFind(name);
     if (found.isNull())
         return findPrefixed(db, t, name);
-    if (last)
-    {
-        last->table = stub;
-        last->epoch = epoch;
-        last->record = found.stub();
-        last->length = name.size();
-        std::wmemcpy(last->name, name.data(), name.size());
-    }
     return found;
 }
 
