@@ -58,19 +58,7 @@ AcDbStub* AcDbDatabase::newStub(AcDbHandle h)
     // The dense table grows to take handles up to a few times the number of
     // objects; a drawing that jumps far ahead keeps those in the hash map.
     if (v >= m_stubByHandle.size() && v < 4 * m_stubs.size() + 4096)
-    {
-        m_stubByHandle.resize(std::max<size_t>(v + 1, m_stubByHandle.size() * 3 / 2), nullptr);
-        for (auto it = m_sparseStubs.begin(); it != m_sparseStubs.end();)
-        {
-            if (it->first < m_stubByHandle.size())
-            {
-                m_stubByHandle[it->first] = it->second;
-                it = m_sparseStubs.erase(it);
-            }
-            else
-                ++it;
-        }
-    }
+        growHandleTable(std::max<size_t>(v + 1, m_stubByHandle.size() * 3 / 2));
     if (v < m_stubByHandle.size())
         m_stubByHandle[v] = raw;
     else
@@ -78,6 +66,30 @@ AcDbStub* AcDbDatabase::newStub(AcDbHandle h)
     if (!(h < m_nextHandle))
         m_nextHandle = AcDbHandle(v + 1);
     return raw;
+}
+
+void AcDbDatabase::growHandleTable(size_t n)
+{
+    m_stubByHandle.resize(n, nullptr);
+    for (auto it = m_sparseStubs.begin(); it != m_sparseStubs.end();)
+    {
+        if (it->first < n)
+        {
+            m_stubByHandle[it->first] = it->second;
+            it = m_sparseStubs.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
+void AcDbDatabase::zhostExpectObjects(size_t count, AcDbHandle top)
+{
+    m_stubs.reserve(m_stubs.size() + count);
+    // By newStub's rule of when handles are dense enough for the table.
+    const uint64_t v = top.value();
+    if (v >= m_stubByHandle.size() && v < 4 * (m_stubs.size() + count) + 4096)
+        growHandleTable(v + 1);
 }
 
 Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obj)

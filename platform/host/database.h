@@ -59,6 +59,10 @@ public:
     // Every id with an object, in handle order.
     std::vector<AcDbObjectId> allObjectIds() const;
     size_t objectCount() const;
+    // Room for count more objects with handles up to top, for a reader that
+    // knows them before it makes them: the tables are not copied as they
+    // grow.
+    void zhostExpectObjects(size_t count, AcDbHandle top);
 
     // ---- well-known objects
     AcDbObjectId layerTableId() const { return m_layerTable; }
@@ -240,6 +244,8 @@ public:
 
 private:
     AcDbStub* newStub(AcDbHandle h);
+    // The table indexed by handle takes handles below n.
+    void growHandleTable(size_t n);
     void destroyContents();
 
     AcDbStub* findStub(AcDbHandle h) const;

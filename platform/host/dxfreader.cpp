@@ -988,6 +988,29 @@ AcDbHandle parseHandle(const std::wstring& s)
     return handleOfDigits(std::wstring_view(s));
 }
 
+// The record types that end a section's records.
+enum class RecordType : uint8_t
+{
+    Other,
+    Section,
+    EndSection,
+    Eof,
+};
+
+// A group 0 as split needs it, taken while its text is at hand: where it is
+// in the token table, its value (the record's type, blanks trimmed) and
+// whether that ends a section's records (ENDSEC, EOF, SECTION). split then
+// finds the records without reading the token table, which is out of the
+// cache by then, and the records are read from these notes.
+struct Zero
+{
+    uint32_t index;
+    uint32_t at;
+    uint32_t size;
+    RecordType type;
+    bool endsRecords() const { return type != RecordType::Other; }
+};
+
 // A record: the groups from one group 0 to the next.
 struct Record
 {
@@ -996,10 +1019,59 @@ struct Record
     const Token* end = nullptr;
 };
 
+// A section's records, seen through the notes of their groups 0: a drawing
+// has a million records, and a table of them beside the notes would be as
+// much memory again, taken fresh from the system for every read. The note
+// after the last record is the section's ENDSEC.
+class Records
+{
+public:
+    Records() = default;
+    Records(const Zero* zeros, size_t count, const Token* tokens, const char* text)
+        : m_zeros(zeros), m_count(count), m_tokens(tokens), m_text(text)
+    {
+    }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    Record operator[](size_t i) const
+    {
+        const Zero& z = m_zeros[i];
+        return Record{std::string_view(m_text + z.at, z.size), m_tokens + z.index + 1,
+                      m_tokens + m_zeros[i + 1].index};
+    }
+    Record front() const { return (*this)[0]; }
+    Record back() const { return (*this)[m_count - 1]; }
+
+    class Iterator
+    {
+    public:
+        Iterator(const Records& r, size_t i) : m_records(&r), m_i(i) {}
+        Record operator*() const { return (*m_records)[m_i]; }
+        Iterator& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator!=(const Iterator& o) const { return m_i != o.m_i; }
+
+    private:
+        const Records* m_records;
+        size_t m_i;
+    };
+    Iterator begin() const { return Iterator(*this, 0); }
+    Iterator end() const { return Iterator(*this, m_count); }
+
+private:
+    const Zero* m_zeros = nullptr;
+    size_t m_count = 0;
+    const Token* m_tokens = nullptr;
+    const char* m_text = nullptr;
+};
+
 struct Section
 {
     std::string name;
-    std::vector<Record> records;
+    Records records;
     const Token* preambleBegin = nullptr; // groups before the first record (the header's variables)
     const Token* preambleEnd = nullptr;
 };
@@ -1120,14 +1192,6 @@ constexpr auto kNotedCodes = []
     return t;
 }();
 
-// The record types that end a section's records.
-enum class RecordType
-{
-    Other,
-    Section,
-    EndSection,
-    Eof,
-};
 inline RecordType recordType(std::string_view t)
 {
     switch (t.size())
@@ -1151,7 +1215,7 @@ public:
 
 private:
     [[gnu::noinline]] Acad::ErrorStatus tokenize(std::string_view bytes);
-    void adviseTableHugePages();
+    static void adviseTableHugePages(const void* table, size_t bytes);
     Acad::ErrorStatus split();
     // The notes (tokenize's, by token index) of the groups of a section's
     // records.
@@ -1168,7 +1232,7 @@ private:
     Acad::ErrorStatus tables(const Section& s);
     Acad::ErrorStatus blockRecords(const Section& s);
     Acad::ErrorStatus blockEntities(const Section& s);
-    Acad::ErrorStatus entities(const std::vector<Record>& recs, size_t from, size_t to, AcDbObjectId block,
+    Acad::ErrorStatus entities(const Records& recs, size_t from, size_t to, AcDbObjectId block,
                                bool modelOrPaper);
     Acad::ErrorStatus objects(const Section& s);
     void createMissingLayers(const std::vector<const Section*>& entitySections);
@@ -1249,28 +1313,11 @@ private:
     AcDbDatabase& m_db;
     std::string_view m_bytes;
     std::vector<Token, UninitializedAllocator<Token>> m_tokens;
-    // A group 0 as split needs it, taken while its text is at hand: where
-    // it is in m_tokens, its value (the record's type, blanks trimmed) and
-    // whether that ends a section's records (ENDSEC, EOF, SECTION). split
-    // then finds the records without reading the token table, which is
-    // out of the cache by then.
-    struct Zero
-    {
-        uint32_t index;
-        uint32_t at;
-        uint32_t size;
-        RecordType type;
-        bool endsRecords() const { return type != RecordType::Other; }
-    };
-    std::vector<Zero> m_zeros;
-    // The groups 5 and 105, for reserveHandles: where they are in m_tokens
-    // and the handle they give, read while the text is at hand.
-    struct HandleGroup
-    {
-        uint32_t index;
-        uint64_t handle;
-    };
-    std::vector<HandleGroup> m_handleGroups;
+    std::vector<Zero> m_zeros; // the records' table from split on; never grows after tokenize
+    // The highest handle (group 5 or 105) of the records of each section, in
+    // the order of the sections' groups 0, for reserveHandles: read while
+    // the text is at hand.
+    std::vector<uint64_t> m_sectionTops;
     // The groups 8 outside extended data, for createMissingLayers: where
     // they are in m_tokens and their value. A name that repeats the one
     // noted before it in the same part of a section is left out, as most
@@ -1325,7 +1372,7 @@ private:
     size_t m_failLine = 0;
 };
 
-void Reader::adviseTableHugePages()
+void Reader::adviseTableHugePages(const void* table, size_t bytes)
 {
     // A table this large is mapped fresh for every read (the allocator
     // keeps no block of that size for reuse) and written once from start
@@ -1333,9 +1380,8 @@ void Reader::adviseTableHugePages()
     // one is reused from the heap after the first read, and the huge page
     // it would leave part-used is a larger share of it.
     constexpr size_t kMappedFresh = size_t(32) << 20;
-    const size_t bytes = m_tokens.size() * sizeof(Token);
     if (bytes >= kMappedFresh)
-        zhost::adviseHugePages(m_tokens.data(), bytes);
+        zhost::adviseHugePages(table, bytes);
 }
 
 Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
@@ -1347,13 +1393,13 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
     // bytes a group takes at least. It is written through a pointer of the
     // loop's own and cut to its groups at the end.
     m_tokens.resize(bytes.size() / 7 + 16);
-    adviseTableHugePages();
+    adviseTableHugePages(m_tokens.data(), m_tokens.size() * sizeof(Token));
     Token* out = m_tokens.data();
     Token* outEnd = out + m_tokens.size();
     // A record of a drawing seldom takes fewer than 64 bytes; growing the
     // notes by doubling copies and faults them in once more.
     m_zeros.reserve(bytes.size() / 64 + 16);
-    m_handleGroups.reserve(bytes.size() / 64 + 16);
+    adviseTableHugePages(m_zeros.data(), m_zeros.capacity() * sizeof(Zero));
     // The tokenizer's scan, without a call per group.
     const char* const end = bytes.data() + bytes.size();
     zhost::DxfLineCursor cur;
@@ -1365,6 +1411,10 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
     bool xdata = false;         // since the last group 0
     bool afterSection = false;  // the last group 0 opened a section
     std::string_view lastLayer; // the name noted last, while it may stand for this one
+    // The highest handle since the last group 0, and whether that group 0
+    // begins a record (rather than a section's groups before its first).
+    uint64_t top = 0;
+    bool inRecord = false;
     for (;;)
     {
         int code = 0;
@@ -1378,7 +1428,7 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
         {
             const size_t n = static_cast<size_t>(out - m_tokens.data());
             m_tokens.resize(n + static_cast<size_t>(end - cur.start) / 3 + 2);
-            adviseTableHugePages();
+            adviseTableHugePages(m_tokens.data(), m_tokens.size() * sizeof(Token));
             out = m_tokens.data() + n;
             outEnd = m_tokens.data() + m_tokens.size();
         }
@@ -1395,6 +1445,15 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
             m_zeros.push_back(Zero{index, static_cast<uint32_t>(type.data() - bytes.data()),
                                    static_cast<uint32_t>(type.size()), t});
             xdata = false;
+            // A record outside a section, or a section left open, is
+            // refused by split: the tops are read only of a drawing whose
+            // sections follow their groups 0 one for one.
+            if (inRecord && !m_sectionTops.empty())
+                m_sectionTops.back() = std::max(m_sectionTops.back(), top);
+            top = 0;
+            inRecord = t == RecordType::Other;
+            if (t == RecordType::Section)
+                m_sectionTops.push_back(0);
             // A section's groups before its first record belong to no
             // record: a name noted there stands for none after it.
             if (t != RecordType::Other || afterSection)
@@ -1404,7 +1463,7 @@ Acad::ErrorStatus Reader::tokenize(std::string_view bytes)
                 break; // what follows is not the drawing's
         }
         else if (noted == Noted::Handle)
-            m_handleGroups.push_back(HandleGroup{index, parseHandle(std::string_view(v, size)).value()});
+            top = std::max(top, parseHandle(std::string_view(v, size)).value());
         else if (noted == Noted::ExtendedData)
             xdata = true;
         else if (const std::string_view name(v, size); !xdata && name != lastLayer)
@@ -1441,11 +1500,7 @@ Acad::ErrorStatus Reader::split()
         while (p < end && p->code == 999)
             ++p;
     };
-    auto done = [&]
-    {
-        m_zeros = std::vector<Zero>(); // not needed beyond here; reading peaks later
-        return Acad::eOk;
-    };
+    auto done = [&] { return Acad::eOk; };
     skipComments();
     if (p == end)
         return fail(Acad::eBadDxfSequence);
@@ -1474,35 +1529,19 @@ Acad::ErrorStatus Reader::split()
         s.preambleBegin = p;
         p = nextZero();
         s.preambleEnd = p;
-        // Counted first, so that the section's table is made once at its size.
-        size_t last = z;
-        while (last < zeros.size() && !zeros[last].endsRecords())
-            ++last;
-        s.records.reserve(last - z);
-        bool closed = false;
-        while (p < end)
-        {
-            // p is the group 0 zeros[z].
-            if (zeros[z].endsRecords())
-            {
-                if (zeros[z].type != RecordType::EndSection)
-                    break;
-                closed = true;
-                ++p;
-                ++z;
-                break;
-            }
-            Record r;
-            r.type = std::string_view(m_bytes.data() + zeros[z].at, zeros[z].size);
-            ++p;
+        // The section's records are the notes up to the first that ends
+        // them, which must be its ENDSEC.
+        const size_t first = z;
+        while (z < zeros.size() && !zeros[z].endsRecords())
             ++z;
-            r.begin = p;
+        if (z == zeros.size() || zeros[z].type != RecordType::EndSection)
+        {
             p = nextZero();
-            r.end = p;
-            s.records.push_back(r);
-        }
-        if (!closed)
             return fail(Acad::eDwgNeedsRecovery);
+        }
+        s.records = Records(zeros.data() + first, z - first, base, m_bytes.data());
+        p = base + zeros[z].index + 1;
+        ++z;
         m_sections.push_back(std::move(s));
     }
     // The text ended without EOF but every section was closed: accepted, as
@@ -1814,17 +1853,15 @@ void Reader::configureDecoder()
 // the handle seed goes above every handle in the file first.
 void Reader::reserveHandles()
 {
+    // split made a section of every group 0 SECTION, in their order.
     uint64_t top = 0;
-    for (const Section& s : m_sections)
-    {
-        if (s.name == "HEADER")
-            continue; // its 5 is the seed, not an object's handle
-        const auto [from, to] = notesOfRecords(m_handleGroups, s);
-        for (auto h = from; h != to; ++h)
-            top = std::max(top, h->handle);
-    }
-    m_handleGroups = std::vector<HandleGroup>();
+    for (size_t k = 0; k < m_sections.size(); ++k)
+        if (m_sections[k].name != "HEADER") // its 5 is the seed, not an object's handle
+            top = std::max(top, m_sectionTops[k]);
+    m_sectionTops = std::vector<uint64_t>();
     m_db.setHandseed(AcDbHandle(top + 1));
+    // Nearly every record is an object, with a handle up to the top.
+    m_db.zhostExpectObjects(m_zeros.size(), AcDbHandle(top));
 }
 
 Acad::ErrorStatus Reader::header(const Token* b, const Token* e)
@@ -2580,8 +2617,8 @@ Acad::ErrorStatus Reader::seqend(const Record& rec, AcDbObjectId owner)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus Reader::entities(const std::vector<Record>& recs, size_t from, size_t to,
-                                   AcDbObjectId block, bool modelOrPaper)
+Acad::ErrorStatus Reader::entities(const Records& recs, size_t from, size_t to, AcDbObjectId block,
+                                   bool modelOrPaper)
 {
     for (size_t i = from; i < to; ++i)
     {

@@ -293,6 +293,40 @@ TEST_F(CoreObjects, HandlesAnyWhereAndIdsThatOutliveTheirDatabase)
     EXPECT_EQ(back.setFromOldId(big.allObjectIds()[5].asOldId()), big.allObjectIds()[5]);
 }
 
+// A reader says ahead how many objects and which top handle come: handles
+// taken before (some far enough to be kept apart from the dense ones) and
+// after, below, at and above that top, are all found again.
+TEST_F(CoreObjects, ObjectsExpectedAheadAreFoundWhereverTheirHandlesFall)
+{
+    std::vector<std::pair<uint64_t, AcDbObjectId>> made;
+    auto add = [&](uint64_t h)
+    {
+        auto* t = new ZTestThing();
+        AcDbObjectId id;
+        ASSERT_EQ(db.addAcDbObjectWithHandle(id, t, AcDbHandle(h)), Acad::eOk);
+        t->close();
+        made.emplace_back(h, id);
+    };
+    for (uint64_t h : {0x3000ull, 0x20ull, 0x5000ull})
+        add(h);
+    AcDbObjectId ahead; // a reference read before its object
+    ASSERT_EQ(db.getAcDbObjectId(ahead, true, AcDbHandle(0x2FFF)), Acad::eOk);
+    db.zhostExpectObjects(5000, AcDbHandle(0x3000));
+    for (uint64_t h : {0x2FFFull, 0x3001ull, 0x21ull, 0x6000ull, 0xFFFFFF00ull})
+        add(h);
+    EXPECT_EQ(made[3].second, ahead);
+    for (const auto& [h, id] : made)
+    {
+        AcDbObjectId found;
+        ASSERT_EQ(db.getAcDbObjectId(found, false, AcDbHandle(h)), Acad::eOk) << std::hex << h;
+        EXPECT_EQ(found, id) << std::hex << h;
+    }
+    AcDbObjectId missing;
+    EXPECT_EQ(db.getAcDbObjectId(missing, false, AcDbHandle(0x2FFE)), Acad::eUnknownHandle);
+    db.zhostExpectObjects(0, AcDbHandle(uint64_t(0))); // nothing to expect changes nothing
+    EXPECT_EQ(db.allObjectIds().size(), made.size());
+}
+
 TEST_F(CoreObjects, DxfDeclarationWritesAndReadsBothForms)
 {
     ZTestThing t;

@@ -215,6 +215,50 @@ TEST(DxfReader, HandlesAreKeptAndDuplicatesRenumbered)
         EXPECT_LT(id.handle().value(), seed);
 }
 
+// New objects start above the highest handle any record of the file gives
+// (group 5, or 105 for a dimension style), wherever that record is; the
+// header's own 5 and groups before a section's first record are no object's.
+TEST(DxfReader, NewHandlesStartAboveEveryRecordsHandle)
+{
+    // The top handle in a dimension style's 105, or in the last record of
+    // the last section.
+    const struct
+    {
+        const char* style;
+        const char* lastObject;
+        uint64_t top;
+    } cases[] = {{"400", "300", 0x400}, {"40", "500", 0x500}};
+    for (const auto& c : cases)
+    {
+        std::string text =
+            std::string("0\nSECTION\n2\nHEADER\n9\n$HANDSEED\n5\n90\n9\n$OTHER\n5\nF000\n0\nENDSEC\n"
+                        "0\nSECTION\n2\nTABLES\n"
+                        "0\nTABLE\n2\nDIMSTYLE\n5\nA\n70\n1\n"
+                        "0\nDIMSTYLE\n105\n") +
+            c.style +
+            "\n2\nMINE\n70\n0\n"
+            "0\nENDTAB\n0\nENDSEC\n"
+            "0\nSECTION\n2\nENTITIES\n5\nFFF\n"
+            "0\nLINE\n5\n2A\n10\n0\n20\n0\n11\n1\n21\n0\n"
+            "0\nENDSEC\n"
+            "0\nSECTION\n2\nOBJECTS\n"
+            "0\nDICTIONARY\n5\nC\n"
+            "0\nDICTIONARY\n5\n" +
+            c.lastObject + "\n330\nC\n0\nENDSEC\n0\nEOF\n";
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(readText(db, text), Acad::eOk) << c.top;
+        const std::set<uint64_t> fromFile = {0xA, 0x2A, 0xC, std::stoull(c.style, nullptr, 16),
+                                             std::stoull(c.lastObject, nullptr, 16)};
+        uint64_t lowestNew = UINT64_MAX;
+        for (const AcDbObjectId& id : db.allObjectIds())
+            if (!fromFile.count(id.handle().value()))
+                lowestNew = std::min(lowestNew, id.handle().value());
+        ASSERT_NE(lowestNew, UINT64_MAX) << c.top; // the drawing's own objects were made
+        EXPECT_GT(lowestNew, c.top);
+        EXPECT_LT(db.handseed().value(), 0xFFFu) << c.top;
+    }
+}
+
 TEST(DxfReader, OldFilesGetWhatNewerDrawingsNeed)
 {
     AcDbDatabase db(false, true);
