@@ -2620,6 +2620,16 @@ Acad::ErrorStatus Reader::seqend(const Record& rec, AcDbObjectId owner)
 Acad::ErrorStatus Reader::entities(const Records& recs, size_t from, size_t to, AcDbObjectId block,
                                    bool modelOrPaper)
 {
+    // Most records of a section are entities of model space, or of the block.
+    if (to > from)
+    {
+        AcDbBlockTableRecord* btr = nullptr;
+        if (acdbOpenObject(btr, modelOrPaper ? m_db.modelSpaceId() : block, AcDb::kForWrite) == Acad::eOk)
+        {
+            btr->zhostReserveEntities(to - from);
+            btr->close();
+        }
+    }
     for (size_t i = from; i < to; ++i)
     {
         const Record& r = recs[i];

@@ -31,6 +31,11 @@ struct Pools
         if (FreeBlock* b = free[k])
         {
             free[k] = b->next;
+            // The blocks a closed drawing freed are out of the cache by the
+            // time a reader takes them again, one object after the other:
+            // the next one is fetched while this one is filled.
+            if (b->next)
+                __builtin_prefetch(b->next, 1);
             return b;
         }
         const std::size_t size = k * kGrain;

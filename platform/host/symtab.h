@@ -350,6 +350,8 @@ public:
     // database.
     const std::vector<AcDbObjectId>& zhostEntityIds() const { return m_entities; }
     Acad::ErrorStatus zhostAppendEntityId(AcDbObjectId id);
+    // Room for n more, for a reader that knows how many may come.
+    void zhostReserveEntities(size_t n) { m_entities.reserve(m_entities.size() + n); }
     // Takes an entity out of the block's list (it keeps its object).
     bool zhostRemoveEntityId(AcDbObjectId id);
     // Groups of the BLOCK and ENDBLK entries of a drawing file that the
