@@ -138,6 +138,8 @@ void releaseStubs(AcDbStub* const* list, size_t count)
         {
             for (size_t i = 0; i < count; ++i)
             {
+                if (i + 8 < count)
+                    __builtin_prefetch(list[i + 8], 1); // a closed drawing's stubs are out of the cache
                 *list[i] = AcDbStub();
                 r.released.push_back(list[i]);
             }
