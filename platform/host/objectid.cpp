@@ -24,6 +24,7 @@ namespace
 constexpr size_t kFirstBlock = 1024;
 constexpr size_t kLargestBlock = 65536;
 constexpr size_t kMaxBlocks = 8192; // half a billion stubs
+static_assert(kMaxBlocks <= 65536, "a block index is kept in 16 bits");
 constexpr size_t kQuarantine = 65536;
 
 struct StubBlock
@@ -37,7 +38,13 @@ struct StubRegistry
     std::mutex lock; // taking and releasing stubs
     StubBlock blocks[kMaxBlocks] = {};
     std::atomic<size_t> blockCount{0};
-    mutable std::atomic<size_t> lastFound{0};
+    // The block that held the last id checked in each megabyte of memory
+    // (by address, folded), looked at first: ids checked in turn lie in a
+    // few blocks (the objects being read, their block, their layer), and a
+    // single block remembered turned over at every turn. Only hints: any
+    // index below the count is a block, and the block is still checked.
+    static constexpr size_t kHints = 256;
+    mutable std::atomic<uint16_t> hints[kHints] = {};
     AcDbStub* fresh = nullptr; // unused tail of the newest block
     AcDbStub* freshEnd = nullptr;
     size_t nextBlock = kFirstBlock;
@@ -53,18 +60,15 @@ struct StubRegistry
         };
         auto aligned = [&](size_t k)
         { return (at - reinterpret_cast<uintptr_t>(blocks[k].begin)) % sizeof(AcDbStub) == 0; };
-        // Ids checked one after the other mostly lie in one block (a drawing
-        // being read or walked): the block found last is looked at first.
-        // Only a hint: any block index below the count is a block.
         const size_t count = blockCount.load(std::memory_order_acquire);
-        const size_t hint = lastFound.load(std::memory_order_relaxed);
-        if (hint < count && in(hint))
-            return aligned(hint);
+        std::atomic<uint16_t>& hint = hints[(at >> 20) % kHints];
+        if (const size_t k = hint.load(std::memory_order_relaxed); k < count && in(k))
+            return aligned(k);
         // The newest blocks are the largest and hold most ids.
         for (size_t k = count; k-- > 0;)
             if (in(k))
             {
-                lastFound.store(k, std::memory_order_relaxed);
+                hint.store(static_cast<uint16_t>(k), std::memory_order_relaxed);
                 return aligned(k);
             }
         return false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
@@ -291,6 +292,39 @@ TEST_F(CoreObjects, HandlesAnyWhereAndIdsThatOutliveTheirDatabase)
     int local = 0;
     EXPECT_TRUE(back.setFromOldId(reinterpret_cast<int64_t>(&local)).isNull());
     EXPECT_EQ(back.setFromOldId(big.allObjectIds()[5].asOldId()), big.allObjectIds()[5]);
+}
+
+// Ids of objects far apart in memory, checked in turns (an entity, its
+// block, another drawing's), are each told live or not by their own stub.
+TEST_F(CoreObjects, IdsCheckedInTurnsAcrossManyDrawingsAreToldApart)
+{
+    std::vector<std::unique_ptr<AcDbDatabase>> dbs;
+    std::vector<std::vector<AcDbObjectId>> ids(3);
+    for (size_t d = 0; d < ids.size(); ++d)
+    {
+        dbs.push_back(std::make_unique<AcDbDatabase>(false));
+        for (int i = 0; i < 40000; ++i)
+        {
+            ZTestThing* t = nullptr;
+            ids[d].push_back(addThing(*dbs[d], t));
+            t->close();
+        }
+    }
+    auto checkInTurns = [&](size_t gone)
+    {
+        for (size_t i = 0; i < ids[0].size(); i += 7)
+            for (size_t d = 0; d < ids.size(); ++d)
+            {
+                const AcDbObjectId& id = ids[d][i];
+                ASSERT_EQ(id.isValid(), d != gone) << d << " " << i;
+                AcDbObjectId inside;
+                ASSERT_TRUE(inside.setFromOldId(id.asOldId() + 1).isNull()) << d << " " << i;
+                ASSERT_TRUE(ids[d][0].isValid() == (d != gone)) << d;
+            }
+    };
+    checkInTurns(ids.size());
+    dbs[1].reset();
+    checkInTurns(1);
 }
 
 // A reader says ahead how many objects and which top handle come: handles
