@@ -1086,10 +1086,14 @@ struct ObjectHeader
     AcDbObjectId xdict;
     DxfGroupList appGroups;
     // Ranges of the groups that were split, which must outlive the header.
-    const DxfGroup* body = nullptr;
-    const DxfGroup* bodyEnd = nullptr;
-    const DxfGroup* xdata = nullptr;
-    const DxfGroup* xdataEnd = nullptr;
+    // splitHeader, which every header goes through, sets them: a header is
+    // made for every object read, and with these cleared as well the whole
+    // of it is cleared by a string instruction slower than the rest of its
+    // making.
+    const DxfGroup* body;
+    const DxfGroup* bodyEnd;
+    const DxfGroup* xdata;
+    const DxfGroup* xdataEnd;
     void setBody(const DxfGroupList& groups)
     {
         body = groups.data();
