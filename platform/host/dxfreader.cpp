@@ -1857,9 +1857,10 @@ void Reader::configureDecoder()
 // the handle seed goes above every handle in the file first.
 void Reader::reserveHandles()
 {
-    // split made a section of every group 0 SECTION, in their order.
+    // split made a section of every group 0 SECTION, in their order (the
+    // bound is only a guard).
     uint64_t top = 0;
-    for (size_t k = 0; k < m_sections.size(); ++k)
+    for (size_t k = 0; k < std::min(m_sections.size(), m_sectionTops.size()); ++k)
         if (m_sections[k].name != "HEADER") // its 5 is the seed, not an object's handle
             top = std::max(top, m_sectionTops[k]);
     m_sectionTops = std::vector<uint64_t>();
