@@ -843,7 +843,7 @@ constexpr uint64_t eightDigits(uint64_t d)
 // shortDecimal: the digits are an exact integer and the division rounds
 // once. limit: the end of the text, which the word must not pass. False for
 // anything else, which the caller reads as before.
-inline bool wordDecimal(const char* p, size_t n, const char* limit, double& v)
+[[gnu::always_inline]] inline bool wordDecimal(const char* p, size_t n, const char* limit, double& v)
 {
     static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080, kZeros = 0x3030303030303030;
