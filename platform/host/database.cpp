@@ -1,5 +1,6 @@
 #include "platform/host/database.h"
 
+#include "platform/host/objectmemory.h"
 #include "platform/host/selindex.h"
 
 #include <algorithm>
@@ -24,33 +25,20 @@ void AcDbDatabase::destroyContents()
 {
     zhost::bumpDatabaseRevision(this);
     // Stubs go out of the live registry before the objects die, so an id
-    // kept by someone turns invalid rather than dangling.
-    // A drawing closed is mostly out of the cache: each stub and object is
-    // fetched a few turns ahead of its own.
-    constexpr size_t kAhead = 8;
+    // kept by someone turns invalid rather than dangling; the objects are
+    // gathered as their stubs go.
     std::vector<AcDbObject*> objects;
     objects.reserve(m_stubs.size());
-    for (size_t i = 0; i < m_stubs.size(); ++i)
-    {
-        if (i + kAhead < m_stubs.size())
-            __builtin_prefetch(m_stubs[i + kAhead]);
-        if (AcDbObject* o = m_stubs[i]->object)
-            objects.push_back(o);
-    }
-    zhost::releaseStubs(m_stubs.data(), m_stubs.size());
+    zhost::releaseStubs(m_stubs.data(), m_stubs.size(), objects);
     m_stubs.clear();
     m_stubsSorted = true;
     m_stubByHandle.clear();
     m_sparseStubs.clear();
     for (size_t i = 0; i < objects.size(); ++i)
     {
-        if (i + kAhead < objects.size())
-        {
-            // Its destructor reads the first lines of it, wherever it starts.
-            const char* o = reinterpret_cast<const char*>(objects[i + kAhead]);
-            __builtin_prefetch(o);
-            __builtin_prefetch(o + 64);
-        }
+        // Its destructor reads the first lines of it; freeing it writes them.
+        if (i + zhost::kFetchAhead < objects.size())
+            zhost::prefetchForWrite(objects[i + zhost::kFetchAhead], 128);
         delete objects[i];
     }
 }

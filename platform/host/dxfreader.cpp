@@ -1221,11 +1221,6 @@ private:
     [[gnu::noinline]] Acad::ErrorStatus tokenize(std::string_view bytes);
     static void adviseTableHugePages(const void* table, size_t bytes);
     Acad::ErrorStatus split();
-    // The notes (tokenize's, by token index) of the groups of a section's
-    // records.
-    template <class Note>
-    std::pair<typename std::vector<Note>::const_iterator, typename std::vector<Note>::const_iterator>
-    notesOfRecords(const std::vector<Note>& notes, const Section& s) const;
     Acad::ErrorStatus convert(const Token* b, const Token* e, DxfGroupList& out);
     void addGroup(DxfGroupList& out); // convert's, when out has no group left to overwrite
     std::wstring text(std::string_view v) const { return m_decoder.decode(v); }
@@ -1504,7 +1499,6 @@ Acad::ErrorStatus Reader::split()
         while (p < end && p->code == 999)
             ++p;
     };
-    auto done = [&] { return Acad::eOk; };
     skipComments();
     if (p == end)
         return fail(Acad::eBadDxfSequence);
@@ -1517,7 +1511,7 @@ Acad::ErrorStatus Reader::split()
             return fail(Acad::eBadDxfSequence);
         std::string_view v = trimmed(value(*p));
         if (v == "EOF")
-            return done();
+            return Acad::eOk;
         if (v != "SECTION")
             return fail(Acad::eBadDxfSequence);
         ++p;
@@ -1550,26 +1544,7 @@ Acad::ErrorStatus Reader::split()
     }
     // The text ended without EOF but every section was closed: accepted, as
     // several writers leave EOF out.
-    return done();
-}
-
-template <class Note>
-std::pair<typename std::vector<Note>::const_iterator, typename std::vector<Note>::const_iterator>
-Reader::notesOfRecords(const std::vector<Note>& notes, const Section& s) const
-{
-    if (s.records.empty())
-        return {notes.end(), notes.end()};
-    // Between the first record and the end of the last, every group but the
-    // records' groups 0 is a record's.
-    const Token* const base = m_tokens.data();
-    const auto from = static_cast<uint32_t>(s.records.front().begin - base);
-    const auto to = static_cast<uint32_t>(s.records.back().end - base);
-    auto first = std::lower_bound(notes.begin(), notes.end(), from,
-                                  [](const Note& n, uint32_t i) { return n.index < i; });
-    auto last = first;
-    while (last != notes.end() && last->index < to)
-        ++last;
-    return {first, last};
+    return Acad::eOk;
 }
 
 // The y (or z) of the point whose x is at t: the group of that code that
@@ -2907,10 +2882,18 @@ void Reader::createMissingLayers(const std::vector<const Section*>& entitySectio
 {
     AcDbObjectId table = ensureTable(L"LAYER", L"AcDbLayerTable");
     std::unordered_set<std::string_view> seen;
+    const Token* const base = m_tokens.data();
     for (const Section* s : entitySections)
     {
-        const auto [from, to] = notesOfRecords(m_layerGroups, *s);
-        for (auto g = from; g != to; ++g)
+        if (s->records.empty())
+            continue;
+        // Between the first record and the end of the last, every group but
+        // the records' groups 0 is a record's.
+        const auto from = static_cast<uint32_t>(s->records.front().begin - base);
+        const auto to = static_cast<uint32_t>(s->records.back().end - base);
+        auto g = std::lower_bound(m_layerGroups.begin(), m_layerGroups.end(), from,
+                                  [](const LayerGroup& n, uint32_t i) { return n.index < i; });
+        for (; g != m_layerGroups.end() && g->index < to; ++g)
         {
             const std::string_view v = m_bytes.substr(g->at, g->size);
             if (!seen.insert(v).second)

@@ -2,6 +2,7 @@
 #include "platform/host/onethreadlock.h"
 
 #include "platform/host/database.h"
+#include "platform/host/objectmemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -135,15 +136,17 @@ AcDbStub* allocStub(AcDbDatabase* db, AcDbHandle h)
             return s;
         });
 }
-void releaseStubs(AcDbStub* const* list, size_t count)
+void releaseStubs(AcDbStub* const* list, size_t count, std::vector<AcDbObject*>& objects)
 {
     withStubs(
         [&](StubRegistry& r)
         {
             for (size_t i = 0; i < count; ++i)
             {
-                if (i + 8 < count)
-                    __builtin_prefetch(list[i + 8], 1); // a closed drawing's stubs are out of the cache
+                if (i + kFetchAhead < count)
+                    prefetchForWrite(list[i + kFetchAhead], sizeof(AcDbStub));
+                if (list[i]->object)
+                    objects.push_back(list[i]->object);
                 *list[i] = AcDbStub();
                 r.released.push_back(list[i]);
             }

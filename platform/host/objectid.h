@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class AcDbDatabase;
 class AcDbObject;
@@ -90,8 +91,9 @@ namespace zhost
 // A live stub of db with the handle h (object null).
 AcDbStub* allocStub(AcDbDatabase* db, AcDbHandle h);
 // The stubs stop being live; ids naming them turn invalid (a database
-// closing gives back all of its stubs at once).
-void releaseStubs(AcDbStub* const* stubs, size_t count);
+// closing gives back all of its stubs at once). Their objects, where they
+// have one, are added to objects in the stubs' order.
+void releaseStubs(AcDbStub* const* stubs, size_t count, std::vector<AcDbObject*>& objects);
 bool isLiveStub(const AcDbStub* stub);
 
 // Moves on whenever an answer given by name may have changed: a record

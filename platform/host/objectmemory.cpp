@@ -1,8 +1,6 @@
 #include "platform/host/objectmemory.h"
 #include "platform/host/onethreadlock.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <mutex>
 #include <new>
 
@@ -33,19 +31,10 @@ struct Pools
         if (FreeBlock* b = free[k])
         {
             free[k] = b->next;
-            // The blocks a closed drawing freed are out of the cache by the
-            // time a reader takes them again, one object after the other:
-            // the next one is fetched while this one is filled.
+            // The next one is fetched while this one is filled (its
+            // constructor writes every line of it).
             if (b->next)
-            {
-                // Every line of it (up to a few) is written by its constructor.
-                constexpr std::uintptr_t kLine = 64;
-                const auto at = reinterpret_cast<std::uintptr_t>(b->next);
-                const std::uintptr_t first = at & ~(kLine - 1);
-                const std::uintptr_t last = std::min(at + k * kGrain - 1, first + 4 * kLine - 1);
-                for (std::uintptr_t line = first; line <= last; line += kLine)
-                    __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
-            }
+                zhost::prefetchForWrite(b->next, k * kGrain);
             return b;
         }
         const std::size_t size = k * kGrain;
